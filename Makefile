@@ -1,0 +1,47 @@
+# Velmora: make run | make test | make bench | make fuzz
+BUILD    ?= build
+JOBS     ?= $(shell nproc)
+CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVM_WERROR=ON
+
+.PHONY: all deps configure build run test test-unit test-pages test-e2e bench fuzz clean
+
+all: build
+
+deps:
+	@scripts/deps.sh
+
+configure:
+	@cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS) >/dev/null
+
+build: configure
+	@cmake --build $(BUILD) -j $(JOBS)
+
+run: deps build
+	@scripts/run.sh $(BUILD)
+
+test: deps build
+	@$(MAKE) --no-print-directory test-unit test-pages test-e2e
+
+test-unit:
+	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+test-pages:
+	@if ls tests/pages/*.test.mjs >/dev/null 2>&1; then \
+	  node --test --test-concurrency=4 tests/pages/; fi
+
+test-e2e:
+	@if [ -x tests/e2e/run.sh ]; then tests/e2e/run.sh $(BUILD); fi
+
+bench: deps
+	@cmake -S . -B $(BUILD)-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DVM_BENCH=ON -DVM_TESTS=OFF >/dev/null
+	@cmake --build $(BUILD)-bench -j $(JOBS)
+	@scripts/bench.sh $(BUILD)-bench
+
+fuzz: deps
+	@cmake -S . -B $(BUILD)-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DVM_FUZZ=ON -DVM_TESTS=OFF >/dev/null
+	@cmake --build $(BUILD)-fuzz -j $(JOBS)
+	@tests/fuzz/run.sh $(BUILD)-fuzz
+
+clean:
+	rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-fuzz

@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Runs every benchmark and prints its figures. Never part of `make test`.
+set -uo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build-bench}
+status=0
+if [ -x "$build/bench/velmora_bench" ]; then
+  echo "== native benchmarks"
+  "$build/bench/velmora_bench" --benchmark_counters_tabular=true || status=1
+fi
+for script in bench/*.mjs; do
+  [ -e "$script" ] || continue
+  echo "== $script"
+  node "$script" || status=1
+done
+for script in bench/*.sh; do
+  [ -e "$script" ] || continue
+  echo "== $script"
+  bash "$script" "$build" || status=1
+done
+exit $status

@@ -1,0 +1,124 @@
+// Shared set-up for the page tests: serves dist/ on loopback, drives Debian's Chromium through
+// playwright-core, blocks every other host, and injects a fake __VM__ bridge before any page script.
+//
+// The bridge contract (the real one is injected by the GTK shell):
+//   window.__VM__ = {
+//     label,                       // this window's label: "main", "mini", "clock-m0", ...
+//     invoke(cmd, args) -> Promise // resolves with the answer value, rejects with an error text
+//     listen(name, cb) -> unlisten // cb(payload), payload already parsed from JSON
+//     startDragging(), openUrl(url),
+//     _emit(name, payloadText)     // called by the native side only
+//   }
+import http from 'node:http';
+import fs from 'node:fs';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { chromium } from 'playwright-core';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+export const ROOT = path.resolve(here, '../..');
+export const DIST = path.join(ROOT, 'dist');
+
+const MIME = {
+  '.html': 'text/html; charset=utf-8', '.js': 'text/javascript; charset=utf-8',
+  '.mjs': 'text/javascript; charset=utf-8', '.css': 'text/css; charset=utf-8',
+  '.json': 'application/json', '.svg': 'image/svg+xml', '.png': 'image/png',
+  '.jpg': 'image/jpeg', '.jpeg': 'image/jpeg', '.webp': 'image/webp', '.ico': 'image/x-icon',
+  '.woff2': 'font/woff2', '.txt': 'text/plain; charset=utf-8',
+};
+
+/** Serves `root` (dist/ by default) on 127.0.0.1. `extra` maps a path to {type, body}. */
+export async function serve({ root = DIST, extra = {} } = {}) {
+  const server = http.createServer((req, res) => {
+    const url = new URL(req.url, 'http://x');
+    const p = decodeURIComponent(url.pathname);
+    if (extra[p]) {
+      res.writeHead(200, { 'content-type': extra[p].type || 'text/plain' });
+      res.end(extra[p].body);
+      return;
+    }
+    const file = path.join(root, p);
+    if (!file.startsWith(root + path.sep) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
+      res.writeHead(404); res.end('not found'); return;
+    }
+    res.writeHead(200, { 'content-type': MIME[path.extname(file)] || 'application/octet-stream' });
+    fs.createReadStream(file).pipe(res);
+  });
+  await new Promise((r) => server.listen(0, '127.0.0.1', r));
+  const base = `http://127.0.0.1:${server.address().port}`;
+  return { base, close: () => new Promise((r) => server.close(r)) };
+}
+
+export async function launch() {
+  return chromium.launch({
+    executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
+    args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
+      '--disable-background-networking', '--disable-component-update', '--disable-sync'],
+  });
+}
+
+/**
+ * A new page with every host but `base` blocked (blocked URLs are kept in `page.blocked`), console
+ * errors and page errors kept in `page.errors`, and, when `vm` is given, a fake __VM__:
+ *   vm = { label, answers: {cmd: value}, fail: {cmd: "error text"} }
+ * Calls are recorded in window.__vmCalls as {cmd, args}; window.__vmDrags counts startDragging and
+ * window.__vmOpened lists openUrl calls. Use `emit(page, name, payload)` to send an event.
+ */
+export async function newPage(browser, base, {
+  vm, viewport = { width: 1600, height: 900 }, timezoneId = 'UTC', locale = 'en-US',
+  reducedMotion = 'no-preference', colorScheme = 'light',
+} = {}) {
+  const context = await browser.newContext({ viewport, timezoneId, locale, reducedMotion, colorScheme });
+  const page = await context.newPage();
+  page.blocked = [];
+  page.errors = [];
+  await context.route('**/*', (route) => {
+    const u = route.request().url();
+    if (u.startsWith(base + '/') || u.startsWith('data:') || u.startsWith('blob:')) return route.continue();
+    page.blocked.push(u);
+    return route.abort('blockedbyclient');
+  });
+  page.on('console', (m) => { if (m.type() === 'error') page.errors.push(m.text()); });
+  page.on('pageerror', (e) => page.errors.push(String(e)));
+  if (vm) await page.addInitScript(installFakeVM, vm);
+  return page;
+}
+
+function installFakeVM(vm) {
+  const handlers = {};
+  window.__vmCalls = [];
+  window.__vmDrags = 0;
+  window.__vmOpened = [];
+  window.__vmAnswers = Object.assign({}, vm.answers || {});
+  window.__vmFail = Object.assign({}, vm.fail || {});
+  window.__VM__ = {
+    label: vm.label || 'main',
+    invoke(cmd, args) {
+      window.__vmCalls.push({ cmd, args: args === undefined ? null : JSON.parse(JSON.stringify(args)) });
+      if (cmd in window.__vmFail) return Promise.reject(String(window.__vmFail[cmd]));
+      if (!(cmd in window.__vmAnswers)) return Promise.reject(`Command ${cmd} not found`);
+      const a = window.__vmAnswers[cmd];
+      return Promise.resolve(a === undefined ? null : JSON.parse(JSON.stringify(a)));
+    },
+    listen(name, cb) {
+      (handlers[name] = handlers[name] || []).push(cb);
+      return () => { handlers[name] = handlers[name].filter((f) => f !== cb); };
+    },
+    startDragging() { window.__vmDrags++; },
+    openUrl(url) { window.__vmOpened.push(String(url)); },
+    _emit(name, payloadText) {
+      const payload = JSON.parse(payloadText);
+      for (const cb of (handlers[name] || []).slice()) cb(payload);
+    },
+  };
+}
+
+/** Sends an event to the page the way the native side does. */
+export function emit(page, name, payload) {
+  return page.evaluate(([n, p]) => window.__VM__._emit(n, p), [name, JSON.stringify(payload)]);
+}
+
+/** Commands the page invoked so far. */
+export function calls(page) {
+  return page.evaluate(() => window.__vmCalls);
+}
