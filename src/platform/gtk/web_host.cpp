@@ -57,12 +57,10 @@ void serve_app_scheme(WebKitURISchemeRequest* request, gpointer) {
   g_bytes_unref(body);
 }
 
-void answer_now(WebKitScriptMessageReply* reply, const std::string& text) {
-  JSCContext* ctx = jsc_context_new();
+void answer_now(WebKitScriptMessageReply* reply, JSCContext* ctx, const std::string& text) {
   JSCValue* value = jsc_value_new_string(ctx, text.c_str());
   webkit_script_message_reply_return_value(reply, value);
   g_object_unref(value);
-  g_object_unref(ctx);
 }
 
 void on_emit_done(GObject* view, GAsyncResult* result, gpointer) {
@@ -104,15 +102,21 @@ bool is_openable_url(const std::string& url) {
 // ---------------------------------------------------------------------------------------------
 // Reply
 
-Reply::Reply(WebKitScriptMessageReply* reply) : reply_(webkit_script_message_reply_ref(reply)) {}
+Reply::Reply(WebKitScriptMessageReply* reply, JSCContext* context)
+    : reply_(webkit_script_message_reply_ref(reply)), context_(JSC_CONTEXT(g_object_ref(context))) {}
 
 Reply::~Reply() {
   if (!answered_) send(R"({"err":"no answer"})");
   WebKitScriptMessageReply* r = reply_;
-  if (main_thread::is_main())
+  JSCContext* c = context_;
+  auto release = [r, c] {
     webkit_script_message_reply_unref(r);
+    g_object_unref(c);
+  };
+  if (main_thread::is_main())
+    release();
   else
-    main_thread::post([r] { webkit_script_message_reply_unref(r); });
+    main_thread::post(release);
 }
 
 void Reply::ok(const std::string& value_json) { send("{\"ok\":" + value_json + "}"); }
@@ -126,9 +130,11 @@ void Reply::send(std::string text) {
   answered_ = true;
   text = valid_utf8(text);
   WebKitScriptMessageReply* r = webkit_script_message_reply_ref(reply_);
-  auto deliver = [r, text = std::move(text)] {
-    answer_now(r, text);
+  auto* c = JSC_CONTEXT(g_object_ref(context_));
+  auto deliver = [r, c, text = std::move(text)] {
+    answer_now(r, c, text);
     webkit_script_message_reply_unref(r);
+    g_object_unref(c);
   };
   if (main_thread::is_main())
     deliver();
@@ -233,7 +239,7 @@ gboolean WebHost::on_message(WebKitUserContentManager* ucm, JSCValue* message, W
   // Only the app's own pages may talk to the native side; anything else is left unanswered.
   if (!uri || !assets::is_app_uri(uri)) return FALSE;
 
-  auto answer = std::make_shared<Reply>(reply);
+  auto answer = std::make_shared<Reply>(reply, jsc_value_get_context(message));
   if (!jsc_value_is_string(message)) {
     answer->err("invalid message");
     return TRUE;
