@@ -70,6 +70,13 @@ struct Ring {
   bool operator==(const Ring&) const = default;
 };
 
+// A desk window's frame as last placed, physical pixels.
+struct WindowFrame {
+  std::int32_t x = 0, y = 0;
+  std::uint32_t w = 0, h = 0;
+  bool operator==(const WindowFrame&) const = default;
+};
+
 // What the application is doing now; never written to a file.
 struct RtState {
   bool clocks = true;   // monitor clock windows switched on
@@ -80,6 +87,7 @@ struct RtState {
   std::optional<Ring> ringing;
   std::optional<std::string> update;  // version of an available update
   std::map<std::string, std::string> window_urls;  // label -> clock page address last loaded
+  std::map<std::string, WindowFrame> window_frames;  // label -> monitor frame a desk window was fitted to
   std::string monitor_sig;
   bool quitting = false;
 };
