@@ -11,6 +11,8 @@
 #include <sstream>
 #include <system_error>
 
+#include "lib/app.h"
+
 namespace vm {
 
 namespace {
@@ -189,6 +191,17 @@ std::string current_executable() {
   auto p = std::filesystem::read_symlink("/proc/self/exe", ec);
   if (ec) return {};
   return p.string();
+}
+
+void sync_autostart(App& app) {
+  const bool want = app.settings.with([](const Settings& s) { return s.general.autostart; });
+  const std::optional<bool> registered = app.shell.autostart_enabled();
+  // An unreadable state with the setting on is treated as missing: enabling again is harmless.
+  if (want && registered != std::optional<bool>(true)) {
+    (void)app.shell.autostart_enable({"--autostart"});
+  } else if (!want && registered == std::optional<bool>(true)) {
+    (void)app.shell.autostart_disable();
+  }
 }
 
 }  // namespace vm
