@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -107,6 +108,11 @@ struct App {
   Guarded<RtState> rt;
   Guarded<Account> account;
   Guarded<std::map<std::uint32_t, std::string>> hotkeys;  // registered hot-key id -> action name
+
+  // Commands that wait on the network or the updater, by name. Each issue that brings one registers it
+  // here during setup; the dispatcher hands the whole call over and the handler answers it later.
+  using TaskCommand = std::function<void(App&, CommandCall)>;
+  std::map<std::string, TaskCommand, std::less<>> task_commands;
 
   // A full copy of the live settings, taken under the settings lock.
   [[nodiscard]] Settings settings_copy() const {
