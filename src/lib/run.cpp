@@ -9,6 +9,7 @@
 #include "lib/commands.h"
 #include "lib/hooks.h"
 #include "lib/run_events.h"
+#include "lib/tick.h"
 #include "settings/settings_file.h"
 #include "wins/desk_windows.h"
 #include "wins/main_window.h"
@@ -34,8 +35,14 @@ std::unique_ptr<App> setup(Shell& shell, const Clock& clock, const SetupOptions&
   // 5: the one application state.
   auto app = std::make_unique<App>(shell, clock, std::move(dir), std::move(settings), std::move(account));
 
-  // 6-9: the tray icon (its failure ends start-up), the global shortcuts and the login item are set up
-  // here, in this order, by their own modules.
+  // 6-9: the tray icon (its failure ends start-up), the global shortcuts and the login item.
+  if (auto tray_error = shell.create_tray(build_tray_menu(*app), "Velmora")) {
+    error = *tray_error;
+    return nullptr;
+  }
+  update_tray_title(*app);
+  (void)register_shortcuts(*app);
+  sync_autostart(*app);
 
   // 10-11: the main window, then the clock and mini windows.
   show_main(*app, show);
@@ -43,6 +50,7 @@ std::unique_ptr<App> setup(Shell& shell, const Clock& clock, const SetupOptions&
   sync_mini_window(*app);
 
   // 12-13: the tick, the two samplers and the background update task start here.
+  start_tick_thread(*app);
   return app;
 }
 

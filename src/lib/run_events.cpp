@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "lib/app.h"
+#include "platform/keep_awake.h"
 #include "wins/main_window.h"
 
 namespace vm {
@@ -15,7 +16,7 @@ bool on_exit_requested(App& app, std::optional<int> code) {
 void on_exit(App& app) {
   app.save();
   // Keep-awake must not outlive us.
-  app.shell.set_keep_awake(false);
+  set_keep_awake(app.shell, false);
 }
 
 void on_reopen(App& app) { show_main(app, true); }
