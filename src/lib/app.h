@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -70,6 +71,13 @@ struct Ring {
   bool operator==(const Ring&) const = default;
 };
 
+// A desk window's frame as last placed, physical pixels.
+struct WindowFrame {
+  std::int32_t x = 0, y = 0;
+  std::uint32_t w = 0, h = 0;
+  bool operator==(const WindowFrame&) const = default;
+};
+
 // What the application is doing now; never written to a file.
 struct RtState {
   bool clocks = true;   // monitor clock windows switched on
@@ -80,6 +88,7 @@ struct RtState {
   std::optional<Ring> ringing;
   std::optional<std::string> update;  // version of an available update
   std::map<std::string, std::string> window_urls;  // label -> clock page address last loaded
+  std::map<std::string, WindowFrame> window_frames;  // label -> monitor frame a desk window was fitted to
   std::string monitor_sig;
   bool quitting = false;
 };
@@ -99,6 +108,11 @@ struct App {
   Guarded<RtState> rt;
   Guarded<Account> account;
   Guarded<std::map<std::uint32_t, std::string>> hotkeys;  // registered hot-key id -> action name
+
+  // Commands that wait on the network or the updater, by name. Each issue that brings one registers it
+  // here during setup; the dispatcher hands the whole call over and the handler answers it later.
+  using TaskCommand = std::function<void(App&, CommandCall)>;
+  std::map<std::string, TaskCommand, std::less<>> task_commands;
 
   // A full copy of the live settings, taken under the settings lock.
   [[nodiscard]] Settings settings_copy() const {

@@ -1,4 +1,5 @@
 #include "settings/json_emit.h"
+#include "settings/utf8.h"
 
 #include <array>
 #include <charconv>
@@ -9,41 +10,6 @@ namespace vm {
 namespace {
 
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
-
-// Length of the well-formed UTF-8 sequence at s[i], or 0 with `bad` = how many bytes form the maximal
-// ill-formed subpart (the bytes that one U+FFFD replaces).
-std::size_t utf8_sequence(std::string_view s, std::size_t i, std::size_t& bad) noexcept {
-  const auto b = static_cast<unsigned char>(s[i]);
-  std::size_t need = 0;
-  unsigned char lo = 0x80, hi = 0xBF;
-  if (b >= 0xC2 && b <= 0xDF) {
-    need = 1;
-  } else if (b >= 0xE0 && b <= 0xEF) {
-    need = 2;
-    if (b == 0xE0) lo = 0xA0;
-    if (b == 0xED) hi = 0x9F;
-  } else if (b >= 0xF0 && b <= 0xF4) {
-    need = 3;
-    if (b == 0xF0) lo = 0x90;
-    if (b == 0xF4) hi = 0x8F;
-  } else {
-    bad = 1;
-    return 0;
-  }
-  for (std::size_t k = 1; k <= need; ++k) {
-    if (i + k >= s.size()) {
-      bad = k;
-      return 0;
-    }
-    const auto c = static_cast<unsigned char>(s[i + k]);
-    const unsigned char l = k == 1 ? lo : 0x80, h = k == 1 ? hi : 0xBF;
-    if (c < l || c > h) {
-      bad = k;
-      return 0;
-    }
-  }
-  return need + 1;
-}
 
 void append_unsigned(std::string& out, std::uint64_t n) noexcept {
   std::array<char, 24> buf{};
@@ -139,7 +105,7 @@ void append_json_string(std::string& out, std::string_view s) noexcept {
       continue;
     }
     std::size_t bad = 0;
-    const std::size_t len = utf8_sequence(s, i, bad);
+    const std::size_t len = utf8::sequence(s, i, bad);
     if (len == 0) {
       out += kReplacement;
       i += bad;

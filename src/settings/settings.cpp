@@ -20,11 +20,13 @@ Settings default_settings() { return {}; }
 
 Settings clone_settings(const Settings& s) { return s; }
 
-std::int64_t now_ms() {
+std::int64_t now_ms_at(std::chrono::system_clock::time_point t) {
   using namespace std::chrono;
-  const auto since = system_clock::now().time_since_epoch();
+  const auto since = t.time_since_epoch();
   if (since.count() < 0) return 0;
   return duration_cast<milliseconds>(since).count();
 }
+
+std::int64_t now_ms() { return now_ms_at(std::chrono::system_clock::now()); }
 
 }  // namespace vm

@@ -3,6 +3,7 @@
 // array form that the reader accepts, so it must not change.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -166,5 +167,7 @@ struct Settings {
 
 // Wall-clock milliseconds since the Unix epoch; 0 when the clock is set before 1970.
 [[nodiscard]] std::int64_t now_ms();
+// The same rule for a given instant (whole milliseconds, rounded down; 0 before the epoch).
+[[nodiscard]] std::int64_t now_ms_at(std::chrono::system_clock::time_point t);
 
 }  // namespace vm
