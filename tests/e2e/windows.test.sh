@@ -88,6 +88,14 @@ case_mini_window_click_through() {
   start_app --autostart
   w=$(wait_for_window mini 20) || { fail "no mini window on the second start"; return; }
   [ "$(input_shape_rects "$w")" != 0 ] || fail "mini without click-through still ignores the pointer"
+  # Where the user puts it is reported back and kept with the next save (here: on SIGTERM).
+  xdotool windowmove "$w" 200 150
+  wait_for 5 [ "$(window_geometry "$w" | cut -d' ' -f1-2)" = "200 150" ] || fail "mini did not move: $(window_geometry "$w")"
+  sleep 0.5
+  stop_app TERM
+  local saved
+  saved=$(tr -d ' \n' < "$(settings_file)")
+  [[ "$saved" == *'"x":200,"y":150,"w":340,"h":130'* ]] || fail "mini position and size not saved: $saved"
 }
 
 case_bridge_round_trip_identify_and_event() {
@@ -110,18 +118,21 @@ case_bridge_round_trip_identify_and_event() {
   wait_for 6 window_gone ident-m0 || fail "the identify card outlived 3 s"
 }
 
-case_sigterm_saves_settings() {
-  new_home term '{"general":{"autostart":false,"start_hidden":true,"keep_awake":false,"lang":"en"}}'
-  start_app --autostart
-  wait_for 20 find_window main >/dev/null || { fail "app did not start"; return; }
-  grep -q '"close_to_tray"' "$(settings_file)" && fail "settings were rewritten before the signal"
-  stop_app TERM
-  check "exit status after SIGTERM is 0 (was $app_status)" [ "$app_status" = 0 ]
-  grep -q '"close_to_tray": true' "$(settings_file)" || fail "settings not saved on SIGTERM: $(head -c 200 "$(settings_file)")"
-  grep -q '"lang": "en"' "$(settings_file)" || fail "saved settings lost the user's values"
+case_quit_signals_save_settings() {
+  local sig
+  for sig in TERM INT HUP; do
+    new_home "sig-$sig" '{"general":{"autostart":false,"start_hidden":true,"keep_awake":false,"lang":"en"}}'
+    start_app --autostart
+    wait_for 20 find_window main >/dev/null || { fail "app did not start"; return; }
+    grep -q '"close_to_tray"' "$(settings_file)" && fail "settings were rewritten before the signal"
+    stop_app "$sig"
+    check "exit status after SIG$sig is 0 (was $app_status)" [ "$app_status" = 0 ]
+    grep -q '"close_to_tray": true' "$(settings_file)" || fail "settings not saved on SIG$sig: $(head -c 200 "$(settings_file)")"
+    grep -q '"lang": "en"' "$(settings_file)" || fail "settings saved on SIG$sig lost the user's values"
+  done
 }
 
 cases=("$@")
 [ ${#cases[@]} -gt 0 ] || cases=(main_window_shows autostart_hidden_then_second_launch clock_window_full_screen
-  wallpaper_window mini_window_click_through bridge_round_trip_identify_and_event sigterm_saves_settings)
+  wallpaper_window mini_window_click_through bridge_round_trip_identify_and_event quit_signals_save_settings)
 run_cases "${cases[@]}"
