@@ -144,7 +144,8 @@ test('structure rules', async (t) => {
     const d = V.clean(raw);
     assert.deepEqual(plain(d.pl), { constructor: { x: 7, y: 50, s: 0.3 } });
     assert.equal(Object.getPrototypeOf(d.pl), Object.getPrototypeOf(V.clean({}).pl));
-    assert.equal(V.clean({ els: [{ type: 'text', id: 'tostring' }], pl: {} }).pl.tostring, undefined);
+    // "constructor" is a valid id that every plain object inherits a member for.
+    assert.deepEqual(plain(V.clean({ els: [{ type: 'text', id: 'constructor' }], pl: {} }).pl), {});
   });
 
   await t.test('gradient stops', () => {
