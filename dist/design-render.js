@@ -449,7 +449,14 @@
         this.style(it, e);
         return it;
       });
-      this.lastSec = -1;
+      this.drawNow();
+    }
+    // Texts are drawn at once after a change, so a new or restyled element never shows empty.
+    drawNow() {
+      const t = timeOf(this.opts.tz);
+      this.lastSec = Math.floor(t.now.getTime() / 1000);
+      this.texts(t);
+      this.moving(t);
     }
     paint(b, L) {
       const st = L.bg.style;
@@ -747,7 +754,7 @@
       else {
         this.d = d;
         d.els.forEach((e, i) => { this.style(this.items[i], e); this.root.appendChild(this.items[i].node); });
-        this.lastSec = -1;
+        this.drawNow();
       }
       kick();
     }
@@ -755,7 +762,7 @@
       const before = this.opts;
       this.opts = readOpts(o, before);
       if (this.opts.transparent !== before.transparent || this.opts.live !== before.live) this.build(this.d);
-      this.lastSec = -1;
+      else this.drawNow();
       kick();
     }
     destroy() {
