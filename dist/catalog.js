@@ -6,6 +6,7 @@
   var D = typeof VMD === 'object' && VMD && typeof VMD.el === 'function' ? VMD : null;
   // Without the engine there is nothing to build designs with; pages fall back to an empty list.
   if (!D) return;
+  var own = Object.prototype.hasOwnProperty;
 
   var CATS = ['minimal', 'retro', 'neon', 'gradient', 'nature', 'analog', 'typo', 'art', 'data', 'photo'];
 
@@ -389,8 +390,15 @@
     ],
   };
 
-  // The first ten photo designs double as the engine's photo templates.
+  // The first ten photo designs are the engine's photo templates: the engine's own builders are used
+  // when it carries them, the copies above otherwise.
   var TEMPLATE_COUNT = 10;
+  var engineTemplates = {};
+  if (Array.isArray(D.PHOTO_TEMPLATES)) {
+    D.PHOTO_TEMPLATES.forEach(function (t) {
+      if (t && typeof t.id === 'string' && typeof t.make === 'function') engineTemplates[t.id] = t.make;
+    });
+  }
 
   function builder(def, template) {
     var bgDef = def[2], elDefs = def[3], portrait = def[4] || null;
@@ -410,19 +418,16 @@
   }
 
   var LIST = [];
-  var TEMPLATES = [];
   CATS.forEach(function (cat) {
     DEFS[cat].forEach(function (def, i) {
       var template = cat === 'photo' && i < TEMPLATE_COUNT;
-      var entry = Object.freeze({ key: 'p:' + def[0], id: def[0], cat: cat, name: def[1], make: builder(def, template) });
-      LIST.push(entry);
-      if (template) TEMPLATES.push(entry);
+      var make = template && own.call(engineTemplates, def[0]) ? engineTemplates[def[0]] : builder(def, template);
+      LIST.push(Object.freeze({ key: 'p:' + def[0], id: def[0], cat: cat, name: def[1], make: make }));
     });
   });
 
   var byKey = {};
   LIST.forEach(function (e) { byKey[e.key] = e; });
-  var own = Object.prototype.hasOwnProperty;
 
   function get(key) { return typeof key === 'string' && own.call(byKey, key) ? byKey[key] : undefined; }
   function has(key) { return get(key) !== undefined; }
@@ -431,11 +436,6 @@
     if (e) return e.cat;
     if (typeof key === 'string' && own.call(BUILTIN_CAT, key)) return BUILTIN_CAT[key];
     return 'minimal';
-  }
-
-  // An engine that carries its own templates keeps them.
-  if (!D.PHOTO_TEMPLATES) {
-    try { D.PHOTO_TEMPLATES = Object.freeze(TEMPLATES.slice()); } catch (e) { /* a frozen engine keeps its own */ }
   }
 
   window.VMC = Object.freeze({
