@@ -348,9 +348,18 @@
       g.clearRect(0, 0, W, H);
       g.fillStyle = this.color;
       g.strokeStyle = this.color;
-      const disc = (p) => { g.beginPath(); g.arc(p.x, p.y, p.r, 0, 6.28); g.fill(); };
+      // Kinds drawn at one opacity go out as one path: one fill or stroke call per frame, not 600.
+      const batch = this.kind === 'snow' || this.kind === 'rain' || this.kind === 'bubbles';
+      const disc = (p) => {
+        if (batch) { g.moveTo(p.x + p.r, p.y); g.arc(p.x, p.y, p.r, 0, 6.28); return; }
+        g.beginPath(); g.arc(p.x, p.y, p.r, 0, 6.28); g.fill();
+      };
       if (this.kind === 'fireflies') { g.shadowBlur = 8 * r; g.shadowColor = this.color; }
       if (this.kind === 'rain' || this.kind === 'bubbles') g.lineWidth = r;
+      if (batch) {
+        g.globalAlpha = this.kind === 'snow' ? 0.8 : this.kind === 'rain' ? 0.35 : 0.45;
+        g.beginPath();
+      }
       for (let i = 0; i < list.length; i++) {
         let p = list[i];
         switch (this.kind) {
@@ -362,14 +371,12 @@
           case 'snow':
             p.y += p.v * f; p.t += 0.01 * f; p.x += Math.sin(p.t) * 0.4 * f;
             if (p.y > H + 10) p = list[i] = this.one(false);
-            g.globalAlpha = 0.8;
             disc(p);
             break;
           case 'rain':
             p.y += p.v * f; p.x -= p.v * 0.15 * f;
             if (p.y > H + 20) { p = list[i] = this.one(false); p.x = rnd(0, 1.2 * W); }
-            g.globalAlpha = 0.35;
-            g.beginPath(); g.moveTo(p.x, p.y); g.lineTo(p.x + 0.15 * p.r, p.y - p.r); g.stroke();
+            g.moveTo(p.x, p.y); g.lineTo(p.x + 0.15 * p.r, p.y - p.r);
             break;
           case 'bokeh':
             p.x += Math.cos(p.a) * p.v * f; p.y += Math.sin(p.a) * p.v * f;
@@ -389,10 +396,11 @@
           default:
             p.y -= p.v * f; p.t += 0.02 * f; p.x += Math.sin(p.t) * 0.3 * f;
             if (p.y < -20) p = list[i] = this.one(false);
-            g.globalAlpha = 0.45;
-            g.beginPath(); g.arc(p.x, p.y, p.r, 0, 6.28); g.stroke();
+            disc(p);
         }
       }
+      if (this.kind === 'snow') g.fill();
+      else if (batch) g.stroke();
       g.globalAlpha = 1;
       g.shadowBlur = 0;
     }
