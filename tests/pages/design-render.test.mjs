@@ -271,6 +271,40 @@ test('views: transparent, background animations, slideshow, in-place update, rem
   await page.context().close();
 });
 
+test('one frame loop serves every view, and none runs while nothing moves between seconds', async () => {
+  const page = await open();
+  await page.evaluate(() => {
+    window.__raf = 0;
+    const raf = window.requestAnimationFrame.bind(window);
+    window.requestAnimationFrame = (f) => { window.__raf++; return raf(f); };
+  });
+  const rafsOver = (ms) => page.evaluate(async (ms) => {
+    const a = window.__raf, t0 = performance.now();
+    let frames = 0;
+    await new Promise((r) => { const f = () => { frames++; if (performance.now() - t0 < ms) requestAnimationFrame(f); else r(); }; requestAnimationFrame(f); });
+    return { engine: window.__raf - a - frames, frames };
+  }, ms);
+  await page.evaluate(() => {
+    for (let i = 0; i < 12; i++) {
+      const h = document.createElement('div');
+      h.className = 'still';
+      document.body.append(h);
+      VMD.mount(h, { els: [{ type: 'time', fmt: 'hms' }, { type: 'bar', unit: 'day' }, { type: 'analog', secOn: false }] }, {});
+    }
+  });
+  const still = await rafsOver(1500);
+  assert.ok(still.engine <= 3, `a still page asked for ${still.engine} frames`);
+  const sec = await page.evaluate(() => document.querySelector('.still .t-time').textContent);
+  await until(async () => (await page.evaluate(() => document.querySelector('.still .t-time').textContent)) !== sec, 'the next second');
+  await page.evaluate(() => {
+    for (let i = 0; i < 12; i++) VMD.mount(document.body.appendChild(document.createElement('div')), { els: [{ type: 'analog' }] }, {});
+  });
+  const moving = await rafsOver(1500);
+  assert.ok(moving.engine <= moving.frames + 2, `${moving.engine} engine frames for ${moving.frames} display frames`);
+  assert.ok(moving.engine >= moving.frames / 2, 'a sweeping hand is drawn every frame');
+  await page.context().close();
+});
+
 test('slideshow: pictures cross-fade every period unless the view is not live', async () => {
   const page = await open({ clock: new Date('2026-01-01T00:00:00Z') });
   const shown = () => page.evaluate(() => [...document.querySelectorAll('.dz-pic')].map((p) => p.classList.contains('on')));
