@@ -4,6 +4,7 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { serve, launch, newPage } from './harness.mjs';
 import { hostRoutes, quietFonts, mountIn } from './design-host.mjs';
+import { rng, randomValue, richDesign, mutate } from './design-fuzz.mjs';
 
 let server, browser;
 before(async () => { server = await serve({ extra: hostRoutes({ catalog: false }) }); browser = await launch(); });
@@ -78,6 +79,41 @@ test('a hostile design renders inert: no markup, no script, no outside request, 
   assert.deepEqual(got.csp, []);
   assert.deepEqual(page.outside.filter((u) => !/^https:\/\/fonts\.googleapis\.com\/css2\?family=[A-Za-z0-9+]+(:[a-z,@0-9.;]+)?&display=swap$/.test(u)), []);
   assert.deepEqual(page.errors, []);
+  await page.context().close();
+});
+
+test('random and mutated designs mount, draw and go without errors or outside requests', async () => {
+  const page = await open();
+  const r = rng(1216);
+  const base = await page.evaluate(() => JSON.parse(JSON.stringify(window.VMD.clean({}))));
+  const designs = [];
+  for (let i = 0; i < 120; i++) designs.push(i % 2 ? randomValue(r) : null);
+  const rich = await page.evaluate(() => {
+    const E = VMD.el;
+    return [E('time', {}), E('widget', { kind: 'cal' }), E('widget', { kind: 'todo' }), E('widget', { kind: 'dday', v: 'count' }),
+      E('widget', { kind: 'city', v: 'analog' }), E('analog', { num: true }), E('bar', {}), E('shape', { k: 'ring' }), E('image', { src: 'vm:car' })];
+  });
+  for (let i = 0; i < designs.length; i++) {
+    if (designs[i] === null) designs[i] = mutate(r, { ...base, els: rich, bg: { ...base.bg, anim: ['snow', 'aurora', 'flow', 'bokeh'][i % 4] } });
+  }
+  const failed = await page.evaluate(async (designs) => {
+    const host = document.getElementById('host');
+    const bad = [];
+    for (const [i, d] of designs.entries()) {
+      try {
+        const v = VMD.mount(host, d, { tz: i % 3 ? '' : 'Asia/Seoul', locale: i % 5 ? 'en-US' : 'ko-KR', h24: i % 2 ? null : false });
+        v._v.step(16);
+        v.update(d);
+        v.set({ transparent: i % 4 === 0 });
+        v.destroy();
+      } catch (e) { bad.push(i + ': ' + e); }
+    }
+    return bad;
+  }, designs);
+  assert.deepEqual(failed, []);
+  assert.deepEqual(page.errors, []);
+  const configured = /^https:\/\/(fonts\.googleapis\.com\/css2\?|geocoding-api\.open-meteo\.com\/v1\/search\?count=1&name=[A-Za-z%0-9.'-]+$|api\.open-meteo\.com\/v1\/forecast\?latitude=)/;
+  assert.deepEqual(page.outside.filter((u) => !configured.test(u)), []);
   await page.context().close();
 });
 
