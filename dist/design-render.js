@@ -524,7 +524,8 @@
     // Styles one element node from its cleaned values; the inner parts are made anew unless they
     // only depend on what did not change.
     style(it, e) {
-      const n = it.node, st = n.style, p = this.d.pl[e.id];
+      const n = it.node, st = n.style;
+      const p = Object.prototype.hasOwnProperty.call(this.d.pl, e.id) ? this.d.pl[e.id] : null;
       const text = TEXT.includes(e.type);
       n.className = 'dz-el t-' + e.type + (text ? (e.al !== 'center' ? ' al-' + e.al : '') : ' box') + (p ? ' pl' : '') +
         (e.hide ? ' hide' : '');

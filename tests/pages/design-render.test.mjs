@@ -119,11 +119,12 @@ test('random and mutated designs mount, draw and go without errors or outside re
 
 test('placement: centre, size in hundredths of the smaller side, portrait entries on tall views', async () => {
   const design = { els: [{ type: 'time', id: 't1', s: 24 }, { type: 'text', id: 'l1', text: 'L', x: 10, y: 20, al: 'left' },
-    { type: 'shape', id: 'b1', x: 25, y: 75, s: 10, ar: 0.5 }], pl: { t1: { x: 50, y: 30, s: 26 } } };
+    // "constructor" is a valid id that every plain object also answers to: it has no portrait entry.
+    { type: 'shape', id: 'constructor', x: 25, y: 75, s: 10, ar: 0.5 }], pl: { t1: { x: 50, y: 30, s: 26 } } };
   const measure = async (viewport) => {
     const page = await open({ viewport });
     await mountIn(page, design, {});
-    const r = await page.evaluate(() => ['t1', 'l1', 'b1'].map((id) => {
+    const r = await page.evaluate(() => ['t1', 'l1', 'constructor'].map((id) => {
       const n = window.__view.node(id), b = n.getBoundingClientRect();
       return { cx: b.left + b.width / 2, cy: b.top + b.height / 2, left: b.left, w: b.width, h: b.height, fs: parseFloat(getComputedStyle(n).fontSize) };
     }));
