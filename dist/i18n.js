@@ -82,8 +82,8 @@ window.I18N = {
     ui: {
       minimal: 'Minimal', flip: 'Flip', analog: 'Analog', aurora: 'Polarlicht', nixie: 'Nixie',
       word: 'Wörter', swiss: 'Schweiz', alarm: 'Wecker', lcd: 'LCD', dots: 'Punkte', sky: 'Himmel',
-      rings: 'Ringe', serif: 'Serif', custom: 'Eigene', sec: 'Sekunden', date: 'Datum', h24: '24 Stunden',
-      tz: 'Zeitzone', local: 'Ortszeit', lang: 'Sprache', share: 'Teilen', fs: 'Vollbild',
+      rings: 'Ringe', serif: 'Serif', custom: 'Eigenes Design', sec: 'Sekunden', date: 'Datum',
+      h24: '24 Stunden', tz: 'Zeitzone', local: 'Ortszeit', lang: 'Sprache', share: 'Teilen', fs: 'Vollbild',
       exit: 'Vollbild beenden', moreMenu: 'Mehr', prev: 'Vorherige Uhr', next: 'Nächste Uhr'
     },
   },
@@ -117,7 +117,7 @@ window.I18N = {
     ui: {
       minimal: 'Минимал', flip: 'Флип', analog: 'Стрелочные', aurora: 'Аврора', nixie: 'Никси',
       word: 'Слова', swiss: 'Швейцарские', alarm: 'Будильник', lcd: 'LCD', dots: 'Точки', sky: 'Небо',
-      rings: 'Кольца', serif: 'С засечками', custom: 'Свои', sec: 'Секунды', date: 'Дата', h24: '24 часа',
+      rings: 'Кольца', serif: 'С засечками', custom: 'Свой', sec: 'Секунды', date: 'Дата', h24: '24 часа',
       tz: 'Часовой пояс', local: 'Местное время', lang: 'Язык', share: 'Поделиться', fs: 'Полный экран',
       exit: 'Выйти из полноэкранного режима', moreMenu: 'Ещё', prev: 'Предыдущие часы',
       next: 'Следующие часы'
@@ -129,7 +129,7 @@ window.I18N = {
     ui: {
       minimal: 'Tối giản', flip: 'Lật số', analog: 'Kim', aurora: 'Cực quang', nixie: 'Nixie', word: 'Chữ',
       swiss: 'Thụy Sĩ', alarm: 'Báo thức', lcd: 'LCD', dots: 'Chấm', sky: 'Bầu trời', rings: 'Vòng',
-      serif: 'Có chân', custom: 'Tùy chỉnh', sec: 'Giây', date: 'Ngày', h24: '24 giờ', tz: 'Múi giờ',
+      serif: 'Serif', custom: 'Tùy chỉnh', sec: 'Giây', date: 'Ngày', h24: '24 giờ', tz: 'Múi giờ',
       local: 'Giờ địa phương', lang: 'Ngôn ngữ', share: 'Chia sẻ', fs: 'Toàn màn hình',
       exit: 'Thoát toàn màn hình', moreMenu: 'Thêm', prev: 'Đồng hồ trước', next: 'Đồng hồ tiếp theo'
     },
