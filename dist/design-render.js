@@ -408,7 +408,14 @@
 
   // ---- views ------------------------------------------------------------------------------------
   const views = new Set();
-  const sysZone = () => { try { return Intl.DateTimeFormat().resolvedOptions().timeZone || 'UTC'; } catch (e) { return 'UTC'; } };
+  let sysZoneName = '', sysZoneAt = 0;
+  function sysZone() {
+    if (!sysZoneName || Date.now() - sysZoneAt > 60000) {
+      try { sysZoneName = Intl.DateTimeFormat().resolvedOptions().timeZone || 'UTC'; } catch (e) { sysZoneName = 'UTC'; }
+      sysZoneAt = Date.now();
+    }
+    return sysZoneName;
+  }
   function okLocale(l) {
     if (typeof l !== 'string' || !l) return '';
     try { new Intl.DateTimeFormat(l); return l; } catch (e) { return ''; }
