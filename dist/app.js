@@ -190,7 +190,7 @@
 
   const hands = {};
   (function buildAnalog() {
-    const s = faces.analog.querySelector('svg');
+    const s = faces.analog.querySelector('svg.dial');
     const defs = svg('defs', {}, s);
     const rim = svg('linearGradient', { id: 'vmf-rim', x1: 0, y1: 0, x2: 0, y2: 1 }, defs);
     svg('stop', { offset: 0, 'stop-color': '#4a4a52' }, rim);
@@ -211,13 +211,19 @@
     }
     hands.date = svg('text', { class: 'dw', x: 0, y: 50, 'text-anchor': 'middle', 'dominant-baseline': 'middle',
       fill: '#9a9aa2', 'font-size': 7.5, 'letter-spacing': 0.8 }, s);
-    const g = svg('g', { filter: 'url(#vmf-sh)', 'stroke-linecap': 'round' }, s);
-    hands.h = svg('line', { x1: 0, y1: 12, x2: 0, y2: -46, stroke: '#f4f4f2', 'stroke-width': 6.4 }, g);
-    hands.m = svg('line', { x1: 0, y1: 14, x2: 0, y2: -74, stroke: '#f4f4f2', 'stroke-width': 3.8 }, g);
-    hands.s = svg('g', { class: 'S' }, g);
-    svg('line', { x1: 0, y1: 22, x2: 0, y2: -82, stroke: '#ffcc00', 'stroke-width': 1.4 }, hands.s);
-    svg('circle', { r: 4, fill: '#ffcc00' }, hands.s);
-    svg('circle', { r: 1.6, fill: '#151517' }, s);
+    const hand = (cls) => {
+      const h = svg('svg', { class: 'hand' + cls, viewBox: '-100 -100 200 200', 'aria-hidden': 'true' }, s.parentNode);
+      return { el: h, g: svg('g', { filter: 'url(#vmf-sh)', 'stroke-linecap': 'round' }, h), deg: '' };
+    };
+    hands.h = hand('');
+    svg('line', { x1: 0, y1: 12, x2: 0, y2: -46, stroke: '#f4f4f2', 'stroke-width': 6.4 }, hands.h.g);
+    hands.m = hand('');
+    svg('line', { x1: 0, y1: 14, x2: 0, y2: -74, stroke: '#f4f4f2', 'stroke-width': 3.8 }, hands.m.g);
+    hands.s = hand(' S');
+    svg('line', { x1: 0, y1: 22, x2: 0, y2: -82, stroke: '#ffcc00', 'stroke-width': 1.4 }, hands.s.g);
+    svg('circle', { r: 4, fill: '#ffcc00' }, hands.s.g);
+    const cap = svg('svg', { class: 'hand', viewBox: '-100 -100 200 200', 'aria-hidden': 'true' }, s.parentNode);
+    svg('circle', { r: 1.6, fill: '#151517' }, cap);
   })();
 
   const ko = S.lang === 'ko';
@@ -371,20 +377,28 @@
     }
   }
 
-  // Parts that move between seconds: the analog hands and the ring arcs.
+  // Parts that move between seconds: the analog hands and the ring arcs. Unchanged values are not
+  // written again, so a frame where nothing visibly moved paints nothing.
+  function turn(hand, deg) {
+    const v = 'rotate(' + deg.toFixed(3) + 'deg)';
+    if (hand.deg !== v) { hand.deg = v; hand.el.style.transform = v; }
+  }
+  function dashTo(arc, v) {
+    if (arc.__dash !== v) { arc.__dash = v; arc.setAttribute('stroke-dasharray', v); }
+  }
   function move(t) {
     if (S.t !== 'analog' && S.t !== 'rings') return;
     const s = reduced() ? t.s : t.s + t.ms / 1000;
     if (S.t === 'analog') {
       const m = t.m + s / 60, h = (t.h % 12) + m / 60;
-      hands.h.setAttribute('transform', 'rotate(' + (h * 30).toFixed(3) + ')');
-      hands.m.setAttribute('transform', 'rotate(' + (m * 6).toFixed(3) + ')');
-      hands.s.setAttribute('transform', 'rotate(' + (s * 6).toFixed(3) + ')');
+      turn(hands.h, h * 30);
+      turn(hands.m, m * 6);
+      turn(hands.s, s * 6);
     } else {
       const f = RINGS.fractions(t.h, t.m, s, S.h24);
-      ringArcs.hr.setAttribute('stroke-dasharray', RINGS.dash(f.hour));
-      ringArcs.mi.setAttribute('stroke-dasharray', RINGS.dash(f.minute));
-      ringArcs.se.setAttribute('stroke-dasharray', RINGS.dash(f.second));
+      dashTo(ringArcs.hr, RINGS.dash(f.hour));
+      dashTo(ringArcs.mi, RINGS.dash(f.minute));
+      dashTo(ringArcs.se, RINGS.dash(f.second));
     }
   }
 

@@ -117,14 +117,14 @@ test('texts are written at most once a second; only sweeping faces run a frame l
     await page.clock.runFor(5000);
     const { max, total, raf, hand } = await page.evaluate(() => ({
       max: Math.max(0, ...window.__writes.values()), total: [...window.__writes.values()].reduce((a, b) => a + b, 0),
-      raf: window.__rafCalls, hand: document.querySelector('.an g.S')?.getAttribute('transform'),
+      raf: window.__rafCalls, hand: document.querySelector('.an svg.hand.S')?.style.transform,
     }));
     assert.ok(max <= 1, `${face}: an element was written ${max} times in one second`);
     if (face === 'minimal') assert.ok(total >= 5, `${face}: the seconds must tick (${total} writes)`);
     if (frames) assert.ok(raf > 100, `${face}/${reducedMotion}: expected a frame loop, got ${raf}`);
     else assert.equal(raf, 0, `${face}/${reducedMotion}: no frame loop expected`);
-    if (face === 'analog' && reducedMotion === 'reduce') assert.match(hand, /^rotate\(\d+\.000\)$/);
-    if (face === 'analog' && reducedMotion === 'reduce') assert.equal(Number(hand.slice(7, -1)) % 6, 0);
+    if (face === 'analog' && reducedMotion === 'reduce') assert.match(hand, /^rotate\(\d+deg\)$/);
+    if (face === 'analog' && reducedMotion === 'reduce') assert.equal(Number(hand.slice(7, -4)) % 6, 0);
     await page.context().close();
   }
 });
@@ -236,7 +236,7 @@ test('every face renders without errors or overflow, full size and mini size', a
               out.push(`${e.tagName}.${e.getAttribute('class')} ${Math.round(r.left)},${Math.round(r.top)},${Math.round(r.right)},${Math.round(r.bottom)}`);
             }
           }
-          const face = f.querySelector('svg.an, .rg svg');
+          const face = f.querySelector('.an, .rg svg');
           if (face) {
             const r = face.getBoundingClientRect();
             if (r.left < -1 || r.top < -1 || r.right > vw + 1 || r.bottom > vh + 1) out.push('dial');
