@@ -6,7 +6,7 @@ import { DIST, newPage } from './harness.mjs';
 export const FACES = ['minimal', 'flip', 'analog', 'aurora', 'nixie', 'word', 'swiss', 'alarm', 'lcd', 'dots', 'sky', 'rings', 'serif'];
 
 // Scripts the clock page loads that other parts of the tree provide; until they exist their 404 is expected.
-const SIBLINGS = ['/icons.js', '/i18n.js', '/i18n-studio.js', '/design.js', '/catalog.js'];
+const SIBLINGS = ['/icons.js', '/i18n.js', '/i18n-studio.js', '/design.js', '/design-render.js', '/design-widgets.js', '/catalog.js'];
 const FONT_HOST = 'https://fonts.googleapis.com';
 
 /**

@@ -300,3 +300,32 @@ test('VM: set, face, step and the vm:ui event', async () => {
   assert.ok(got.c !== 'analog' && got.d !== got.c);
   await page.context().close();
 });
+
+test('with the real design engine and catalogue: a design address, catalogue keys and the face order', async () => {
+  const page = await openFace(browser, server.base, 'role=clock&face=minimal&embed=1');
+  const code = await page.evaluate(() => VMD.encode(VMC.get('p:paper').make()));
+  assert.match(code, /^[jz][A-Za-z0-9_-]+$/);
+  await page.goto(`${server.base}/face.html?role=clock&lang=en&h24=1&sec=1&date=1&d=${encodeURIComponent(code)}&embed=1`);
+  await page.clock.runFor(1500);
+  assert.deepEqual(await page.evaluate(() => [document.querySelector('.th.on').dataset.t, VM.get().t, VM.get().name,
+    document.querySelectorAll('.dhost .dz').length, document.querySelector('.dhost').textContent.includes(':')]),
+  ['design', 'd:__ov', 'Custom', 1, true]);
+
+  await page.goto(`${server.base}/face.html?role=clock&d=zz&face=nixie&embed=1`);
+  await page.clock.runFor(500);
+  assert.equal(await page.evaluate(() => document.querySelector('.th.on').dataset.t), 'nixie');
+
+  const order = await page.evaluate(() => {
+    VM.face('minimal'); VM.step(1); const a = VM.get().t;
+    VM.step(2); const b = VM.get().t;
+    VM.face('minimal'); VM.step(-1); const c = VM.get().t;
+    VM.face('p:paper'); const d = [VM.get().t, VM.get().name, document.querySelectorAll('.dhost .dz').length];
+    return { a, b, c, d, last: VMC.LIST.at(-1).key };
+  });
+  assert.equal(order.a, 'swiss');
+  assert.equal(order.b, 'p:paper'); // after the built-in faces of a category come its catalogue designs
+  assert.equal(order.c, order.last);
+  assert.deepEqual(order.d, ['p:paper', 'Paper', 1]);
+  assert.deepEqual(page.realErrors(), []);
+  await page.context().close();
+});
