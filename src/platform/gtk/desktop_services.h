@@ -2,10 +2,17 @@
 // time and keep-awake. Each lives in its own file; this struct holds their state for the shell.
 #pragma once
 
+#include <memory>
+
+#include "platform/gtk/hotkeys_x11.h"
+#include "platform/gtk/tray_indicator.h"
+
 namespace vm::gtk {
 
 struct DesktopServices {
-  // One member per service, created on first use on the main thread.
+  // Created on first use on the main thread; touched only there.
+  std::unique_ptr<TrayIndicator> tray;
+  std::unique_ptr<HotkeyGrabber> hotkeys;
 };
 
 }  // namespace vm::gtk

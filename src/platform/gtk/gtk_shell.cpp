@@ -172,6 +172,7 @@ void start(Impl* d) {
 #ifdef VM_TEST_BUILD
   wo.debug = true;
 #endif
+  if (g_strcmp0(std::getenv("VELMORA_WEB_DEBUG"), "1") == 0) wo.debug = true;
   d->web = std::make_unique<WebHost>(wo);
   d->web->on_command([d](const std::string& label, const std::string& cmd, const std::string& args,
                          std::shared_ptr<Reply> reply) {
@@ -256,7 +257,8 @@ std::optional<int> GtkShell::run_loop(ShellHandler& handler) {
   // X11 only: the wallpaper, click-through and shortcut code speak X11 (XWayland on Wayland).
   gdk_set_allowed_backends("x11");
   g_set_prgname("velmora");
-  g_set_application_name("Velmora");
+  if (!g_get_application_name() || g_strcmp0(g_get_application_name(), g_get_prgname()) == 0)
+    g_set_application_name("Velmora");
   gdk_set_program_class("Velmora");
   main_thread::init();
   if (!gtk_init_check(nullptr, nullptr)) {
@@ -343,13 +345,14 @@ std::optional<WindowId> GtkShell::create_window(const WindowSpec& spec) {
         g_signal_connect(win, "configure-event", G_CALLBACK(on_configure), d);
         g_signal_connect(view, "button-press-event", G_CALLBACK(on_view_press), d);
         g_signal_connect(view, "button-release-event", G_CALLBACK(on_view_release), d);
-#ifdef VM_TEST_BUILD
-        // Test pages report through their title, which tests read from the window's name.
-        if (spec.url.starts_with("test/")) g_signal_connect(view, "notify::title", G_CALLBACK(on_title_changed), d);
-#else
-        (void)on_title_changed;
-#endif
-        if (!WebHost::load(view, spec.url)) {
+        std::string url = spec.url;
+        if (d->opts.test_hooks) {
+          const char* main_url = std::getenv("VELMORA_TEST_MAIN_URL");
+          if (spec.label == "main" && main_url && *main_url) url = main_url;
+          // Test pages report through their title, which tests read from the window's name.
+          if (url.starts_with("test/")) g_signal_connect(view, "notify::title", G_CALLBACK(on_title_changed), d);
+        }
+        if (!WebHost::load(view, url)) {
           gtk_widget_destroy(GTK_WIDGET(win));
           return std::nullopt;
         }
@@ -360,8 +363,11 @@ std::optional<WindowId> GtkShell::create_window(const WindowSpec& spec) {
             gtk_window_present(win);
             gtk_widget_grab_focus(GTK_WIDGET(view));
           }
-        } else if (spec.fullscreen) {
-          fullscreen_on_own_monitor(win, true);
+        } else {
+          // Realized though hidden: the window exists on the display, takes its position and
+          // shape settings now, and shows without delay later.
+          gtk_widget_realize(GTK_WIDGET(win));
+          if (spec.fullscreen) fullscreen_on_own_monitor(win, true);
         }
         return nw.id;
       },
