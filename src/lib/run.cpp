@@ -121,7 +121,7 @@ void CoreHandler::on_quit_signal() {
   }
 }
 
-void run(Shell& shell, int argc, char** argv) {
+int run(Shell& shell, int argc, char** argv) {
   static SystemClock clock;
   SetupOptions opts;
   for (int i = 0; i < argc; ++i) opts.args.emplace_back(argv[i] ? argv[i] : "");

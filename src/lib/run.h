@@ -58,7 +58,7 @@ class CoreHandler final : public ShellHandler {
 };
 
 // The program's entry: runs the event loop until the application exits, then ends the process without
-// running destructors under the detached worker threads. Never returns.
-[[noreturn]] void run(Shell& shell, int argc, char** argv);
+// running destructors under the detached worker threads. Never returns (the int lets main return it).
+[[noreturn]] int run(Shell& shell, int argc, char** argv);
 
 }  // namespace vm

@@ -6,6 +6,17 @@ namespace vm::test {
 
 using Lock = std::lock_guard<std::recursive_mutex>;
 
+namespace {
+template <class F>
+bool with_window(std::map<std::string, FakeWindow>& ws, const std::string& label, F f) {
+  auto it = ws.find(label);
+  if (it == ws.end()) return false;
+  f(it->second);
+  return true;
+}
+}  // namespace
+
+
 bool FakeShell::record(const std::string& op, const std::string& arg) {
   Lock l(mu_);
   calls_.push_back(arg.empty() ? op : op + " " + arg);
@@ -39,6 +50,10 @@ void FakeShell::set_taken_accels(std::set<std::string> taken) {
 void FakeShell::set_idle(std::optional<double> secs) {
   Lock l(mu_);
   idle_ = secs;
+}
+void FakeShell::set_window_scale(const std::string& label, double scale) {
+  Lock l(mu_);
+  with_window(windows_, label, [&](FakeWindow& w) { w.scale = scale; });
 }
 void FakeShell::run_posted() {
   std::vector<std::function<void()>> jobs;
@@ -147,16 +162,6 @@ std::optional<WindowId> FakeShell::create_window(const WindowSpec& spec) {
   windows_[spec.label] = w;
   return w.id;
 }
-
-namespace {
-template <class F>
-bool with_window(std::map<std::string, FakeWindow>& ws, const std::string& label, F f) {
-  auto it = ws.find(label);
-  if (it == ws.end()) return false;
-  f(it->second);
-  return true;
-}
-}  // namespace
 
 bool FakeShell::window_exists(const std::string& label) {
   record("window_exists", label);

@@ -62,6 +62,7 @@ class FakeShell : public Shell {
   void set_autostart_state(std::optional<bool> on);  // none: the query fails
   // Accelerators the "desktop" refuses (taken by another program) or cannot parse.
   void set_taken_accels(std::set<std::string> taken);
+  void set_window_scale(const std::string& label, double scale);
   void run_posted();  // runs the queued post_to_main jobs in order
 
   // ---- inspection ----

@@ -172,6 +172,7 @@ void start(Impl* d) {
 #ifdef VM_TEST_BUILD
   wo.debug = true;
 #endif
+  if (g_strcmp0(std::getenv("VELMORA_WEB_DEBUG"), "1") == 0) wo.debug = true;
   d->web = std::make_unique<WebHost>(wo);
   d->web->on_command([d](const std::string& label, const std::string& cmd, const std::string& args,
                          std::shared_ptr<Reply> reply) {
@@ -256,7 +257,8 @@ std::optional<int> GtkShell::run_loop(ShellHandler& handler) {
   // X11 only: the wallpaper, click-through and shortcut code speak X11 (XWayland on Wayland).
   gdk_set_allowed_backends("x11");
   g_set_prgname("velmora");
-  g_set_application_name("Velmora");
+  if (!g_get_application_name() || g_strcmp0(g_get_application_name(), g_get_prgname()) == 0)
+    g_set_application_name("Velmora");
   gdk_set_program_class("Velmora");
   main_thread::init();
   if (!gtk_init_check(nullptr, nullptr)) {

@@ -65,7 +65,12 @@ void enqueue_locked(Queue& qu, std::shared_ptr<Task> t) {
 
 }  // namespace
 
-void init() { q().main_id = std::this_thread::get_id(); }
+void init() {
+  Queue& qu = q();
+  std::lock_guard lk(qu.mu);
+  qu.main_id = std::this_thread::get_id();
+  qu.ended = false;
+}
 
 bool is_main() { return std::this_thread::get_id() == q().main_id; }
 

@@ -28,13 +28,14 @@ void finish_status(WebKitURISchemeRequest* request, guint status, const char* mi
   WebKitURISchemeResponse* response =
       webkit_uri_scheme_response_new(stream, static_cast<gint64>(g_bytes_get_size(body)));
   webkit_uri_scheme_response_set_status(response, status, nullptr);
-  webkit_uri_scheme_response_set_content_type(response, mime);
   SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
   // The files change with the executable, never under a running one; a fresh start must not
   // show pages from an older build.
   soup_message_headers_append(headers, "Cache-Control", "no-cache");
   soup_message_headers_append(headers, "X-Content-Type-Options", "nosniff");
+  soup_message_headers_replace(headers, "Content-Type", mime);
   webkit_uri_scheme_response_set_http_headers(response, headers);  // takes ownership
+  webkit_uri_scheme_response_set_content_type(response, mime);
   webkit_uri_scheme_request_finish_with_response(request, response);
   g_object_unref(response);
   g_object_unref(stream);
@@ -56,12 +57,10 @@ void serve_app_scheme(WebKitURISchemeRequest* request, gpointer) {
   g_bytes_unref(body);
 }
 
-void answer_now(WebKitScriptMessageReply* reply, const std::string& text) {
-  JSCContext* ctx = jsc_context_new();
+void answer_now(WebKitScriptMessageReply* reply, JSCContext* ctx, const std::string& text) {
   JSCValue* value = jsc_value_new_string(ctx, text.c_str());
   webkit_script_message_reply_return_value(reply, value);
   g_object_unref(value);
-  g_object_unref(ctx);
 }
 
 void on_emit_done(GObject* view, GAsyncResult* result, gpointer) {
@@ -103,15 +102,21 @@ bool is_openable_url(const std::string& url) {
 // ---------------------------------------------------------------------------------------------
 // Reply
 
-Reply::Reply(WebKitScriptMessageReply* reply) : reply_(webkit_script_message_reply_ref(reply)) {}
+Reply::Reply(WebKitScriptMessageReply* reply, JSCContext* context)
+    : reply_(webkit_script_message_reply_ref(reply)), context_(JSC_CONTEXT(g_object_ref(context))) {}
 
 Reply::~Reply() {
   if (!answered_) send(R"({"err":"no answer"})");
   WebKitScriptMessageReply* r = reply_;
-  if (main_thread::is_main())
+  JSCContext* c = context_;
+  auto release = [r, c] {
     webkit_script_message_reply_unref(r);
+    g_object_unref(c);
+  };
+  if (main_thread::is_main())
+    release();
   else
-    main_thread::post([r] { webkit_script_message_reply_unref(r); });
+    main_thread::post(release);
 }
 
 void Reply::ok(const std::string& value_json) { send("{\"ok\":" + value_json + "}"); }
@@ -125,9 +130,11 @@ void Reply::send(std::string text) {
   answered_ = true;
   text = valid_utf8(text);
   WebKitScriptMessageReply* r = webkit_script_message_reply_ref(reply_);
-  auto deliver = [r, text = std::move(text)] {
-    answer_now(r, text);
+  auto* c = JSC_CONTEXT(g_object_ref(context_));
+  auto deliver = [r, c, text = std::move(text)] {
+    answer_now(r, c, text);
     webkit_script_message_reply_unref(r);
+    g_object_unref(c);
   };
   if (main_thread::is_main())
     deliver();
@@ -175,6 +182,7 @@ WebKitWebView* WebHost::create_view(const std::string& label, bool transparent) 
   webkit_settings_set_hardware_acceleration_policy(
       settings, accelerated_ ? WEBKIT_HARDWARE_ACCELERATION_POLICY_ALWAYS : WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
   webkit_settings_set_enable_developer_extras(settings, debug_);
+  webkit_settings_set_enable_write_console_messages_to_stdout(settings, debug_);
   webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
   webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
   webkit_settings_set_media_playback_requires_user_gesture(settings, FALSE);
@@ -231,7 +239,7 @@ gboolean WebHost::on_message(WebKitUserContentManager* ucm, JSCValue* message, W
   // Only the app's own pages may talk to the native side; anything else is left unanswered.
   if (!uri || !assets::is_app_uri(uri)) return FALSE;
 
-  auto answer = std::make_shared<Reply>(reply);
+  auto answer = std::make_shared<Reply>(reply, jsc_value_get_context(message));
   if (!jsc_value_is_string(message)) {
     answer->err("invalid message");
     return TRUE;

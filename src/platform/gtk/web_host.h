@@ -15,7 +15,7 @@ namespace vm::gtk {
 // is dropped unanswered rejects the call so no page waits forever.
 class Reply {
  public:
-  explicit Reply(WebKitScriptMessageReply* reply);
+  Reply(WebKitScriptMessageReply* reply, JSCContext* context);
   ~Reply();
   Reply(const Reply&) = delete;
   Reply& operator=(const Reply&) = delete;
@@ -29,6 +29,7 @@ class Reply {
  private:
   void send(std::string text);
   WebKitScriptMessageReply* reply_;  // owned; released on the main thread
+  JSCContext* context_;              // the message's context, in which the answer is made
   bool answered_ = false;
 };
 
