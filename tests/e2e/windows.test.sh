@@ -147,6 +147,17 @@ web_processes() {
   done
 }
 
+case_saver_window() {
+  [ -x "$E2E_BUILD/velmora-e2e" ] || { fail "no velmora-e2e test binary"; return; }
+  new_home saver-window '{"general":{"autostart":false,"start_hidden":false,"keep_awake":false}}'
+  E2E_APP="$E2E_BUILD/velmora-e2e" VELMORA_TEST_MAIN_URL='test/act.html?name=saver' start_app
+  local w
+  w=$(wait_for_window saver-m0 20) || { fail "the saver action opened no screen-saver window"; return; }
+  wait_for 5 has_state "$w" FULLSCREEN || fail "screen saver not full screen: $(net_wm_state "$w" | tr '\n' ' ')"
+  check "screen saver kept above" has_state "$w" ABOVE
+  check "screen saver covers the monitor: $(window_geometry "$w")" [ "$(window_geometry "$w")" = "0 0 1280 800" ]
+}
+
 case_main_window_close() {
   # With close_to_tray on, closing only hides the window; with it off, the application ends.
   new_home close-hide '{"general":{"autostart":false,"start_hidden":false,"keep_awake":false,"close_to_tray":true}}'
@@ -183,5 +194,5 @@ case_quit_signals_save_settings() {
 
 cases=("$@")
 [ ${#cases[@]} -gt 0 ] || cases=(main_window_shows autostart_hidden_then_second_launch clock_window_full_screen
-  wallpaper_window mini_window_click_through bridge_round_trip_identify_and_event main_window_close quit_signals_save_settings)
+  wallpaper_window mini_window_click_through bridge_round_trip_identify_and_event saver_window main_window_close quit_signals_save_settings)
 run_cases "${cases[@]}"
