@@ -91,11 +91,15 @@ case_mini_window_click_through() {
   # Where the user puts it is reported back and kept with the next save (here: on SIGTERM).
   xdotool windowmove "$w" 200 150
   wait_for 5 [ "$(window_geometry "$w" | cut -d' ' -f1-2)" = "200 150" ] || fail "mini did not move: $(window_geometry "$w")"
+  # The undecorated mini resizes from its edges: drag the bottom-right corner by (60, 40).
+  sleep 0.5
+  xdotool mousemove 538 278 mousedown 1 sleep 0.2 mousemove 570 300 sleep 0.2 mousemove 598 318 sleep 0.2 mouseup 1
+  wait_for 5 [ "$(window_geometry "$w")" = "200 150 400 170" ] || fail "mini did not resize from its corner: $(window_geometry "$w")"
   sleep 0.5
   stop_app TERM
   local saved
   saved=$(tr -d ' \n' < "$(settings_file)")
-  [[ "$saved" == *'"x":200,"y":150,"w":340,"h":130'* ]] || fail "mini position and size not saved: $saved"
+  [[ "$saved" == *'"x":200,"y":150,"w":400,"h":170'* ]] || fail "mini position and size not saved: $saved"
 }
 
 case_bridge_round_trip_identify_and_event() {
