@@ -95,11 +95,15 @@ case_mini_window_click_through() {
   sleep 0.5
   xdotool mousemove 538 278 mousedown 1 sleep 0.2 mousemove 570 300 sleep 0.2 mousemove 598 318 sleep 0.2 mouseup 1
   wait_for 5 [ "$(window_geometry "$w")" = "200 150 400 170" ] || fail "mini did not resize from its corner: $(window_geometry "$w")"
+  # The page starts a move on a press inside it (the bridge's startDragging).
+  sleep 0.5
+  xdotool mousemove 400 235 mousedown 1 sleep 0.3 mousemove 450 260 sleep 0.2 mousemove 500 285 sleep 0.2 mouseup 1
+  wait_for 5 [ "$(window_geometry "$w")" = "300 200 400 170" ] || fail "mini did not follow a drag: $(window_geometry "$w")"
   sleep 0.5
   stop_app TERM
   local saved
   saved=$(tr -d ' \n' < "$(settings_file)")
-  [[ "$saved" == *'"x":200,"y":150,"w":400,"h":170'* ]] || fail "mini position and size not saved: $saved"
+  [[ "$saved" == *'"x":300,"y":200,"w":400,"h":170'* ]] || fail "mini position and size not saved: $saved"
 }
 
 case_bridge_round_trip_identify_and_event() {
