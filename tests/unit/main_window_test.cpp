@@ -1,9 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "platform/keep_awake.h"
-
 #include "core_fixture.h"
 #include "lib/run_events.h"
+#include "platform/keep_awake.h"
 #include "wins/main_window.h"
 
 namespace vm::test {
