@@ -348,9 +348,18 @@
       g.clearRect(0, 0, W, H);
       g.fillStyle = this.color;
       g.strokeStyle = this.color;
-      const disc = (p) => { g.beginPath(); g.arc(p.x, p.y, p.r, 0, 6.28); g.fill(); };
+      // Kinds drawn at one opacity go out as one path: one fill or stroke call per frame, not 600.
+      const batch = this.kind === 'snow' || this.kind === 'rain' || this.kind === 'bubbles';
+      const disc = (p) => {
+        if (batch) { g.moveTo(p.x + p.r, p.y); g.arc(p.x, p.y, p.r, 0, 6.28); return; }
+        g.beginPath(); g.arc(p.x, p.y, p.r, 0, 6.28); g.fill();
+      };
       if (this.kind === 'fireflies') { g.shadowBlur = 8 * r; g.shadowColor = this.color; }
       if (this.kind === 'rain' || this.kind === 'bubbles') g.lineWidth = r;
+      if (batch) {
+        g.globalAlpha = this.kind === 'snow' ? 0.8 : this.kind === 'rain' ? 0.35 : 0.45;
+        g.beginPath();
+      }
       for (let i = 0; i < list.length; i++) {
         let p = list[i];
         switch (this.kind) {
@@ -362,14 +371,12 @@
           case 'snow':
             p.y += p.v * f; p.t += 0.01 * f; p.x += Math.sin(p.t) * 0.4 * f;
             if (p.y > H + 10) p = list[i] = this.one(false);
-            g.globalAlpha = 0.8;
             disc(p);
             break;
           case 'rain':
             p.y += p.v * f; p.x -= p.v * 0.15 * f;
             if (p.y > H + 20) { p = list[i] = this.one(false); p.x = rnd(0, 1.2 * W); }
-            g.globalAlpha = 0.35;
-            g.beginPath(); g.moveTo(p.x, p.y); g.lineTo(p.x + 0.15 * p.r, p.y - p.r); g.stroke();
+            g.moveTo(p.x, p.y); g.lineTo(p.x + 0.15 * p.r, p.y - p.r);
             break;
           case 'bokeh':
             p.x += Math.cos(p.a) * p.v * f; p.y += Math.sin(p.a) * p.v * f;
@@ -389,10 +396,11 @@
           default:
             p.y -= p.v * f; p.t += 0.02 * f; p.x += Math.sin(p.t) * 0.3 * f;
             if (p.y < -20) p = list[i] = this.one(false);
-            g.globalAlpha = 0.45;
-            g.beginPath(); g.arc(p.x, p.y, p.r, 0, 6.28); g.stroke();
+            disc(p);
         }
       }
+      if (this.kind === 'snow') g.fill();
+      else if (batch) g.stroke();
       g.globalAlpha = 1;
       g.shadowBlur = 0;
     }
@@ -400,7 +408,14 @@
 
   // ---- views ------------------------------------------------------------------------------------
   const views = new Set();
-  const sysZone = () => { try { return Intl.DateTimeFormat().resolvedOptions().timeZone || 'UTC'; } catch (e) { return 'UTC'; } };
+  let sysZoneName = '', sysZoneAt = 0;
+  function sysZone() {
+    if (!sysZoneName || Date.now() - sysZoneAt > 60000) {
+      try { sysZoneName = Intl.DateTimeFormat().resolvedOptions().timeZone || 'UTC'; } catch (e) { sysZoneName = 'UTC'; }
+      sysZoneAt = Date.now();
+    }
+    return sysZoneName;
+  }
   function okLocale(l) {
     if (typeof l !== 'string' || !l) return '';
     try { new Intl.DateTimeFormat(l); return l; } catch (e) { return ''; }
@@ -449,7 +464,14 @@
         this.style(it, e);
         return it;
       });
-      this.lastSec = -1;
+      this.drawNow();
+    }
+    // Texts are drawn at once after a change, so a new or restyled element never shows empty.
+    drawNow() {
+      const t = timeOf(this.opts.tz);
+      this.lastSec = Math.floor(t.now.getTime() / 1000);
+      this.texts(t);
+      this.moving(t);
     }
     paint(b, L) {
       const st = L.bg.style;
@@ -509,7 +531,8 @@
     // Styles one element node from its cleaned values; the inner parts are made anew unless they
     // only depend on what did not change.
     style(it, e) {
-      const n = it.node, st = n.style, p = this.d.pl[e.id];
+      const n = it.node, st = n.style;
+      const p = Object.prototype.hasOwnProperty.call(this.d.pl, e.id) ? this.d.pl[e.id] : null;
       const text = TEXT.includes(e.type);
       n.className = 'dz-el t-' + e.type + (text ? (e.al !== 'center' ? ' al-' + e.al : '') : ' box') + (p ? ' pl' : '') +
         (e.hide ? ' hide' : '');
@@ -747,7 +770,7 @@
       else {
         this.d = d;
         d.els.forEach((e, i) => { this.style(this.items[i], e); this.root.appendChild(this.items[i].node); });
-        this.lastSec = -1;
+        this.drawNow();
       }
       kick();
     }
@@ -755,7 +778,7 @@
       const before = this.opts;
       this.opts = readOpts(o, before);
       if (this.opts.transparent !== before.transparent || this.opts.live !== before.live) this.build(this.d);
-      this.lastSec = -1;
+      else this.drawNow();
       kick();
     }
     destroy() {

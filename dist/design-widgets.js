@@ -29,8 +29,8 @@
 .dz-w .wn{font-size:.85em;opacity:.5}
 .dz-w .dy{padding:.18em 0;border-radius:9999em;width:100%;text-align:center}
 .dz-w .today{background:var(--ac);color:#111;font-weight:700}
-.dz-w .wk{display:grid;grid-template-columns:repeat(7,1fr);gap:.25em}
-.dz-w .wkd{display:flex;flex-direction:column;align-items:center;padding:.4em;border-radius:.6em}
+.dz-w .wk{display:grid;grid-template-columns:repeat(7,minmax(0,1fr));gap:.25em;font-size:.6em}
+.dz-w .wkd{display:flex;flex-direction:column;align-items:center;padding:.4em 0;border-radius:.6em}
 .dz-w .wkd .n{font-size:.7em;opacity:.6}
 .dz-w .wkd .d{font-size:1.6em}
 .dz-w .sheet{text-align:center;border-radius:.6em;overflow:hidden}

@@ -1,8 +1,11 @@
-// The design engine: the design model (clean, element factory, design codes) and the renderer that
-// draws a design into a page. Designs arrive from the gallery and from other people's backups, and the
-// main window that previews them can call every native command, so everything here treats a design as
-// hostile: values reach the page only after an anchored check, texts only as text nodes, and styles
-// only through the style API.
+// The design engine, part one: the design model (clean, element factory, design codes). Designs arrive
+// from the gallery and from other people's backups, and the main window that previews them can call
+// every native command, so everything here treats a design as hostile: values reach the page only after
+// an anchored check, texts only as text nodes, and styles only through the style API.
+//
+// The engine is three plain scripts that together publish VMD; pages load them in this order, before
+// catalog.js: /design.js (model), /design-render.js (mount, fonts), /design-widgets.js (widgets).
+// Node tests may load this file alone.
 (function (G) {
   'use strict';
 

@@ -345,13 +345,14 @@ std::optional<WindowId> GtkShell::create_window(const WindowSpec& spec) {
         g_signal_connect(win, "configure-event", G_CALLBACK(on_configure), d);
         g_signal_connect(view, "button-press-event", G_CALLBACK(on_view_press), d);
         g_signal_connect(view, "button-release-event", G_CALLBACK(on_view_release), d);
-#ifdef VM_TEST_BUILD
-        // Test pages report through their title, which tests read from the window's name.
-        if (spec.url.starts_with("test/")) g_signal_connect(view, "notify::title", G_CALLBACK(on_title_changed), d);
-#else
-        (void)on_title_changed;
-#endif
-        if (!WebHost::load(view, spec.url)) {
+        std::string url = spec.url;
+        if (d->opts.test_hooks) {
+          const char* main_url = std::getenv("VELMORA_TEST_MAIN_URL");
+          if (spec.label == "main" && main_url && *main_url) url = main_url;
+          // Test pages report through their title, which tests read from the window's name.
+          if (url.starts_with("test/")) g_signal_connect(view, "notify::title", G_CALLBACK(on_title_changed), d);
+        }
+        if (!WebHost::load(view, url)) {
           gtk_widget_destroy(GTK_WIDGET(win));
           return std::nullopt;
         }
@@ -362,8 +363,11 @@ std::optional<WindowId> GtkShell::create_window(const WindowSpec& spec) {
             gtk_window_present(win);
             gtk_widget_grab_focus(GTK_WIDGET(view));
           }
-        } else if (spec.fullscreen) {
-          fullscreen_on_own_monitor(win, true);
+        } else {
+          // Realized though hidden: the window exists on the display, takes its position and
+          // shape settings now, and shows without delay later.
+          gtk_widget_realize(GTK_WIDGET(win));
+          if (spec.fullscreen) fullscreen_on_own_monitor(win, true);
         }
         return nw.id;
       },

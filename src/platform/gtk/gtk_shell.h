@@ -12,6 +12,9 @@ namespace vm::gtk {
 struct GtkShellOptions {
   std::string app_id = "app.velmora.Velmora";
   std::vector<std::string> args;  // the process's arguments, program path first
+  // End-to-end test binaries only: pages under test/ report through their window title, and
+  // VELMORA_TEST_MAIN_URL replaces the main window's page.
+  bool test_hooks = false;
 };
 
 class GtkShell final : public Shell {
