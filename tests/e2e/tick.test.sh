@@ -60,7 +60,7 @@ case_bad_shortcuts_reported() {
   new_home keys "{$quiet}"
   E2E_APP="$E2E_TEST_APP" VELMORA_TEST_MAIN_URL="test/tick.html?keys" start_ready --autostart
   wait_for 20 main_title_has "bad:" || fail "no set_settings answer: $(window_name "$(find_window main)")"
-  main_title_has "bad:mini,pomo,timer " || main_title_has "bad:mini,pomo,timer" ||
+  window_name "$(find_window main)" | grep -qE '(^| )bad:mini,pomo,timer( |$)' ||
     fail "badShortcuts should be mini,pomo,timer: $(window_name "$(find_window main)")"
   # The bindings that did register still work: Ctrl+Alt+C (main) shows the main window.
   xdotool key ctrl+alt+c
