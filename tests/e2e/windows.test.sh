@@ -120,9 +120,9 @@ case_bridge_round_trip_identify_and_event() {
     [[ " $title " == *" $want "* ]] || fail "bridge page did not report '$want': $title"
   done
   # identify: a 360x220 card centred on the monitor, above other windows, gone 3 s later.
-  if card=$(find_window ident-m0); then
-    check "identify card geometry $(window_geometry "$card")" [ "$(window_geometry "$card")" = "460 290 360 220" ]
-    check "identify card kept above" has_state "$card" ABOVE
+  if card=$(wait_for 5 find_window ident-m0); then
+    wait_for 3 [ "$(window_geometry "$card")" = "460 290 360 220" ] || fail "identify card geometry $(window_geometry "$card")"
+    wait_for 3 has_state "$card" ABOVE || fail "identify card not kept above: $(net_wm_state "$card" | tr "\n" " ")"
   else
     fail "no identify card for m0"
   fi
