@@ -78,6 +78,8 @@ export async function openApp(ctx, { all = getAll(), extra = {}, fail = {}, live
   if (clock) await page.clock.install({ time: typeof clock === 'object' ? clock : new Date('2026-03-10T09:00:00Z') });
   await page.goto(ctx.base + '/app/index.html');
   await page.waitForFunction(() => window.VMApp && (window.VMApp.started || window.VMApp.broken));
+  // A fake clock stands still from here on; tests move it with page.clock.runFor.
+  if (clock) await page.clock.pauseAt(await page.evaluate(() => Date.now() + 1000));
   return page;
 }
 
