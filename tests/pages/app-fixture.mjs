@@ -74,12 +74,15 @@ export async function openApp(ctx, { all = getAll(), extra = {}, fail = {}, live
       };
     });
   }
+  page.setDefaultTimeout(10000);
   if (init) await page.addInitScript(init);
   if (clock) await page.clock.install({ time: typeof clock === 'object' ? clock : new Date('2026-03-10T09:00:00Z') });
   await page.goto(ctx.base + '/app/index.html');
   await page.waitForFunction(() => window.VMApp && (window.VMApp.started || window.VMApp.broken));
   // A fake clock stands still from here on; tests move it with page.clock.runFor.
-  if (clock) await page.clock.pauseAt(await page.evaluate(() => Date.now() + 1000));
+  for (let tries = 0; clock; tries++) {
+    try { await page.clock.pauseAt(await page.evaluate(() => Date.now() + 100)); break; } catch (e) { if (tries > 5) throw e; }
+  }
   return page;
 }
 
