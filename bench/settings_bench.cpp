@@ -1,0 +1,109 @@
+// Reading, writing and compacting the settings document: the defaults, and a large one with 1,000
+// alarms and 50 monitors. Bytes per second are reported so sizes can be compared.
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include <benchmark/benchmark.h>
+
+#include "settings/json_emit.h"
+#include "settings/settings_file.h"
+#include "settings/settings_read.h"
+#include "settings/settings_write.h"
+
+namespace {
+
+vm::Settings large_document() {
+  vm::Settings s;
+  for (int i = 0; i < 1000; ++i) {
+    vm::Alarm a;
+    a.id = 1700000000000ull + static_cast<unsigned>(i);
+    a.h = static_cast<unsigned>(i % 24);
+    a.m = static_cast<unsigned>(i % 60);
+    a.label = "Alarm " + std::to_string(i) + " \xed\x95\x9c\xea\xb8\x80 \"quoted\"";
+    a.days = {i % 2 == 0, true, false, true, false, true, i % 3 == 0};
+    s.alarms.push_back(a);
+  }
+  for (int i = 0; i < 50; ++i) {
+    vm::MonitorCfg m;
+    m.mode = i % 2 ? "clock" : "wallpaper";
+    m.same = i % 3 == 0;
+    m.look.face = "d:" + std::string(200, static_cast<char>('A' + i % 26));
+    s.layout.monitors["HDMI-" + std::to_string(i)] = m;
+  }
+  s.mini.opacity = 0.35;
+  return s;
+}
+
+const vm::Settings& doc(int which) {
+  static const vm::Settings defaults = vm::default_settings();
+  static const vm::Settings large = large_document();
+  return which == 0 ? defaults : large;
+}
+
+void label(benchmark::State& state) { state.SetLabel(state.range(0) == 0 ? "default" : "1000 alarms, 50 monitors"); }
+
+void BM_ReadText(benchmark::State& state) {
+  const std::string text = vm::settings_to_pretty_json(doc(static_cast<int>(state.range(0))));
+  for (auto _ : state) benchmark::DoNotOptimize(vm::settings_from_text(text));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+  label(state);
+}
+
+void BM_ReadValue(benchmark::State& state) {
+  const nlohmann::json value = vm::settings_to_value(doc(static_cast<int>(state.range(0))));
+  for (auto _ : state) benchmark::DoNotOptimize(vm::settings_from_value_ref(value));
+  label(state);
+}
+
+void BM_WritePretty(benchmark::State& state) {
+  const vm::Settings& d = doc(static_cast<int>(state.range(0)));
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    auto text = vm::settings_to_pretty_json(d);
+    bytes += text.size();
+    benchmark::DoNotOptimize(text);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(bytes));
+  label(state);
+}
+
+void BM_Compact(benchmark::State& state) {
+  const vm::Settings& d = doc(static_cast<int>(state.range(0)));
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    auto text = vm::settings_to_compact_json(d);
+    bytes += text.size();
+    benchmark::DoNotOptimize(text);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(bytes));
+  label(state);
+}
+
+void BM_ValueToText(benchmark::State& state) {
+  const vm::Settings& d = doc(static_cast<int>(state.range(0)));
+  for (auto _ : state) benchmark::DoNotOptimize(vm::json_text(vm::settings_to_value(d)));
+  label(state);
+}
+
+// The whole file write: serialise, write the temporary file, fsync, rename.
+void BM_WriteFile(benchmark::State& state) {
+  const vm::Settings& d = doc(static_cast<int>(state.range(0)));
+  std::string pattern = (std::filesystem::temp_directory_path() / "vm-bench-XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr) {
+    state.SkipWithError("no temporary directory");
+    return;
+  }
+  for (auto _ : state) benchmark::DoNotOptimize(vm::write_settings_file(pattern, d));
+  std::filesystem::remove_all(pattern);
+  label(state);
+}
+
+BENCHMARK(BM_ReadText)->Arg(0)->Arg(1);
+BENCHMARK(BM_ReadValue)->Arg(0)->Arg(1);
+BENCHMARK(BM_WritePretty)->Arg(0)->Arg(1);
+BENCHMARK(BM_Compact)->Arg(0)->Arg(1);
+BENCHMARK(BM_ValueToText)->Arg(0)->Arg(1);
+BENCHMARK(BM_WriteFile)->Arg(0)->Arg(1);
+
+}  // namespace

@@ -1,0 +1,32 @@
+#include "settings/settings.h"
+
+#include <chrono>
+
+namespace vm {
+
+General default_general() { return {}; }
+Look default_look() { return {}; }
+Layout default_layout() { return {}; }
+MonitorCfg default_monitor_cfg() { return {}; }
+Mini default_mini() { return {}; }
+Fullscreen default_fullscreen() { return {}; }
+Schedule default_schedule() { return {}; }
+Saver default_saver() { return {}; }
+Widgets default_widgets() { return {}; }
+Shortcuts default_shortcuts() { return {}; }
+Alarm default_alarm() { return {}; }
+Timers default_timers() { return {}; }
+Settings default_settings() { return {}; }
+
+Settings clone_settings(const Settings& s) { return s; }
+
+std::int64_t now_ms_at(std::chrono::system_clock::time_point t) {
+  using namespace std::chrono;
+  const auto since = t.time_since_epoch();
+  if (since.count() < 0) return 0;
+  return duration_cast<milliseconds>(since).count();
+}
+
+std::int64_t now_ms() { return now_ms_at(std::chrono::system_clock::now()); }
+
+}  // namespace vm

@@ -1,0 +1,43 @@
+// Storing the settings: settings.json in the settings directory, always written whole through
+// settings.json.tmp and a rename, one writer at a time.
+#pragma once
+
+#include <filesystem>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "settings/settings.h"
+
+namespace vm {
+
+// The settings directory: $XDG_CONFIG_HOME/velmora, else $HOME/.config/velmora, else a private
+// per-user directory under the temporary directory (mode 0700, owner checked).
+[[nodiscard]] std::filesystem::path settings_dir();
+// The same rule over given inputs (empty optional = variable not set), for tests and callers that
+// already hold the environment.
+[[nodiscard]] std::filesystem::path resolve_settings_dir(const std::optional<std::string>& xdg_config_home,
+                                                         const std::optional<std::string>& home,
+                                                         const std::filesystem::path& tmp_root);
+
+// Reads dir/settings.json; the defaults on any failure. A file that exists but does not read is
+// first copied to settings.json.bad so that the next write cannot lose it.
+[[nodiscard]] Settings load_settings(const std::filesystem::path& dir);
+
+// Writes the file form to dir/settings.json.tmp (no symlink followed, fsynced) and renames it over
+// dir/settings.json; creates missing directories. True when the rename was done. Never throws.
+bool write_settings_file(const std::filesystem::path& dir, const Settings& s) noexcept;
+
+// The process-wide write lock: held by every writer from taking its copy until its rename is done.
+[[nodiscard]] std::mutex& settings_write_mutex() noexcept;
+
+// Copies `live` under `settings_mutex` (and only for the copy), then writes the copy, all under the
+// write lock, so a later write never carries an older copy than an earlier one.
+void save_settings(const std::filesystem::path& dir, std::mutex& settings_mutex, const Settings& live);
+
+// The tick's periodic write: writes only when the compact form differs from `last_written`, and
+// records the new compact form there only when the write succeeded. True when it wrote.
+bool save_settings_if_changed(const std::filesystem::path& dir, std::mutex& settings_mutex,
+                              const Settings& live, std::string& last_written);
+
+}  // namespace vm

@@ -1,0 +1,121 @@
+// The writers of the settings document. The file and the compact text keep each record's declaration
+// order (walked from the member tables); the JSON value orders its keys by their bytes, which
+// nlohmann's object does by itself.
+#include "settings/settings_write.h"
+
+#include <cmath>
+
+#include "settings/fields.h"
+#include "settings/json_emit.h"
+
+namespace vm {
+namespace {
+
+using nlohmann::json;
+
+// ---- declaration-order text ----
+
+template <class R>
+  requires fields::IsRecord<R>
+void put(JsonWriter& w, const R& r);
+
+void put(JsonWriter& w, bool b) { w.boolean(b); }
+void put(JsonWriter& w, const std::string& s) { w.string(s); }
+void put(JsonWriter& w, std::uint32_t n) { w.unsigned_integer(n); }
+void put(JsonWriter& w, std::uint64_t n) { w.unsigned_integer(n); }
+void put(JsonWriter& w, std::int64_t n) { w.integer(n); }
+void put(JsonWriter& w, double d) { w.floating(d); }
+void put(JsonWriter& w, const std::optional<std::int32_t>& n) {
+  if (n) w.integer(*n);
+  else w.null();
+}
+void put(JsonWriter& w, const std::optional<std::uint32_t>& n) {
+  if (n) w.unsigned_integer(*n);
+  else w.null();
+}
+void put(JsonWriter& w, const std::vector<bool>& days) {
+  w.begin_array();
+  for (bool d : days) w.boolean(d);
+  w.end_array();
+}
+void put(JsonWriter& w, const std::vector<Alarm>& alarms) {
+  w.begin_array();
+  for (const auto& a : alarms) put(w, a);
+  w.end_array();
+}
+void put(JsonWriter& w, const std::map<std::string, MonitorCfg>& monitors) {
+  w.begin_object();
+  for (const auto& [k, m] : monitors) {
+    w.key(k);
+    put(w, m);
+  }
+  w.end_object();
+}
+
+template <class R>
+  requires fields::IsRecord<R>
+void put(JsonWriter& w, const R& r) {
+  w.begin_object();
+  fields::each_member(r, [&w](std::string_view name, const auto& m) {
+    w.key(name);
+    put(w, m);
+  });
+  w.end_object();
+}
+
+// ---- JSON value ----
+
+template <class R>
+  requires fields::IsRecord<R>
+json to_value(const R& r);
+
+json to_value(bool b) { return b; }
+json to_value(const std::string& s) { return s; }
+json to_value(std::uint32_t n) { return n; }
+json to_value(std::uint64_t n) { return n; }
+json to_value(std::int64_t n) { return n; }
+json to_value(double d) { return std::isfinite(d) ? json(d) : json(nullptr); }
+template <class T>
+json to_value(const std::optional<T>& n) {
+  return n ? json(*n) : json(nullptr);
+}
+json to_value(const std::vector<bool>& days) {
+  json a = json::array();
+  for (bool d : days) a.push_back(d);
+  return a;
+}
+json to_value(const std::vector<Alarm>& alarms) {
+  json a = json::array();
+  for (const auto& alarm : alarms) a.push_back(to_value(alarm));
+  return a;
+}
+json to_value(const std::map<std::string, MonitorCfg>& monitors) {
+  json o = json::object();
+  for (const auto& [k, m] : monitors) o[k] = to_value(m);
+  return o;
+}
+
+template <class R>
+  requires fields::IsRecord<R>
+json to_value(const R& r) {
+  json o = json::object();
+  fields::each_member(r, [&o](std::string_view name, const auto& m) { o[std::string(name)] = to_value(m); });
+  return o;
+}
+
+std::string text_of(const Settings& s, bool pretty) {
+  JsonWriter w(pretty);
+  put(w, s);
+  return w.take();
+}
+
+}  // namespace
+
+json settings_to_value(const Settings& s) { return to_value(s); }
+json widgets_to_value(const Widgets& w) { return to_value(w); }
+json look_to_value(const Look& l) { return to_value(l); }
+
+std::string settings_to_pretty_json(const Settings& s) { return text_of(s, true); }
+std::string settings_to_compact_json(const Settings& s) { return text_of(s, false); }
+
+}  // namespace vm

@@ -1,0 +1,26 @@
+// Writing the settings document: the file form, the compact change-detection form and the JSON value
+// that goes to the pages and the backup.
+#pragma once
+
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "settings/settings.h"
+
+namespace vm {
+
+// The JSON value form: every record an object with its keys in byte order; opacity a float (null when
+// not finite); absent optional numbers null.
+[[nodiscard]] nlohmann::json settings_to_value(const Settings& s);
+// The nine members of Widgets as an object (sent in every face payload).
+[[nodiscard]] nlohmann::json widgets_to_value(const Widgets& w);
+// One Look as an object (keys in byte order).
+[[nodiscard]] nlohmann::json look_to_value(const Look& l);
+
+// The text of settings.json: members in declaration order, two-space indentation, no final line break.
+[[nodiscard]] std::string settings_to_pretty_json(const Settings& s);
+// The same document without any whitespace, for the tick's change detection; never stored.
+[[nodiscard]] std::string settings_to_compact_json(const Settings& s);
+
+}  // namespace vm

@@ -1,0 +1,47 @@
+// UTF-8 well-formedness by the table of the Unicode standard (no overlongs, no surrogates, nothing
+// above U+10FFFF); shared by the emitter, which replaces ill-formed bytes, and the text reader, which
+// refuses them.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+namespace vm::utf8 {
+
+// Length of the well-formed sequence that starts at s[i], or 0 with `bad` set to the length of the
+// maximal ill-formed subpart there (what one U+FFFD stands for).
+inline std::size_t sequence(std::string_view s, std::size_t i, std::size_t& bad) noexcept {
+  const auto b = static_cast<unsigned char>(s[i]);
+  if (b < 0x80) return 1;
+  std::size_t need = 0;
+  unsigned char lo = 0x80, hi = 0xBF;
+  if (b >= 0xC2 && b <= 0xDF) {
+    need = 1;
+  } else if (b >= 0xE0 && b <= 0xEF) {
+    need = 2;
+    if (b == 0xE0) lo = 0xA0;
+    if (b == 0xED) hi = 0x9F;
+  } else if (b >= 0xF0 && b <= 0xF4) {
+    need = 3;
+    if (b == 0xF0) lo = 0x90;
+    if (b == 0xF4) hi = 0x8F;
+  } else {
+    bad = 1;
+    return 0;
+  }
+  for (std::size_t k = 1; k <= need; ++k) {
+    if (i + k >= s.size()) {
+      bad = k;
+      return 0;
+    }
+    const auto c = static_cast<unsigned char>(s[i + k]);
+    const unsigned char l = k == 1 ? lo : 0x80, h = k == 1 ? hi : 0xBF;
+    if (c < l || c > h) {
+      bad = k;
+      return 0;
+    }
+  }
+  return need + 1;
+}
+
+}  // namespace vm::utf8

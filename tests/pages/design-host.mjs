@@ -1,0 +1,37 @@
+// A bare host page for the design engine, so its tests do not depend on the clock page: it loads the
+// engine under a Content-Security-Policy as strict as the application's pages and offers a full-size
+// host element. `mountIn(page, design, opts)` mounts a design there and returns nothing.
+import fs from 'node:fs';
+import path from 'node:path';
+import { DIST } from './harness.mjs';
+
+export const ENGINE = ['/hosts.js', '/design.js', '/design-render.js', '/design-widgets.js'];
+export const hasCatalog = fs.existsSync(path.join(DIST, 'catalog.js'));
+
+const CSP = "default-src 'self'; script-src 'self'; style-src 'self' https://fonts.googleapis.com; " +
+  "img-src 'self' data:; font-src 'self' data: https://fonts.gstatic.com; " +
+  "connect-src 'self' https://fonts.googleapis.com https://geocoding-api.open-meteo.com https://api.open-meteo.com";
+
+export function hostRoutes({ catalog = hasCatalog } = {}) {
+  const scripts = ENGINE.concat(catalog ? ['/catalog.js'] : []).map((s) => `<script src="${s}"></script>`).join('');
+  return {
+    '/t/design.html': {
+      type: 'text/html; charset=utf-8',
+      body: `<!doctype html><html lang="en-US"><head><meta charset="utf-8">` +
+        `<meta http-equiv="Content-Security-Policy" content="${CSP}">` +
+        `<link rel="stylesheet" href="/t/host.css">${scripts}</head><body><div id="host"></div></body></html>`,
+    },
+    '/t/host.css': { type: 'text/css', body: 'html,body{margin:0;height:100%;background:#000}#host{position:fixed;inset:0}' },
+  };
+}
+
+/** Answers the web-font service with an empty style sheet, so pages draw with local fonts. */
+export async function quietFonts(page) {
+  await page.route('https://fonts.googleapis.com/**', (r) => r.fulfill({ status: 200, contentType: 'text/css', body: '' }));
+}
+
+export function mountIn(page, design, opts = {}) {
+  return page.evaluate(([d, o]) => {
+    window.__view = VMD.mount(document.getElementById('host'), d, o);
+  }, [design, opts]);
+}

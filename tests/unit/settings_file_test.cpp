@@ -1,0 +1,234 @@
+// Storing the settings on disk: load, write through the temporary file, quiet failures that lose
+// nothing, the kept copy of an unreadable file, the write lock, and where the directory is.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "settings/settings_file.h"
+#include "settings/settings_read.h"
+#include "settings/settings_write.h"
+#include "settings_test_docs.h"
+
+namespace vm {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+void put(const fs::path& p, const std::string& bytes) {
+  std::ofstream out(p, std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
+
+class SettingsFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "vm-settings-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    root_ = pattern;
+  }
+  void TearDown() override { fs::remove_all(root_); }
+  fs::path root_;
+};
+
+TEST_F(SettingsFile, WritesIntoMissingDirectoriesAndReadsBack) {
+  const fs::path dir = root_ / "a" / "b" / "velmora";
+  const Settings doc = testdocs::extreme();
+  EXPECT_TRUE(write_settings_file(dir, doc));
+  EXPECT_EQ(slurp(dir / "settings.json"), settings_to_pretty_json(doc));
+  EXPECT_FALSE(fs::exists(dir / "settings.json.tmp"));
+  EXPECT_EQ(load_settings(dir), doc);
+}
+
+TEST_F(SettingsFile, MissingOrUnreadableFilesGiveDefaults) {
+  EXPECT_EQ(load_settings(root_ / "nowhere"), default_settings());
+  fs::create_directory(root_ / "settings.json");  // not a file at all
+  EXPECT_EQ(load_settings(root_), default_settings());
+  EXPECT_FALSE(fs::exists(root_ / "settings.json.bad"));
+}
+
+TEST_F(SettingsFile, UnreadableFileIsKeptBesideBeforeItIsReplaced) {
+  const std::string broken = "{\"general\":{},\"general\":{}}";
+  put(root_ / "settings.json", broken);
+  EXPECT_EQ(load_settings(root_), default_settings());
+  EXPECT_EQ(slurp(root_ / "settings.json"), broken);  // left alone until the next write
+  EXPECT_EQ(slurp(root_ / "settings.json.bad"), broken);
+  EXPECT_TRUE(write_settings_file(root_, default_settings()));
+  EXPECT_EQ(slurp(root_ / "settings.json.bad"), broken);
+  EXPECT_EQ(load_settings(root_), default_settings());
+}
+
+TEST_F(SettingsFile, InterruptedWriteLeavesThePreviousFile) {
+  Settings doc;
+  doc.look.face = "bars";
+  ASSERT_TRUE(write_settings_file(root_, doc));
+  put(root_ / "settings.json.tmp", "{\"look\":{\"fa");  // a writer killed before its rename
+  EXPECT_EQ(load_settings(root_), doc);
+  doc.look.face = "ring";
+  EXPECT_TRUE(write_settings_file(root_, doc));  // the stale temporary file is truncated and reused
+  EXPECT_EQ(load_settings(root_), doc);
+}
+
+TEST_F(SettingsFile, ObstaclesFailQuietlyAndLoseNothing) {
+  Settings first;
+  first.look.face = "first";
+  Settings second;
+  second.look.face = "second";
+
+  // A directory where the temporary file goes: settings.json keeps the earlier document.
+  ASSERT_TRUE(write_settings_file(root_, first));
+  fs::create_directory(root_ / "settings.json.tmp");
+  put(root_ / "settings.json.tmp" / "keep", "x");
+  EXPECT_FALSE(write_settings_file(root_, second));
+  EXPECT_EQ(load_settings(root_), first);
+  EXPECT_EQ(slurp(root_ / "settings.json.tmp" / "keep"), "x");
+  fs::remove_all(root_ / "settings.json.tmp");
+
+  // A directory where settings.json goes: it and its contents stay.
+  const fs::path other = root_ / "other";
+  fs::create_directories(other / "settings.json");
+  put(other / "settings.json" / "keep", "y");
+  EXPECT_FALSE(write_settings_file(other, second));
+  EXPECT_EQ(slurp(other / "settings.json" / "keep"), "y");
+
+  // A file where the directory goes.
+  put(root_ / "plain", "z");
+  EXPECT_FALSE(write_settings_file(root_ / "plain" / "velmora", second));
+  EXPECT_EQ(slurp(root_ / "plain"), "z");
+
+  // A FIFO where the temporary file goes: the writer neither blocks nor writes.
+  const fs::path fifo_dir = root_ / "fifo";
+  fs::create_directory(fifo_dir);
+  ASSERT_EQ(::mkfifo((fifo_dir / "settings.json.tmp").c_str(), 0600), 0);
+  EXPECT_FALSE(write_settings_file(fifo_dir, second));
+  EXPECT_FALSE(fs::exists(fifo_dir / "settings.json"));
+}
+
+TEST_F(SettingsFile, SymlinkAtTheTemporaryNameIsNotFollowed) {
+  put(root_ / "victim", "untouched");
+  fs::create_symlink(root_ / "victim", root_ / "settings.json.tmp");
+  EXPECT_TRUE(write_settings_file(root_, default_settings()));
+  EXPECT_EQ(slurp(root_ / "victim"), "untouched");
+  EXPECT_FALSE(fs::is_symlink(root_ / "settings.json"));
+  EXPECT_EQ(load_settings(root_), default_settings());
+}
+
+TEST_F(SettingsFile, ConcurrentSavesNeverLeaveAnUnreadableFile) {
+  std::mutex settings_mutex;
+  Settings live;
+  std::atomic<bool> stop{false};
+  std::atomic<int> bad_reads{0};
+
+  std::thread editor([&] {
+    for (int i = 0; i < 400; ++i) {
+      std::lock_guard lock(settings_mutex);
+      live.synced = i;
+      live.look.face = std::string(static_cast<std::size_t>(i % 50) * 2000, 'f');
+      if (i % 3 == 0) live.alarms.push_back(Alarm{});
+      if (i % 7 == 0) live.alarms.clear();
+    }
+  });
+  std::thread checker([&] {
+    while (!stop) {
+      std::ifstream in(root_ / "settings.json", std::ios::binary);
+      if (!in) continue;  // not written yet
+      std::stringstream ss;
+      ss << in.rdbuf();
+      if (!settings_from_text(ss.str())) ++bad_reads;
+    }
+  });
+  std::vector<std::thread> savers;
+  for (int t = 0; t < 4; ++t)
+    savers.emplace_back([&] {
+      for (int i = 0; i < 40; ++i) save_settings(root_, settings_mutex, live);
+    });
+  editor.join();
+  for (auto& s : savers) s.join();
+  save_settings(root_, settings_mutex, live);
+  stop = true;
+  checker.join();
+
+  EXPECT_EQ(bad_reads, 0);
+  EXPECT_EQ(load_settings(root_), live);
+}
+
+TEST_F(SettingsFile, PeriodicWriteRecordsOnlySuccessfulWrites) {
+  std::mutex m;
+  Settings live;
+  std::string last;
+  EXPECT_TRUE(save_settings_if_changed(root_, m, live, last));
+  EXPECT_EQ(last, settings_to_compact_json(live));
+  EXPECT_FALSE(save_settings_if_changed(root_, m, live, last));  // unchanged: not written again
+
+  live.look.face = "bars";
+  fs::create_directory(root_ / "settings.json.tmp");
+  EXPECT_FALSE(save_settings_if_changed(root_, m, live, last));
+  EXPECT_EQ(last, settings_to_compact_json(default_settings()));  // the failed write is not recorded
+  fs::remove(root_ / "settings.json.tmp");
+  EXPECT_TRUE(save_settings_if_changed(root_, m, live, last));
+  EXPECT_EQ(load_settings(root_), live);
+}
+
+TEST_F(SettingsFile, DirectoryResolution) {
+  const fs::path tmp = root_ / "tmp";
+  fs::create_directory(tmp);
+  EXPECT_EQ(resolve_settings_dir("/x/config", "/home/u", tmp), fs::path("/x/config/velmora"));
+  EXPECT_EQ(resolve_settings_dir("relative", "/home/u", tmp), fs::path("/home/u/.config/velmora"));
+  EXPECT_EQ(resolve_settings_dir("", "/home/u", tmp), fs::path("/home/u/.config/velmora"));
+
+  const fs::path mine = tmp / ("velmora-" + std::to_string(::geteuid()));
+  EXPECT_EQ(resolve_settings_dir(std::nullopt, std::nullopt, tmp), mine);
+  struct stat st {};
+  ASSERT_EQ(::lstat(mine.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+
+  // Opened up by someone: closed again. Replaced by a symlink: not used.
+  ::chmod(mine.c_str(), 0777);
+  EXPECT_EQ(resolve_settings_dir(std::nullopt, std::nullopt, tmp), mine);
+  ASSERT_EQ(::lstat(mine.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  fs::remove(mine);
+  fs::create_directory(root_ / "elsewhere");
+  fs::create_directory_symlink(root_ / "elsewhere", mine);
+  const fs::path chosen = resolve_settings_dir(std::nullopt, "", tmp);
+  EXPECT_NE(chosen, mine);
+  EXPECT_EQ(chosen.parent_path(), tmp);
+  ASSERT_EQ(::lstat(chosen.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISDIR(st.st_mode));
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+}
+
+TEST(SettingsClock, NowMs) {
+  using namespace std::chrono;
+  EXPECT_EQ(now_ms_at(system_clock::time_point(seconds(-5))), 0);
+  EXPECT_EQ(now_ms_at(system_clock::time_point(microseconds(1999999))), 1999);
+  EXPECT_EQ(now_ms_at(system_clock::time_point(seconds(1700000000))), 1700000000000);
+  EXPECT_GT(now_ms(), 1700000000000);
+}
+
+TEST(SettingsClone, IsADeepCopy) {
+  Settings a = testdocs::extreme();
+  Settings b = clone_settings(a);
+  EXPECT_EQ(a, b);
+  b.layout.monitors.begin()->second.look.face = "changed";
+  b.alarms[0].days.push_back(true);
+  EXPECT_NE(a, b);
+  EXPECT_EQ(a, testdocs::extreme());
+}
+
+}  // namespace
+}  // namespace vm
