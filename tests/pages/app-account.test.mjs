@@ -30,6 +30,10 @@ test('e-mail step: the address is checked before any request, server errors show
   await page.click('#accSend');
   await page.waitForFunction(() => document.getElementById('accErr')?.textContent.includes('not found'));
   assert.equal(await err(page), 'Something went wrong: Command auth_send not found');
+  await page.evaluate(() => { window.__vmFail.auth_send = '<img src=x onerror="window.__pwned=1">'; });
+  await page.click('#accSend');
+  await page.waitForFunction(() => document.getElementById('accErr')?.textContent.includes('<img'));
+  assert.equal(await page.locator('#accForm img').count(), 0, 'an error text is shown as text');
   assert.deepEqual((await accCalls(page))[0], ['auth_send', { email: 'mina@example.com' }]);
   // Opening another pane clears the error.
   await page.click('.tab[data-pane=mini]');
