@@ -2,10 +2,10 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { serve, launch, calls } from './harness.mjs';
-import { openApp, closeApp, getAll } from './app-fixture.mjs';
+import { openApp, closeApp, getAll, STILL_FACE } from './app-fixture.mjs';
 
 const ctx = {};
-before(async () => { const s = await serve(); ctx.base = s.base; ctx.close = s.close; ctx.browser = await launch(); });
+before(async () => { const s = await serve({ extra: STILL_FACE }); ctx.base = s.base; ctx.close = s.close; ctx.browser = await launch(); });
 after(async () => { await ctx.browser?.close(); await ctx.close?.(); });
 
 const accCalls = async (page) => (await calls(page)).filter((c) => /^(auth_|sync_)/.test(c.cmd)).map((c) => [c.cmd, c.args]);

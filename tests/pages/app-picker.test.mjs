@@ -3,10 +3,10 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { serve, launch, calls } from './harness.mjs';
-import { openApp, closeApp, getAll, look, sets } from './app-fixture.mjs';
+import { openApp, closeApp, getAll, look, sets, STILL_FACE } from './app-fixture.mjs';
 
 const ctx = {};
-before(async () => { const s = await serve(); ctx.base = s.base; ctx.close = s.close; ctx.browser = await launch(); });
+before(async () => { const s = await serve({ extra: STILL_FACE }); ctx.base = s.base; ctx.close = s.close; ctx.browser = await launch(); });
 after(async () => { await ctx.browser?.close(); await ctx.close?.(); });
 
 const HOSTILE = '<img src=x onerror="window.__pwned=1">';

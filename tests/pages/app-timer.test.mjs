@@ -2,10 +2,10 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { serve, launch, emit } from './harness.mjs';
-import { openApp, closeApp, getAll, sets, acts } from './app-fixture.mjs';
+import { openApp, closeApp, getAll, sets, acts, STILL_FACE } from './app-fixture.mjs';
 
 const ctx = {};
-before(async () => { const s = await serve(); ctx.base = s.base; ctx.close = s.close; ctx.browser = await launch(); });
+before(async () => { const s = await serve({ extra: STILL_FACE }); ctx.base = s.base; ctx.close = s.close; ctx.browser = await launch(); });
 after(async () => { await ctx.browser?.close(); await ctx.close?.(); });
 
 // Records every tone: frequency, start relative to the context's time when played, length, volume.
