@@ -5,4 +5,6 @@ window.VM_HOSTS = Object.freeze({
   fontFiles: 'https://fonts.gstatic.com',
   geo: 'https://geocoding-api.open-meteo.com',
   weather: 'https://api.open-meteo.com',
+  // The product website (design editor, terms, privacy); opened in the browser, never fetched.
+  site: 'https://velmora.app',
 });
