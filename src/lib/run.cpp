@@ -40,7 +40,6 @@ std::unique_ptr<App> setup(Shell& shell, const Clock& clock, const SetupOptions&
     error = *tray_error;
     return nullptr;
   }
-  update_tray_title(*app);
   (void)register_shortcuts(*app);
   sync_autostart(*app);
 

@@ -1,6 +1,7 @@
 #include "lib/tick.h"
 
 #include <chrono>
+#include <ctime>
 #include <set>
 #include <thread>
 
@@ -159,8 +160,10 @@ void tick_pass(App& app, TickState& st) {
   }
 
   if (now / 60000 != st.last_minute) {
-    // The local reading of this pass's own instant: reading the clock again could land in the next
-    // minute, whose own step would then see the same minute twice.
+    // The zone is looked up again each minute, so alarms and the schedule follow a change of the
+    // system's time zone without a restart. The reading is of this pass's own instant: reading the
+    // clock again could land in the next minute, whose own step would then see the same minute twice.
+    ::tzset();
     const LocalTime t = Clock::local(now);
     const bool first = st.last_minute == -1;
     if (!first) run_alarm_check(app, t);
