@@ -3,6 +3,7 @@
 #include <chrono>
 #include <ctime>
 #include <set>
+#include <system_error>
 #include <thread>
 
 #include "lib/app.h"
@@ -178,14 +179,19 @@ void tick_pass(App& app, TickState& st) {
   if (c % 240 == 0) settings_step(app, st, now);
 }
 
-void start_tick_thread(App& app) {
-  std::thread([&app] {
-    TickState st;
-    for (;;) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(250));
-      tick_pass(app, st);
-    }
-  }).detach();
+bool start_tick_thread(App& app) {
+  try {
+    std::thread([&app] {
+      TickState st;
+      for (;;) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        tick_pass(app, st);
+      }
+    }).detach();
+    return true;
+  } catch (const std::system_error&) {
+    return false;
+  }
 }
 
 }  // namespace vm
