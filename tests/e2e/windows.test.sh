@@ -91,11 +91,19 @@ case_mini_window_click_through() {
   # Where the user puts it is reported back and kept with the next save (here: on SIGTERM).
   xdotool windowmove "$w" 200 150
   wait_for 5 [ "$(window_geometry "$w" | cut -d' ' -f1-2)" = "200 150" ] || fail "mini did not move: $(window_geometry "$w")"
+  # The undecorated mini resizes from its edges: drag the bottom-right corner by (60, 40).
+  sleep 0.5
+  xdotool mousemove 538 278 mousedown 1 sleep 0.2 mousemove 570 300 sleep 0.2 mousemove 598 318 sleep 0.2 mouseup 1
+  wait_for 5 [ "$(window_geometry "$w")" = "200 150 400 170" ] || fail "mini did not resize from its corner: $(window_geometry "$w")"
+  # The page starts a move on a press inside it (the bridge's startDragging).
+  sleep 0.5
+  xdotool mousemove 400 235 mousedown 1 sleep 0.3 mousemove 450 260 sleep 0.2 mousemove 500 285 sleep 0.2 mouseup 1
+  wait_for 5 [ "$(window_geometry "$w")" = "300 200 400 170" ] || fail "mini did not follow a drag: $(window_geometry "$w")"
   sleep 0.5
   stop_app TERM
   local saved
   saved=$(tr -d ' \n' < "$(settings_file)")
-  [[ "$saved" == *'"x":200,"y":150,"w":340,"h":130'* ]] || fail "mini position and size not saved: $saved"
+  [[ "$saved" == *'"x":300,"y":200,"w":400,"h":170'* ]] || fail "mini position and size not saved: $saved"
 }
 
 case_bridge_round_trip_identify_and_event() {
@@ -112,9 +120,9 @@ case_bridge_round_trip_identify_and_event() {
     [[ " $title " == *" $want "* ]] || fail "bridge page did not report '$want': $title"
   done
   # identify: a 360x220 card centred on the monitor, above other windows, gone 3 s later.
-  if card=$(find_window ident-m0); then
-    check "identify card geometry $(window_geometry "$card")" [ "$(window_geometry "$card")" = "460 290 360 220" ]
-    check "identify card kept above" has_state "$card" ABOVE
+  if card=$(wait_for 5 find_window ident-m0); then
+    wait_for 3 [ "$(window_geometry "$card")" = "460 290 360 220" ] || fail "identify card geometry $(window_geometry "$card")"
+    wait_for 3 has_state "$card" ABOVE || fail "identify card not kept above: $(net_wm_state "$card" | tr "\n" " ")"
   else
     fail "no identify card for m0"
   fi
@@ -145,6 +153,17 @@ web_processes() {
     [ "$(cat /proc/"$c"/comm 2>/dev/null)" = WebKitWebProces ] && echo "$c"
     web_processes "$c"
   done
+}
+
+case_saver_window() {
+  [ -x "$E2E_BUILD/velmora-e2e" ] || { fail "no velmora-e2e test binary"; return; }
+  new_home saver-window '{"general":{"autostart":false,"start_hidden":false,"keep_awake":false}}'
+  E2E_APP="$E2E_BUILD/velmora-e2e" VELMORA_TEST_MAIN_URL='test/act.html?name=saver' start_app
+  local w
+  w=$(wait_for_window saver-m0 20) || { fail "the saver action opened no screen-saver window"; return; }
+  wait_for 5 has_state "$w" FULLSCREEN || fail "screen saver not full screen: $(net_wm_state "$w" | tr '\n' ' ')"
+  check "screen saver kept above" has_state "$w" ABOVE
+  check "screen saver covers the monitor: $(window_geometry "$w")" [ "$(window_geometry "$w")" = "0 0 1280 800" ]
 }
 
 case_main_window_close() {
@@ -183,5 +202,5 @@ case_quit_signals_save_settings() {
 
 cases=("$@")
 [ ${#cases[@]} -gt 0 ] || cases=(main_window_shows autostart_hidden_then_second_launch clock_window_full_screen
-  wallpaper_window mini_window_click_through bridge_round_trip_identify_and_event main_window_close quit_signals_save_settings)
+  wallpaper_window mini_window_click_through bridge_round_trip_identify_and_event saver_window main_window_close quit_signals_save_settings)
 run_cases "${cases[@]}"
