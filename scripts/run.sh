@@ -1,10 +1,103 @@
 #!/usr/bin/env bash
-# Starts Velmora. Without a display it runs in a virtual display and saves a screenshot of each window.
-set -euo pipefail
+# Starts Velmora from BUILD_DIR.
+#   On a desktop ($DISPLAY set): runs it there, with the user's own settings.
+#   Without a display: runs it on a virtual display (Xvfb + openbox, private session bus) with a
+#   private HOME in BUILD_DIR/run-home, waits for its windows, saves a screenshot of each into
+#   BUILD_DIR/run-shots/<time>/, prints where, and stops it.
+set -uo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
-if [ ! -x "$build/velmora" ]; then
-  echo "run: the application is not built yet ($build/velmora missing)"
-  exit 0
+app="$build/velmora"
+if [ ! -x "$app" ]; then
+  echo "run: the application is not built yet ($app missing)"
+  exit 1
 fi
-exec "$build/velmora"
+if [ -n "${DISPLAY:-}" ]; then
+  exec "$app"
+fi
+
+if [ -z "${VM_RUN_IN_SESSION:-}" ]; then
+  export VM_RUN_IN_SESSION=1
+  exec dbus-run-session -- "$0" "$@"
+fi
+
+build=$(cd "$build" && pwd)
+app="$build/velmora"
+export NO_AT_BRIDGE=1
+export HOME="$build/run-home"
+export XDG_CONFIG_HOME="$HOME/.config" XDG_DATA_HOME="$HOME/.local/share" XDG_CACHE_HOME="$HOME/.cache"
+export XDG_RUNTIME_DIR="$HOME/run"
+mkdir -p "$XDG_CONFIG_HOME/velmora" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+shots="$build/run-shots/$(date +%Y%m%d-%H%M%S)"
+mkdir -p "$shots"
+
+pids=()
+cleanup() {
+  local p
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+}
+trap cleanup EXIT
+
+for _ in $(seq 50); do
+  d=$(( 100 + RANDOM % 400 ))
+  [ -e "/tmp/.X11-unix/X$d" ] || [ -e "/tmp/.X$d-lock" ] || break
+done
+Xvfb ":$d" -noreset -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
+pids+=($!)
+export DISPLAY=":$d"
+for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+openbox >/dev/null 2>&1 &
+pids+=($!)
+sleep 0.5
+
+# A first run shows a clock on the display's monitor and the mini clock beside the main window.
+settings="$XDG_CONFIG_HOME/velmora/settings.json"
+if [ ! -e "$settings" ]; then
+  key=$(xrandr --listmonitors 2>/dev/null | awk 'NR == 2 { print $NF }')
+  printf '{"general":{"keep_awake":false},"layout":{"on_start":true,"monitors":{"%s":{"mode":"clock"}}},"mini":{"on":true}}' \
+    "${key:-screen}" > "$settings"
+fi
+
+echo "run: starting Velmora on a virtual display (private home: $HOME)"
+"$app" >"$shots/velmora.log" 2>&1 &
+app_pid=$!
+pids+=($app_pid)
+
+role_of() { xprop -id "$1" WM_WINDOW_ROLE 2>/dev/null | sed -n 's/^WM_WINDOW_ROLE(STRING) = "\(.*\)"$/\1/p'; }
+mapped() { xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
+visible_windows() {
+  local w
+  for w in $(xdotool search --class '^Velmora$' 2>/dev/null); do mapped "$w" && echo "$w"; done
+  return 0
+}
+
+# Wait until the set of windows stops growing, then give the pages time to paint.
+last=-1
+for _ in $(seq 40); do
+  n=$(visible_windows | wc -l)
+  [ "$n" -gt 0 ] && [ "$n" = "$last" ] && break
+  last=$n
+  sleep 0.5
+done
+sleep 3
+if ! kill -0 "$app_pid" 2>/dev/null; then
+  echo "run: Velmora ended early; its log:"
+  cat "$shots/velmora.log"
+  exit 1
+fi
+
+count=0
+for w in $(visible_windows); do
+  role=$(role_of "$w")
+  xdotool windowraise "$w" 2>/dev/null || true
+  sleep 0.5
+  if import -window "$w" "$shots/${role:-window-$w}.png" 2>/dev/null; then
+    echo "run: ${role:-window $w}: $shots/${role:-window-$w}.png"
+    count=$((count + 1))
+  fi
+done
+echo "run: $count screenshot(s) in $shots"
+kill -TERM "$app_pid" 2>/dev/null || true
+wait "$app_pid" 2>/dev/null || true

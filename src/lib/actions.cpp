@@ -1,0 +1,166 @@
+#include "lib/actions.h"
+
+#include <array>
+
+#include "lib/app.h"
+#include "lib/events.h"
+#include "lib/face_url.h"
+#include "lib/hooks.h"
+#include "wins/desk_windows.h"
+#include "wins/main_window.h"
+#include "wins/mini_window.h"
+
+namespace vm {
+
+namespace {
+
+const nlohmann::json& settings_event() {
+  static const nlohmann::json kEvent{{"t", "settings"}};
+  return kEvent;
+}
+
+void toggle_main(App& app) {
+  if (app.shell.is_visible("main") == true) {
+    app.shell.hide("main");
+  } else {
+    show_main(app, true);
+  }
+}
+
+// Mini on/off and click-through are changed in place: written at once, and the main window is told so
+// its copy of the settings does not overwrite the change with its next save.
+template <class F>
+void flip_mini(App& app, F flip) {
+  app.settings.with([&](Settings& s) { flip(s.mini); });
+  app.save();
+  sync_mini_window(app);
+  emit_desk(app, settings_event());
+}
+
+void pause_resume(App& app) {
+  const std::int64_t now = app.clock.now_ms();
+  app.rt.with([&](RtState& rt) {
+    if (!rt.timer) return;
+    RunningTimer& t = *rt.timer;
+    if (t.paused) {
+      t.end = now + t.left;
+      t.paused = false;
+    } else {
+      const std::int64_t left = t.end - now;
+      t.left = left < 1 ? 0 : left;
+      t.paused = true;
+    }
+  });
+  emit_state(app);
+}
+
+void next_face(App& app) {
+  app.settings.with([](Settings& s) {
+    const auto i = face_index(s.look.face);
+    const std::size_t next = i ? (*i + 1) % kBuiltinFaces.size() : 0;
+    s.look.face = std::string(kBuiltinFaces[next]);
+    s.look.name.clear();
+  });
+  app.save();
+  sync_clock_windows(app);
+  sync_mini_window(app);
+  emit_desk(app, settings_event());
+}
+
+void quit(App& app) {
+  app.rt.with([](RtState& rt) { rt.quitting = true; });
+  app.save();
+  app.shell.request_exit(0);
+}
+
+void set_clocks(App& app, std::optional<bool> on) {
+  app.rt.with([&](RtState& rt) { rt.clocks = on.value_or(!rt.clocks); });
+  sync_clock_windows(app);
+}
+
+void snooze(App& app) {
+  const auto ring = app.rt.with([](RtState& rt) {
+    auto r = std::move(rt.ringing);
+    rt.ringing.reset();
+    return r;
+  });
+  if (ring) {
+    const std::int64_t now = app.clock.now_ms();
+    const LocalTime t = Clock::local(now + 300'000);
+    Alarm a;
+    a.id = static_cast<std::uint64_t>(now < 0 ? 0 : now);
+    a.h = static_cast<std::uint32_t>(t.hour);
+    a.m = static_cast<std::uint32_t>(t.minute);
+    a.label = ring->label.empty() ? "\u23F0" : ring->label;
+    a.on = true;
+    a.days = std::vector<bool>(7, false);  // no day: rings once, then turns itself off
+    app.settings.with([&](Settings& s) { s.alarms.push_back(std::move(a)); });
+  }
+  app.save();
+  emit_state(app);
+  if (ring) emit_desk(app, settings_event());
+}
+
+}  // namespace
+
+void start_timer(App& app, const std::string& kind, std::optional<std::uint32_t> minutes) {
+  const Timers timers = app.settings.with([](const Settings& s) { return s.timers; });
+  const std::uint32_t fallback = kind == "pomo" ? timers.pomo_work : timers.timer_min;
+  std::uint32_t mins = minutes.value_or(fallback);
+  if (mins == 0) mins = 1;
+  const std::int64_t now = app.clock.now_ms();
+  const std::int64_t total = std::int64_t{mins} * 60'000;
+  app.rt.with([&](RtState& rt) { rt.timer = RunningTimer{kind, "work", 1, now + total, total, total, false}; });
+  emit_state(app);
+  update_tray_title(app);
+}
+
+void stop_timer(App& app) {
+  app.rt.with([](RtState& rt) {
+    if (rt.ringing) {
+      rt.ringing.reset();
+    } else {
+      rt.timer.reset();
+    }
+  });
+  emit_state(app);
+  update_tray_title(app);
+}
+
+void act(App& app, std::string_view name) {
+  if (name == "open") {
+    show_main(app, true);
+  } else if (name == "main") {
+    toggle_main(app);
+  } else if (name == "mini") {
+    flip_mini(app, [](Mini& m) { m.on = !m.on; });
+  } else if (name == "through") {
+    flip_mini(app, [](Mini& m) { m.click_through = !m.click_through; });
+  } else if (name == "pomo" || name == "timer") {
+    start_timer(app, std::string(name), std::nullopt);
+  } else if (name == "pause") {
+    pause_resume(app);
+  } else if (name == "stop") {
+    stop_timer(app);
+  } else if (name == "next") {
+    next_face(app);
+  } else if (name == "quit") {
+    quit(app);
+  } else if (name == "saver") {
+    set_saver(app, true);
+  } else if (name == "saver_off") {
+    set_saver(app, false);
+  } else if (name == "clocks") {
+    set_clocks(app, std::nullopt);
+  } else if (name == "clocks_on") {
+    set_clocks(app, true);
+  } else if (name == "clocks_off") {
+    set_clocks(app, false);
+  } else if (name == "snooze") {
+    snooze(app);
+  }
+  // "update" (installing an available update) is routed here by the update flow.
+  rebuild_tray_menu(app);
+}
+
+}  // namespace vm

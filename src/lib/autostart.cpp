@@ -1,0 +1,207 @@
+#include "lib/autostart.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <system_error>
+
+#include "lib/app.h"
+
+namespace vm {
+
+namespace {
+
+bool valid_utf8(std::string_view s) {
+  std::size_t i = 0;
+  while (i < s.size()) {
+    const auto b = static_cast<unsigned char>(s[i]);
+    std::size_t len;
+    char32_t cp;
+    if (b == 0) return false;
+    if (b < 0x80) { ++i; continue; }
+    if ((b & 0xE0) == 0xC0) { len = 2; cp = b & 0x1F; }
+    else if ((b & 0xF0) == 0xE0) { len = 3; cp = b & 0x0F; }
+    else if ((b & 0xF8) == 0xF0) { len = 4; cp = b & 0x07; }
+    else return false;
+    if (i + len > s.size()) return false;
+    for (std::size_t k = 1; k < len; ++k) {
+      const auto c = static_cast<unsigned char>(s[i + k]);
+      if ((c & 0xC0) != 0x80) return false;
+      cp = (cp << 6) | (c & 0x3F);
+    }
+    static constexpr char32_t kMin[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (cp < kMin[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+    i += len;
+  }
+  return true;
+}
+
+// Characters that make the desktop-entry Exec syntax require quotes around an argument.
+bool needs_quotes(std::string_view arg) {
+  if (arg.empty()) return true;
+  static constexpr std::string_view kReserved = " \t\n\"'\\><~|&;$*?#()`";
+  for (char c : arg)
+    if (kReserved.find(c) != std::string_view::npos || static_cast<unsigned char>(c) < 0x20) return true;
+  return false;
+}
+
+// The escapes of a desktop-entry string value, which a reader undoes before it splits the Exec line.
+std::string string_value_escape(std::string_view s) {
+  std::string out;
+  for (char c : s) {
+    switch (c) {
+      case '\\': out += "\\\\"; break;
+      case '\n': out += "\\n"; break;
+      case '\t': out += "\\t"; break;
+      case '\r': out += "\\r"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+std::optional<std::string> desktop_exec_arg(std::string_view arg) {
+  if (!valid_utf8(arg)) return std::nullopt;
+  std::string quoted;
+  const bool quote = needs_quotes(arg);
+  if (quote) quoted += '"';
+  for (char c : arg) {
+    if (c == '%') {
+      quoted += "%%";
+      continue;
+    }
+    if (quote && (c == '"' || c == '`' || c == '$' || c == '\\')) quoted += '\\';
+    quoted += c;
+  }
+  if (quote) quoted += '"';
+  return string_value_escape(quoted);
+}
+
+std::optional<std::string> autostart_entry_text(const std::string& exe, const std::vector<std::string>& args) {
+  if (exe.empty()) return std::nullopt;
+  auto line = desktop_exec_arg(exe);
+  if (!line) return std::nullopt;
+  for (const auto& a : args) {
+    auto q = desktop_exec_arg(a);
+    if (!q) return std::nullopt;
+    *line += ' ';
+    *line += *q;
+  }
+  return "[Desktop Entry]\n"
+         "Type=Application\n"
+         "Name=Velmora\n"
+         "Comment=Desktop clock\n"
+         "Exec=" + *line + "\n"
+         "Terminal=false\n"
+         "X-GNOME-Autostart-enabled=true\n";
+}
+
+std::filesystem::path autostart_path(const std::optional<std::string>& xdg_config_home,
+                                     const std::optional<std::string>& home) {
+  std::filesystem::path base;
+  if (xdg_config_home && !xdg_config_home->empty() && xdg_config_home->front() == '/') {
+    base = *xdg_config_home;
+  } else if (home && !home->empty() && home->front() == '/') {
+    base = std::filesystem::path(*home) / ".config";
+  } else {
+    return {};
+  }
+  return base / "autostart" / "velmora.desktop";
+}
+
+std::filesystem::path autostart_path_from_env() {
+  auto env = [](const char* name) -> std::optional<std::string> {
+    const char* v = std::getenv(name);
+    return v ? std::optional<std::string>(v) : std::nullopt;
+  };
+  return autostart_path(env("XDG_CONFIG_HOME"), env("HOME"));
+}
+
+bool write_autostart_file(const std::filesystem::path& file, const std::string& text) noexcept {
+  try {
+    if (file.empty()) return false;
+    const auto dir = file.parent_path();
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    std::random_device rd;
+    const auto tmp = dir / (".velmora.desktop." + std::to_string(rd()) + ".tmp");
+    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    std::size_t done = 0;
+    bool ok = true;
+    while (done < text.size()) {
+      const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) { ok = false; break; }
+      done += static_cast<std::size_t>(n);
+    }
+    ok = ok && ::fsync(fd) == 0;
+    ok = (::close(fd) == 0) && ok;
+    if (ok) ok = ::rename(tmp.c_str(), file.c_str()) == 0;
+    if (!ok) ::unlink(tmp.c_str());
+    return ok;
+  } catch (...) {
+    return false;
+  }
+}
+
+bool remove_autostart_file(const std::filesystem::path& file) noexcept {
+  if (file.empty()) return false;
+  return ::unlink(file.c_str()) == 0 || errno == ENOENT;
+}
+
+std::optional<bool> autostart_file_enabled(const std::filesystem::path& file) noexcept {
+  try {
+    if (file.empty()) return std::nullopt;
+    struct stat st {};
+    if (::lstat(file.c_str(), &st) != 0) {
+      if (errno == ENOENT) return false;
+      return std::nullopt;
+    }
+    std::ifstream in(file);
+    if (!in) return std::nullopt;
+    std::string line;
+    bool in_main = false;
+    while (std::getline(in, line)) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      if (!line.empty() && line.front() == '[') {
+        in_main = line == "[Desktop Entry]";
+        continue;
+      }
+      if (!in_main) continue;
+      if (line == "Hidden=true" || line == "X-GNOME-Autostart-enabled=false") return false;
+    }
+    if (in.bad()) return std::nullopt;
+    return true;
+  } catch (...) {
+    return std::nullopt;
+  }
+}
+
+std::string current_executable() {
+  std::error_code ec;
+  auto p = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec) return {};
+  return p.string();
+}
+
+void sync_autostart(App& app) {
+  const bool want = app.settings.with([](const Settings& s) { return s.general.autostart; });
+  const std::optional<bool> registered = app.shell.autostart_enabled();
+  // An unreadable state with the setting on is treated as missing: enabling again is harmless.
+  if (want && registered != std::optional<bool>(true)) {
+    (void)app.shell.autostart_enable({"--autostart"});
+  } else if (!want && registered == std::optional<bool>(true)) {
+    (void)app.shell.autostart_disable();
+  }
+}
+
+}  // namespace vm

@@ -1,0 +1,107 @@
+#include "lib/command_args.h"
+
+#include "settings/json_emit.h"
+
+namespace vm {
+
+namespace {
+
+// nlohmann parses recursively; refuse absurd nesting before it can exhaust the stack.
+bool nesting_within(std::string_view text, int limit) {
+  int depth = 0;
+  bool in_string = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (in_string) {
+      if (c == '\\') ++i;
+      else if (c == '"') in_string = false;
+      continue;
+    }
+    if (c == '"') in_string = true;
+    else if (c == '[' || c == '{') {
+      if (++depth > limit) return false;
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+CommandArgs::CommandArgs(std::string command, std::string_view args_json) : command_(std::move(command)) {
+  if (nesting_within(args_json, 512)) {
+    args_ = nlohmann::json::parse(args_json, nullptr, /*allow_exceptions=*/false);
+  }
+  if (!args_.is_object()) args_ = nlohmann::json::object();
+}
+
+void CommandArgs::fail(std::string_view key, std::string_view message) {
+  if (error_) return;
+  error_ = "invalid args `" + std::string(key) + "` for command `" + command_ + "`: " + std::string(message);
+}
+
+const nlohmann::json* CommandArgs::required(std::string_view key) {
+  auto it = args_.find(key);
+  if (it == args_.end()) {
+    fail(key, "command " + command_ + " missing required key " + std::string(key));
+    return nullptr;
+  }
+  return &*it;
+}
+
+std::optional<std::string> CommandArgs::text(std::string_view key) {
+  const nlohmann::json* v = required(key);
+  if (!v) return std::nullopt;
+  if (!v->is_string()) {
+    fail(key, "invalid type: " + describe_json(*v) + ", expected a string");
+    return std::nullopt;
+  }
+  return v->get_ref<const std::string&>();
+}
+
+std::optional<std::uint32_t> CommandArgs::optional_u32(std::string_view key) {
+  auto it = args_.find(key);
+  if (it == args_.end() || it->is_null()) return std::nullopt;
+  const nlohmann::json& v = *it;
+  if (v.is_number_unsigned()) {
+    const auto n = v.get_ref<const nlohmann::json::number_unsigned_t&>();
+    if (n <= 0xFFFFFFFFu) return static_cast<std::uint32_t>(n);
+    fail(key, "invalid value: " + describe_json(v) + ", expected u32");
+  } else if (v.is_number_integer()) {
+    fail(key, "invalid value: " + describe_json(v) + ", expected u32");
+  } else {
+    fail(key, "invalid type: " + describe_json(v) + ", expected u32");
+  }
+  return std::nullopt;
+}
+
+std::string describe_json(const nlohmann::json& v) {
+  switch (v.type()) {
+    case nlohmann::json::value_t::null:
+      return "null";
+    case nlohmann::json::value_t::boolean:
+      return std::string("boolean `") + (v.get<bool>() ? "true" : "false") + "`";
+    case nlohmann::json::value_t::number_integer:
+    case nlohmann::json::value_t::number_unsigned:
+      return "integer `" + json_text(v) + "`";
+    case nlohmann::json::value_t::number_float: {
+      std::string n;
+      append_json_double(n, v.get<double>());
+      return "floating point `" + n + "`";
+    }
+    case nlohmann::json::value_t::string: {
+      std::string s = "string ";
+      append_json_string(s, v.get_ref<const std::string&>());
+      return s;
+    }
+    case nlohmann::json::value_t::array:
+      return "sequence";
+    case nlohmann::json::value_t::object:
+      return "map";
+    default:
+      return "value";
+  }
+}
+
+}  // namespace vm

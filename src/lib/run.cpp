@@ -1,0 +1,136 @@
+#include "lib/run.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+#include "lib/actions.h"
+#include "lib/app.h"
+#include "lib/commands.h"
+#include "lib/hooks.h"
+#include "lib/run_events.h"
+#include "lib/tick.h"
+#include "settings/settings_file.h"
+#include "wins/desk_windows.h"
+#include "wins/main_window.h"
+#include "wins/mini_window.h"
+
+namespace vm {
+
+bool main_window_visible(const std::vector<std::string>& args, bool start_hidden) {
+  const bool autostart = std::find(args.begin(), args.end(), "--autostart") != args.end();
+  return autostart ? !start_hidden : true;
+}
+
+std::unique_ptr<App> setup(Shell& shell, const Clock& clock, const SetupOptions& opts, std::string& error) {
+  error.clear();
+  // 1-3: where the files live, the settings and the account. Unreadable files give the defaults.
+  std::filesystem::path dir = opts.data_dir ? *opts.data_dir : settings_dir();
+  Settings settings = load_settings(dir);
+  Account account;  // the account file is read here once the account client exists
+
+  // 4: the login item starts us hidden when the user asked for that.
+  const bool show = main_window_visible(opts.args, settings.general.start_hidden);
+
+  // 5: the one application state.
+  auto app = std::make_unique<App>(shell, clock, std::move(dir), std::move(settings), std::move(account));
+
+  // 6-9: the tray icon (its failure ends start-up), the global shortcuts and the login item.
+  if (auto tray_error = shell.create_tray(build_tray_menu(*app), "Velmora")) {
+    error = *tray_error;
+    return nullptr;
+  }
+  update_tray_title(*app);
+  (void)register_shortcuts(*app);
+  sync_autostart(*app);
+
+  // 10-11: the main window, then the clock and mini windows.
+  show_main(*app, show);
+  sync_clock_windows(*app);
+  sync_mini_window(*app);
+
+  // 12-13: the tick, the two samplers and the background update task start here.
+  start_tick_thread(*app);
+  return app;
+}
+
+CoreHandler::CoreHandler(Shell& shell, const Clock& clock, SetupOptions opts)
+    : shell_(shell), clock_(clock), opts_(std::move(opts)) {}
+
+CoreHandler::~CoreHandler() = default;
+
+std::optional<std::string> CoreHandler::on_ready() {
+  std::string error;
+  app_ = setup(shell_, clock_, opts_, error);
+  if (!app_) return error.empty() ? std::string("setup failed") : error;
+  return std::nullopt;
+}
+
+void CoreHandler::on_command(CommandCall call) {
+  if (!app_) {
+    call.respond(reply_err("Command " + call.command + " not found"));
+    return;
+  }
+  invoke_handler(*app_, std::move(call));
+}
+
+bool CoreHandler::on_close_requested(const std::string& label) {
+  if (app_ && label == "main") return on_main_window_event(*app_);
+  return true;
+}
+
+void CoreHandler::on_window_moved(const std::string& label, std::int32_t x, std::int32_t y) {
+  if (app_ && label == "mini") on_mini_moved(*app_, x, y);
+}
+
+void CoreHandler::on_window_resized(const std::string& label, std::uint32_t width, std::uint32_t height,
+                                    double /*scale*/) {
+  if (app_ && label == "mini") on_mini_resized(*app_, width, height);
+}
+
+void CoreHandler::on_tray_item(const std::string& id) {
+  if (app_) act(*app_, id);
+}
+
+void CoreHandler::on_shortcut(std::uint32_t id, bool pressed) {
+  if (app_) vm::on_shortcut(*app_, id, pressed);
+}
+
+bool CoreHandler::on_exit_requested(std::optional<int> code) {
+  return !app_ || vm::on_exit_requested(*app_, code);
+}
+
+void CoreHandler::on_exit() {
+  if (app_) vm::on_exit(*app_);
+}
+
+void CoreHandler::on_reopen() {
+  if (app_) vm::on_reopen(*app_);
+}
+
+void CoreHandler::on_second_instance(const std::vector<std::string>& args, const std::string& /*cwd*/) {
+  if (app_) vm::on_second_instance(*app_, args);
+}
+
+void CoreHandler::on_quit_signal() {
+  // A termination signal quits like the quit action: settings saved, keep-awake off, exit code 0.
+  if (app_) {
+    act(*app_, "quit");
+  } else {
+    shell_.request_exit(0);
+  }
+}
+
+int run(Shell& shell, int argc, char** argv) {
+  static SystemClock clock;
+  SetupOptions opts;
+  for (int i = 0; i < argc; ++i) opts.args.emplace_back(argv[i] ? argv[i] : "");
+  // The handler and App live until the process ends; worker threads hold references to them.
+  auto* handler = new CoreHandler(shell, clock, std::move(opts));
+  const std::optional<int> code = shell.run_loop(*handler);
+  if (!code) std::fputs("Velmora을 시작하지 못했어요\n", stderr);
+  std::fflush(nullptr);
+  std::_Exit(code ? *code : 1);
+}
+
+}  // namespace vm

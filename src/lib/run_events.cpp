@@ -1,0 +1,29 @@
+#include "lib/run_events.h"
+
+#include <algorithm>
+
+#include "lib/app.h"
+#include "platform/keep_awake.h"
+#include "wins/main_window.h"
+
+namespace vm {
+
+bool on_exit_requested(App& app, std::optional<int> code) {
+  const bool quitting = app.rt.with([](const RtState& rt) { return rt.quitting; });
+  return code.has_value() || quitting;
+}
+
+void on_exit(App& app) {
+  app.save();
+  // Keep-awake must not outlive us.
+  set_keep_awake(app.shell, false);
+}
+
+void on_reopen(App& app) { show_main(app, true); }
+
+void on_second_instance(App& app, const std::vector<std::string>& args) {
+  if (std::find(args.begin(), args.end(), "--autostart") != args.end()) return;
+  show_main(app, true);
+}
+
+}  // namespace vm

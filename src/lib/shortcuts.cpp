@@ -1,0 +1,63 @@
+// Global shortcuts: the eight bindings of the settings registered with the desktop, and a press of one
+// running its action.
+#include <array>
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "lib/actions.h"
+#include "lib/app.h"
+#include "lib/hooks.h"
+#include "lib/unicode_space.h"
+
+namespace vm {
+
+namespace {
+
+// The bindings in their fixed order; each name is also the action its shortcut runs.
+std::array<std::pair<const char*, std::string>, 8> bindings_of(const Shortcuts& k) {
+  return {{{"main", k.main}, {"clocks", k.clocks}, {"mini", k.mini}, {"pomo", k.pomo},
+           {"timer", k.timer}, {"stop", k.stop}, {"next", k.next}, {"saver", k.saver}}};
+}
+
+}  // namespace
+
+std::vector<std::string> register_shortcuts(App& app) {
+  const auto bindings = bindings_of(app.settings.with([](const Settings& s) { return s.shortcuts; }));
+  app.shell.unregister_all_hotkeys();
+
+  // Blank bindings are skipped, not failures; the rest go to the desktop as stored (untrimmed), in
+  // order, so an accelerator taken by an earlier binding is refused for the later one.
+  std::vector<std::string> names;
+  std::vector<std::string> accels;
+  for (const auto& [name, accel] : bindings) {
+    if (trim_unicode_space(accel).empty()) continue;
+    names.emplace_back(name);
+    accels.push_back(accel);
+  }
+  const auto ids = app.shell.register_hotkeys(accels);
+
+  std::map<std::uint32_t, std::string> map;
+  std::vector<std::string> failed;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const std::optional<std::uint32_t> id = i < ids.size() ? ids[i] : std::nullopt;
+    if (id) map[*id] = names[i];
+    else failed.push_back(names[i]);
+  }
+  app.hotkeys.with([&](auto& hk) { hk = std::move(map); });
+  return failed;
+}
+
+void on_shortcut(App& app, std::uint32_t id, bool pressed) {
+  if (!pressed) return;
+  const auto name = app.hotkeys.with([&](const auto& hk) -> std::optional<std::string> {
+    const auto it = hk.find(id);
+    if (it == hk.end()) return std::nullopt;
+    return it->second;
+  });
+  if (name) act(app, *name);
+}
+
+}  // namespace vm

@@ -1,0 +1,188 @@
+#include "lib/tick.h"
+
+#include <chrono>
+#include <set>
+#include <thread>
+
+#include "lib/app.h"
+#include "lib/events.h"
+#include "lib/hooks.h"
+#include "lib/texts.h"
+#include "lib/tick_steps.h"
+#include "platform/keep_awake.h"
+#include "settings/settings_file.h"
+#include "wins/desk_windows.h"
+#include "wins/main_window.h"
+#include "wins/mini_window.h"
+#include "wins/monitors.h"
+
+namespace vm {
+
+namespace {
+
+void end_timer_phase(App& app, std::int64_t now) {
+  const Timers timers = app.settings.with([](const Settings& s) { return s.timers; });
+  const auto ended = app.rt.with([&](RtState& rt) { return end_phase_if_due(rt.timer, now, timers); });
+  if (!ended) return;
+  const std::string text = tr(app_lang(app), ended->text_key);
+  show_notification(app, "Velmora", text);
+  if (ended->countdown) {
+    start_ring(app, "timer", text, 0);
+  } else {
+    emit_state(app);
+    emit_desk(app, {{"kind", "pomo"}, {"label", text}, {"short", true}, {"t", "ring"}});
+  }
+}
+
+void second_step(App& app, TickState& st, std::int64_t now) {
+  update_tray_title(app);
+  const bool ring_ended = app.rt.with([&](RtState& rt) {
+    if (!rt.ringing || !ring_expired(*rt.ringing, now)) return false;
+    rt.ringing.reset();
+    return true;
+  });
+  if (ring_ended) emit_state(app);
+
+  SaverInputs in;
+  in.idle_s = app.shell.idle_seconds();
+  app.rt.with([&](const RtState& rt) {
+    in.showing = rt.saver;
+    in.off = rt.off;
+    in.fs_empty = rt.fs.empty();
+  });
+  app.settings.with([&](const Settings& s) {
+    in.enabled = s.saver.enabled;
+    in.idle_min = s.saver.idle_min;
+  });
+  switch (saver_step(st.saver_armed, in)) {
+    case SaverMove::Open:
+      set_saver(app, true);
+      break;
+    case SaverMove::Close:
+      set_saver(app, false);
+      rebuild_tray_menu(app);
+      break;
+    case SaverMove::None:
+      break;
+  }
+}
+
+// No monitor on Linux is reported as showing a full-screen application, so the set stays empty; the
+// comparison still puts back an empty set should anything have filled it.
+void full_screen_step(App& app) {
+  const std::set<std::string> now_fs;
+  const bool changed = app.rt.with([&](RtState& rt) {
+    if (rt.fs == now_fs) return false;
+    rt.fs = now_fs;
+    return true;
+  });
+  if (!changed) return;
+  sync_clock_windows(app);
+  sync_mini_window(app);
+}
+
+void monitor_step(App& app, TickState& st) {
+  const std::string sig = monitor_signature(list_monitors(app));
+  const bool first = !st.monitors_checked;
+  st.monitors_checked = true;
+  const bool changed = app.rt.with([&](RtState& rt) {
+    if (rt.monitor_sig == sig) return false;
+    rt.monitor_sig = sig;
+    return true;
+  });
+  if (!changed || first) return;
+  sync_clock_windows(app);
+  sync_mini_window(app);
+  emit_desk(app, {{"t", "monitors"}});
+}
+
+void keep_awake_step(App& app, TickState& st) {
+  const bool setting = app.settings.with([](const Settings& s) { return s.general.keep_awake; });
+  const bool off = app.rt.with([](const RtState& rt) { return rt.off; });
+  const bool wanted = setting && !off && any_desk_window(app);
+  if (wanted == st.last_keep_awake) return;
+  set_keep_awake(app.shell, wanted);
+  st.last_keep_awake = wanted;
+}
+
+void settings_step(App& app, TickState& st, std::int64_t now) {
+  save_settings_if_changed(app.data_dir, app.settings.mu, app.settings.value, st.last_written);
+  const auto [synced, changed] =
+      app.settings.with([](const Settings& s) { return std::pair{s.synced, s.changed}; });
+  const bool signed_in = app.account.with([](const Account& a) { return !a.token.empty(); });
+  if (backup_due(signed_in, synced, changed, now)) {
+    // The backup upload thread (push_backup) starts here once the account client exists; until then a
+    // due upload waits, and the next 60-s step asks again.
+  }
+}
+
+}  // namespace
+
+std::string monitor_signature(const std::vector<MonitorInfo>& monitors) {
+  std::string sig;
+  for (const auto& m : monitors) {
+    if (!sig.empty()) sig += '|';
+    sig += m.key + ":" + std::to_string(m.x) + "," + std::to_string(m.y) + "," + std::to_string(m.w) + "x" +
+           std::to_string(m.h);
+  }
+  return sig;
+}
+
+bool backup_due(bool signed_in, std::int64_t synced, std::int64_t changed, std::int64_t now) noexcept {
+  return signed_in && synced < changed && now - changed > 10000;
+}
+
+bool any_desk_window(App& app) {
+  for (const auto& label : app.shell.window_labels()) {
+    if (label == "mini" || label.starts_with("clock-") || label.starts_with("wall-") || label.starts_with("saver-"))
+      return true;
+  }
+  return false;
+}
+
+void start_ring(App& app, const std::string& kind, const std::string& label, std::uint64_t id) {
+  const std::int64_t since = app.clock.now_ms();
+  app.rt.with([&](RtState& rt) { rt.ringing = Ring{kind, label, id, since}; });
+  const bool show = app.settings.with([](const Settings& s) { return s.general.show_on_alarm; });
+  emit_state(app);
+  emit_desk(app, {{"kind", kind}, {"label", label}, {"t", "ring"}});
+  if (kind == "alarm" && show) show_main(app, true);
+}
+
+void tick_pass(App& app, TickState& st) {
+  const std::int64_t now = app.clock.now_ms();
+  end_timer_phase(app, now);
+
+  if (now / 1000 != st.last_second) {
+    second_step(app, st, now);
+    st.last_second = now / 1000;
+  }
+
+  if (now / 60000 != st.last_minute) {
+    // The local reading of this pass's own instant: reading the clock again could land in the next
+    // minute, whose own step would then see the same minute twice.
+    const LocalTime t = Clock::local(now);
+    const bool first = st.last_minute == -1;
+    if (!first) run_alarm_check(app, t);
+    run_schedule(app, st, t, first);
+    st.last_minute = now / 60000;
+  }
+
+  const std::uint64_t c = ++st.passes;
+  if (c % 8 == 0) full_screen_step(app);
+  if (c % 12 == 0) monitor_step(app, st);
+  if (c % 4 == 0) keep_awake_step(app, st);
+  if (c % 240 == 0) settings_step(app, st, now);
+}
+
+void start_tick_thread(App& app) {
+  std::thread([&app] {
+    TickState st;
+    for (;;) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(250));
+      tick_pass(app, st);
+    }
+  }).detach();
+}
+
+}  // namespace vm

@@ -1,0 +1,16 @@
+// The executable: the GTK desktop shell, handed to the application core.
+#include <string>
+#include <vector>
+
+#include "lib/run.h"
+#include "platform/gtk/gtk_shell.h"
+
+int main(int argc, char** argv) {
+  vm::gtk::GtkShellOptions opts;
+  opts.args.assign(argv, argv + argc);
+#ifdef VM_E2E_HOOKS
+  opts.test_hooks = true;
+#endif
+  vm::gtk::GtkShell shell(std::move(opts));
+  return vm::run(shell, argc, argv);
+}

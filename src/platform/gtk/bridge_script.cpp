@@ -1,0 +1,104 @@
+#include "platform/gtk/bridge_script.h"
+
+#include <cstdio>
+
+namespace vm::gtk {
+
+std::string js_string_literal(std::string_view text) {
+  std::string out = "\"";
+  for (size_t i = 0; i < text.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      case '<': out += "\\u003c"; break;
+      default:
+        if (c < 0x20 || c == 0x7f) {
+          char buf[8];
+          std::snprintf(buf, sizeof buf, "\\u%04x", c);
+          out += buf;
+        } else if (c == 0xe2 && i + 2 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0x80 &&
+                   (static_cast<unsigned char>(text[i + 2]) == 0xa8 || static_cast<unsigned char>(text[i + 2]) == 0xa9)) {
+          out += static_cast<unsigned char>(text[i + 2]) == 0xa8 ? "\\u2028" : "\\u2029";
+          i += 2;
+        } else {
+          out += static_cast<char>(c);
+        }
+    }
+  }
+  out += "\"";
+  return out;
+}
+
+namespace {
+
+// The script checks its own frame and address as well: the injection rules already limit it to
+// top-frame app pages, and a second check costs nothing.
+constexpr std::string_view kBody = R"JS(
+  if (window.top !== window || location.protocol !== "velmora:" || location.host !== "app") return;
+  var port = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.vm;
+  if (!port) return;
+  var listeners = new Map();
+  function post(cmd, args) {
+    var text;
+    try {
+      text = JSON.stringify({ cmd: String(cmd), args: args === undefined ? {} : args });
+    } catch (e) {
+      return Promise.reject(String(e && e.message || e));
+    }
+    return port.postMessage(text).then(function (reply) {
+      var r;
+      try { r = JSON.parse(reply); } catch (e) { throw "invalid reply"; }
+      if (r !== null && typeof r === "object" && Object.prototype.hasOwnProperty.call(r, "err")) throw String(r.err);
+      return r !== null && typeof r === "object" && r.ok !== undefined ? r.ok : null;
+    }, function (e) {
+      throw String(e && e.message || e);
+    });
+  }
+  var api = {
+    label: @LABEL@,
+    invoke: function (cmd, args) { return post(cmd, args); },
+    listen: function (name, cb) {
+      name = String(name);
+      if (typeof cb !== "function") return function () {};
+      var set = listeners.get(name);
+      if (!set) { set = new Set(); listeners.set(name, set); }
+      var entry = function (p) { cb(p); };
+      set.add(entry);
+      return function () { set.delete(entry); };
+    },
+    startDragging: function () { post(@DRAG@, {}).catch(function () {}); },
+    openUrl: function (url) { return post(@OPEN@, { url: String(url) }); },
+    _emit: function (name, payloadText) {
+      var set = listeners.get(String(name));
+      if (!set || set.size === 0) return;
+      var payload;
+      try { payload = JSON.parse(payloadText); } catch (e) { return; }
+      Array.from(set).forEach(function (fn) {
+        try { fn(payload); } catch (e) { setTimeout(function () { throw e; }); }
+      });
+    }
+  };
+  Object.defineProperty(window, "__VM__", { value: Object.freeze(api), writable: false, configurable: false, enumerable: false });
+)JS";
+
+void replace_token(std::string& s, std::string_view token, const std::string& with) {
+  for (size_t pos = s.find(token); pos != std::string::npos; pos = s.find(token, pos + with.size()))
+    s.replace(pos, token.size(), with);
+}
+
+}  // namespace
+
+std::string bridge_script(std::string_view label) {
+  std::string body(kBody);
+  replace_token(body, "@DRAG@", js_string_literal(kCmdStartDragging));
+  replace_token(body, "@OPEN@", js_string_literal(kCmdOpenUrl));
+  // Last, so nothing in the label is ever taken for a token.
+  replace_token(body, "@LABEL@", js_string_literal(label));
+  return "(function () {\n  \"use strict\";" + body + "})();\n";
+}
+
+}  // namespace vm::gtk

@@ -1,0 +1,20 @@
+// The page side of the bridge: the script every app page gets before its own scripts run.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace vm::gtk {
+
+// Commands the bridge script sends for the platform itself; they never reach the dispatcher.
+inline constexpr std::string_view kCmdStartDragging = "__vm:start_dragging";
+inline constexpr std::string_view kCmdOpenUrl = "__vm:open_url";
+
+// The user script for a view bound to `label`.
+std::string bridge_script(std::string_view label);
+
+// `text` as a JSON string literal that is also safe inside script source (U+2028/U+2029 and
+// "</" escaped).
+std::string js_string_literal(std::string_view text);
+
+}  // namespace vm::gtk

@@ -1,0 +1,303 @@
+#include "platform/gtk/web_host.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstring>
+#include <string_view>
+
+#include "platform/gtk/assets.h"
+#include "platform/gtk/bridge_script.h"
+#include "platform/gtk/main_thread.h"
+
+namespace vm::gtk {
+
+namespace {
+
+constexpr const char* kLabelKey = "vm-label";
+
+std::string valid_utf8(const std::string& s) {
+  if (g_utf8_validate(s.data(), static_cast<gssize>(s.size()), nullptr)) return s;
+  gchar* fixed = g_utf8_make_valid(s.data(), static_cast<gssize>(s.size()));
+  std::string out(fixed);
+  g_free(fixed);
+  return out;
+}
+
+void finish_status(WebKitURISchemeRequest* request, guint status, const char* mime, GBytes* body) {
+  GInputStream* stream = g_memory_input_stream_new_from_bytes(body);
+  WebKitURISchemeResponse* response =
+      webkit_uri_scheme_response_new(stream, static_cast<gint64>(g_bytes_get_size(body)));
+  webkit_uri_scheme_response_set_status(response, status, nullptr);
+  SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+  // The files change with the executable, never under a running one; a fresh start must not
+  // show pages from an older build.
+  soup_message_headers_append(headers, "Cache-Control", "no-cache");
+  soup_message_headers_append(headers, "X-Content-Type-Options", "nosniff");
+  soup_message_headers_replace(headers, "Content-Type", mime);
+  webkit_uri_scheme_response_set_http_headers(response, headers);  // takes ownership
+  webkit_uri_scheme_response_set_content_type(response, mime);
+  webkit_uri_scheme_request_finish_with_response(request, response);
+  g_object_unref(response);
+  g_object_unref(stream);
+}
+
+void serve_app_scheme(WebKitURISchemeRequest* request, gpointer) {
+  const char* uri = webkit_uri_scheme_request_get_uri(request);
+  const auto path = assets::request_path(uri ? uri : "");
+  const assets::Asset* asset = path ? assets::find(*path) : nullptr;
+  if (!asset) {
+    static const char kNotFound[] = "Not found";
+    GBytes* body = g_bytes_new_static(kNotFound, sizeof kNotFound - 1);
+    finish_status(request, 404, "text/plain", body);
+    g_bytes_unref(body);
+    return;
+  }
+  GBytes* body = g_bytes_new_static(asset->data, asset->size);
+  finish_status(request, 200, asset->mime, body);
+  g_bytes_unref(body);
+}
+
+void answer_now(WebKitScriptMessageReply* reply, JSCContext* ctx, const std::string& text) {
+  JSCValue* value = jsc_value_new_string(ctx, text.c_str());
+  webkit_script_message_reply_return_value(reply, value);
+  g_object_unref(value);
+}
+
+void on_emit_done(GObject* view, GAsyncResult* result, gpointer) {
+  // A page that is loading or gone misses the event; events are fire-and-forget.
+  GError* error = nullptr;
+  JSCValue* v = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, &error);
+  if (v) g_object_unref(v);
+  if (error) g_error_free(error);
+}
+
+gboolean refuse_context_menu(WebKitWebView*, WebKitContextMenu*, GdkEvent*, WebKitHitTestResult*, gpointer) {
+  return TRUE;
+}
+
+gboolean deny_permission(WebKitWebView*, WebKitPermissionRequest* request, gpointer) {
+  webkit_permission_request_deny(request);
+  return TRUE;
+}
+
+GtkWidget* refuse_new_view(WebKitWebView*, WebKitNavigationAction*, gpointer) { return nullptr; }
+
+}  // namespace
+
+bool is_openable_url(const std::string& url) {
+  gchar* scheme = g_uri_parse_scheme(url.c_str());
+  if (!scheme) return false;
+  const bool web = g_ascii_strcasecmp(scheme, "http") == 0 || g_ascii_strcasecmp(scheme, "https") == 0;
+  g_free(scheme);
+  if (!web) return false;
+  // A host is required: "https:foo" or "http:///x" would make the browser guess.
+  GUri* parsed = g_uri_parse(url.c_str(), G_URI_FLAGS_NONE, nullptr);
+  if (!parsed) return false;
+  const char* host = g_uri_get_host(parsed);
+  const bool ok = host && *host;
+  g_uri_unref(parsed);
+  return ok;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Reply
+
+Reply::Reply(WebKitScriptMessageReply* reply, JSCContext* context)
+    : reply_(webkit_script_message_reply_ref(reply)), context_(JSC_CONTEXT(g_object_ref(context))) {}
+
+Reply::~Reply() {
+  if (!answered_) send(R"({"err":"no answer"})");
+  WebKitScriptMessageReply* r = reply_;
+  JSCContext* c = context_;
+  auto release = [r, c] {
+    webkit_script_message_reply_unref(r);
+    g_object_unref(c);
+  };
+  if (main_thread::is_main())
+    release();
+  else
+    main_thread::post(release);
+}
+
+void Reply::ok(const std::string& value_json) { send("{\"ok\":" + value_json + "}"); }
+
+void Reply::err(const std::string& text) { send(nlohmann::json{{"err", valid_utf8(text)}}.dump()); }
+
+void Reply::raw(std::string reply_json) { send(std::move(reply_json)); }
+
+void Reply::send(std::string text) {
+  if (answered_) return;
+  answered_ = true;
+  text = valid_utf8(text);
+  WebKitScriptMessageReply* r = webkit_script_message_reply_ref(reply_);
+  auto* c = JSC_CONTEXT(g_object_ref(context_));
+  auto deliver = [r, c, text = std::move(text)] {
+    answer_now(r, c, text);
+    webkit_script_message_reply_unref(r);
+    g_object_unref(c);
+  };
+  if (main_thread::is_main())
+    deliver();
+  else
+    main_thread::post(deliver);
+}
+
+// ---------------------------------------------------------------------------------------------
+// WebHost
+
+WebHost::WebHost(const WebHostOptions& opts) : accelerated_(opts.accelerated), debug_(opts.debug) {
+  WebKitWebsiteDataManager* data = webkit_website_data_manager_new(
+      "base-data-directory", opts.data_dir.c_str(), "base-cache-directory", opts.cache_dir.c_str(), nullptr);
+  context_ = webkit_web_context_new_with_website_data_manager(data);
+  g_object_unref(data);
+  webkit_web_context_set_cache_model(context_, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+  webkit_web_context_register_uri_scheme(context_, std::string(assets::kScheme).c_str(), serve_app_scheme,
+                                         nullptr, nullptr);
+  WebKitSecurityManager* sm = webkit_web_context_get_security_manager(context_);
+  webkit_security_manager_register_uri_scheme_as_secure(sm, std::string(assets::kScheme).c_str());
+  webkit_security_manager_register_uri_scheme_as_cors_enabled(sm, std::string(assets::kScheme).c_str());
+}
+
+WebHost::~WebHost() {
+  if (context_) g_object_unref(context_);
+}
+
+std::string WebHost::label_of(WebKitWebView* view) {
+  const char* l = view ? static_cast<const char*>(g_object_get_data(G_OBJECT(view), kLabelKey)) : nullptr;
+  return l ? l : "";
+}
+
+WebKitWebView* WebHost::create_view(const std::string& label, bool transparent) {
+  WebKitUserContentManager* ucm = webkit_user_content_manager_new();
+  const std::string source = bridge_script(label);
+  const std::string allow = std::string(assets::kAppPrefix) + "*";
+  const gchar* allow_list[] = {allow.c_str(), nullptr};
+  WebKitUserScript* script = webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                    WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow_list, nullptr);
+  webkit_user_content_manager_add_script(ucm, script);
+  webkit_user_script_unref(script);
+  webkit_user_content_manager_register_script_message_handler_with_reply(ucm, "vm", nullptr);
+
+  WebKitSettings* settings = webkit_settings_new();
+  webkit_settings_set_hardware_acceleration_policy(
+      settings, accelerated_ ? WEBKIT_HARDWARE_ACCELERATION_POLICY_ALWAYS : WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+  webkit_settings_set_enable_developer_extras(settings, debug_);
+  webkit_settings_set_enable_write_console_messages_to_stdout(settings, debug_);
+  webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+  webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
+  webkit_settings_set_media_playback_requires_user_gesture(settings, FALSE);
+
+  auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_, "user-content-manager", ucm,
+                                            "settings", settings, nullptr));
+  g_object_unref(settings);
+  g_object_set_data_full(G_OBJECT(view), kLabelKey, g_strdup(label.c_str()), g_free);
+  // The content manager serves only this view: its handler knows the view, hence the label.
+  g_object_set_data(G_OBJECT(ucm), "vm-view", view);
+  g_signal_connect(ucm, "script-message-with-reply-received::vm", G_CALLBACK(on_message), this);
+  g_object_unref(ucm);  // the view holds it
+
+  g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), this);
+  g_signal_connect(view, "create", G_CALLBACK(refuse_new_view), nullptr);
+  g_signal_connect(view, "permission-request", G_CALLBACK(deny_permission), nullptr);
+  if (!debug_) g_signal_connect(view, "context-menu", G_CALLBACK(refuse_context_menu), nullptr);
+
+  if (transparent) {
+    const GdkRGBA clear{0, 0, 0, 0};
+    webkit_web_view_set_background_color(view, &clear);
+  }
+  return view;
+}
+
+bool WebHost::load(WebKitWebView* view, const std::string& page) {
+  std::string uri;
+  if (assets::is_app_uri(page))
+    uri = page;
+  else if (page.find(':') == std::string::npos || page.find(':') > page.find_first_of("/?#"))
+    uri = std::string(assets::kAppPrefix) + (page.starts_with('/') ? page.substr(1) : page);
+  else
+    return false;
+  webkit_web_view_load_uri(view, uri.c_str());
+  return true;
+}
+
+void WebHost::emit(WebKitWebView* view, const std::string& name, const std::string& payload_json) {
+  if (!view) return;
+  GVariantBuilder b;
+  g_variant_builder_init(&b, G_VARIANT_TYPE_VARDICT);
+  g_variant_builder_add(&b, "{sv}", "name", g_variant_new_string(valid_utf8(name).c_str()));
+  g_variant_builder_add(&b, "{sv}", "payload", g_variant_new_string(valid_utf8(payload_json).c_str()));
+  static const char kBody[] = "if (window.__VM__) window.__VM__._emit(name, payload);";
+  webkit_web_view_call_async_javascript_function(view, kBody, -1, g_variant_builder_end(&b), nullptr, nullptr,
+                                                 nullptr, on_emit_done, nullptr);
+}
+
+gboolean WebHost::on_message(WebKitUserContentManager* ucm, JSCValue* message, WebKitScriptMessageReply* reply,
+                             gpointer self_ptr) {
+  auto* self = static_cast<WebHost*>(self_ptr);
+  auto* view = static_cast<WebKitWebView*>(g_object_get_data(G_OBJECT(ucm), "vm-view"));
+  const char* uri = view ? webkit_web_view_get_uri(view) : nullptr;
+  // Only the app's own pages may talk to the native side; anything else is left unanswered.
+  if (!uri || !assets::is_app_uri(uri)) return FALSE;
+
+  auto answer = std::make_shared<Reply>(reply, jsc_value_get_context(message));
+  if (!jsc_value_is_string(message)) {
+    answer->err("invalid message");
+    return TRUE;
+  }
+  gchar* raw = jsc_value_to_string(message);
+  nlohmann::json msg = nlohmann::json::parse(raw ? raw : "", nullptr, false);
+  g_free(raw);
+  if (!msg.is_object() || !msg.contains("cmd") || !msg["cmd"].is_string()) {
+    answer->err("invalid message");
+    return TRUE;
+  }
+  const std::string cmd = msg["cmd"].get<std::string>();
+  nlohmann::json args = msg.contains("args") ? msg["args"] : nlohmann::json::object();
+  const std::string label = label_of(view);
+
+  if (cmd == kCmdStartDragging) {
+    if (self->on_drag_) self->on_drag_(label);
+    answer->ok("null");
+  } else if (cmd == kCmdOpenUrl) {
+    const std::string url = args.is_object() && args.contains("url") && args["url"].is_string()
+                                ? args["url"].get<std::string>()
+                                : std::string();
+    if (!is_openable_url(url)) {
+      answer->err("only http and https addresses can be opened");
+    } else {
+      if (self->on_open_url_) self->on_open_url_(url);
+      answer->ok("null");
+    }
+  } else if (self->on_command_) {
+    self->on_command_(label, cmd, args.dump(), std::move(answer));
+  } else {
+    answer->err("Command " + cmd + " not found");
+  }
+  return TRUE;
+}
+
+gboolean WebHost::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                                   gpointer self_ptr) {
+  auto* self = static_cast<WebHost*>(self_ptr);
+  if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
+    webkit_policy_decision_use(decision);
+    return TRUE;
+  }
+  auto* nav = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
+  WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(nav);
+  WebKitURIRequest* request = webkit_navigation_action_get_request(action);
+  const char* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
+  const std::string target = uri ? uri : "";
+  if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && assets::is_app_uri(target)) {
+    webkit_policy_decision_use(decision);
+    return TRUE;
+  }
+  // Views never leave the app: a web link the user clicked opens in the browser instead; any
+  // other target (new windows, other schemes, script-driven navigation) is dropped.
+  if (is_openable_url(target) && webkit_navigation_action_is_user_gesture(action) && self->on_open_url_)
+    self->on_open_url_(target);
+  webkit_policy_decision_ignore(decision);
+  return TRUE;
+}
+
+}  // namespace vm::gtk

@@ -1,0 +1,37 @@
+#include "platform/keep_awake.h"
+
+#include <mutex>
+
+#include "platform/shell.h"
+
+namespace vm {
+
+namespace {
+
+struct Slot {
+  std::mutex mu;
+  bool held = false;
+};
+
+Slot& slot() {
+  static Slot s;
+  return s;
+}
+
+}  // namespace
+
+void set_keep_awake(Shell& shell, bool on) {
+  Slot& s = slot();
+  std::lock_guard<std::mutex> lock(s.mu);
+  if (on == s.held) return;
+  shell.set_keep_awake(on);
+  s.held = on;
+}
+
+bool keep_awake_held() {
+  Slot& s = slot();
+  std::lock_guard<std::mutex> lock(s.mu);
+  return s.held;
+}
+
+}  // namespace vm

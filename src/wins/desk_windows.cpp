@@ -1,0 +1,155 @@
+#include "wins/desk_windows.h"
+
+#include <algorithm>
+
+#include "lib/app.h"
+#include "lib/events.h"
+#include "lib/face_url.h"
+#include "lib/texts.h"
+
+namespace vm {
+
+namespace {
+
+WindowFrame frame_of(const MonitorInfo& m) { return WindowFrame{m.x, m.y, m.w, m.h}; }
+
+void fit_to_monitor(App& app, const std::string& label, const MonitorInfo& m) {
+  app.shell.set_position(label, m.x, m.y);
+  app.shell.set_size(label, m.w, m.h);
+}
+
+}  // namespace
+
+std::vector<std::string> labels_with_prefix(App& app, std::string_view prefix) {
+  std::vector<std::string> out;
+  for (auto& label : app.shell.window_labels()) {
+    if (label.compare(0, prefix.size(), prefix) == 0) out.push_back(std::move(label));
+  }
+  return out;
+}
+
+void close_window(App& app, const std::string& label) {
+  if (app.shell.window_exists(label)) app.shell.close_window(label);
+  app.rt.with([&](RtState& rt) {
+    rt.window_urls.erase(label);
+    rt.window_frames.erase(label);
+  });
+}
+
+WindowSpec desk_window_spec(const std::string& label, const MonitorInfo& m, const std::string& url,
+                            const std::string& role) {
+  WindowSpec spec;
+  spec.label = label;
+  spec.url = url;
+  spec.title = "Velmora";
+  spec.role = role;
+  spec.width = m.w / m.scale;
+  spec.height = m.h / m.scale;
+  spec.x = m.x / m.scale;
+  spec.y = m.y / m.scale;
+  spec.decorated = false;
+  spec.resizable = false;
+  spec.shadow = false;
+  spec.transparent = false;
+  spec.visible = false;
+  spec.focused = role == "saver";
+  spec.always_on_top = role == "saver";
+  // The desktop type hint only takes effect before the window is realised, so it is part of creation.
+  spec.desktop_level = role == "wall";
+  spec.ignore_mouse = role == "wall";
+  spec.skip_taskbar = true;
+  return spec;
+}
+
+void open_desk_window(App& app, const std::string& label, const MonitorInfo& m, const std::string& url,
+                      const std::string& role) {
+  Shell& sh = app.shell;
+  if (sh.window_exists(label)) {
+    const auto [same_url, same_frame] = app.rt.with([&](const RtState& rt) {
+      auto u = rt.window_urls.find(label);
+      auto f = rt.window_frames.find(label);
+      return std::make_pair(u != rt.window_urls.end() && u->second == url,
+                            f != rt.window_frames.end() && f->second == frame_of(m));
+    });
+    if (!same_url) {
+      sh.load_url(label, url);
+      app.rt.with([&](RtState& rt) { rt.window_urls[label] = url; });
+    }
+    // A monitor that moved or changed size takes its window along, so no clock is left half off screen.
+    if (!same_frame) {
+      fit_to_monitor(app, label, m);
+      if (role != "wall") sh.set_fullscreen(label, true);
+      app.rt.with([&](RtState& rt) { rt.window_frames[label] = frame_of(m); });
+    }
+    return;
+  }
+  if (!sh.create_window(desk_window_spec(label, m, url, role))) return;  // the next pass tries again
+  app.rt.with([&](RtState& rt) {
+    rt.window_urls[label] = url;
+    rt.window_frames[label] = frame_of(m);
+  });
+  fit_to_monitor(app, label, m);
+  sh.show(label);
+  if (role == "wall") {
+    sh.pin_to_desktop(label);
+  } else {
+    sh.set_fullscreen(label, true);
+    if (role == "saver") sh.focus(label);
+  }
+}
+
+void sync_clock_windows(App& app) {
+  const Settings s = app.settings_copy();
+  const auto [clocks, fs] = app.rt.with([](const RtState& rt) { return std::make_pair(rt.clocks, rt.fs); });
+  const std::string lang = app_lang(app);
+
+  // One main-thread job, so two passes (tick and a command) never interleave their window steps.
+  app.shell.run_on_main_sync([&, clocks = clocks, fs = fs] {
+    const auto monitors = list_monitors(app);
+    std::vector<std::string> wanted;
+    if (clocks) {
+      for (const auto& m : monitors) {
+        auto it = s.layout.monitors.find(m.key);
+        if (it == s.layout.monitors.end() || it->second.mode == "off") continue;
+        const std::string role = it->second.mode == "wallpaper" ? "wall" : "clock";
+        const std::string label = role + "-" + m.label;
+        const Look& look = it->second.same ? s.look : it->second.look;
+        open_desk_window(app, label, m, face_url(look, role, lang), role);
+        wanted.push_back(label);
+        if (!app.shell.window_exists(label)) continue;
+        if (s.fullscreen.enabled && s.fullscreen.action == "hide" && fs.count(m.key) && role == "clock") {
+          app.shell.hide(label);
+        } else if (app.shell.is_visible(label) != true) {
+          app.shell.show(label);
+        }
+      }
+    }
+    auto open = labels_with_prefix(app, "clock-");
+    auto walls = labels_with_prefix(app, "wall-");
+    open.insert(open.end(), walls.begin(), walls.end());
+    for (const auto& label : open) {
+      if (std::find(wanted.begin(), wanted.end(), label) == wanted.end()) close_window(app, label);
+    }
+  });
+  emit_state(app);
+}
+
+void set_saver(App& app, bool on) {
+  if (on) {
+    const Settings s = app.settings_copy();
+    const std::string lang = app_lang(app);
+    const Look& look = s.saver.same ? s.look : s.saver.look;
+    const std::string url = face_url(look, "saver", lang);
+    app.shell.run_on_main_sync([&] {
+      for (const auto& m : list_monitors(app)) open_desk_window(app, "saver-" + m.label, m, url, "saver");
+    });
+  } else {
+    app.shell.run_on_main_sync([&] {
+      for (const auto& label : labels_with_prefix(app, "saver-")) close_window(app, label);
+    });
+  }
+  app.rt.with([&](RtState& rt) { rt.saver = on; });
+  emit_state(app);
+}
+
+}  // namespace vm

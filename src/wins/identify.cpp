@@ -1,0 +1,56 @@
+#include "wins/identify.h"
+
+#include <thread>
+
+#include "lib/app.h"
+
+namespace vm {
+
+std::string ident_url(std::size_t n, const std::string& monitor_name) {
+  // Blanking these four keeps the name from ending the query value or adding keys of its own; the
+  // page reads the rest as plain text.
+  std::string name = monitor_name;
+  for (char& c : name) {
+    if (c == '&' || c == '?' || c == '#' || c == '%') c = ' ';
+  }
+  return "app/ident.html?n=" + std::to_string(n) + "&name=" + name;
+}
+
+WindowSpec ident_window_spec(std::size_t n, const MonitorInfo& m) {
+  WindowSpec spec;
+  spec.label = "ident-" + m.label;
+  spec.url = ident_url(n, m.name);
+  spec.title = "Velmora";
+  spec.role = "ident";
+  spec.width = 360;
+  spec.height = 220;
+  const double s = m.scale;
+  spec.x = m.x / s + (m.w / s - 360) / 2;
+  spec.y = m.y / s + (m.h / s - 220) / 2;
+  spec.decorated = false;
+  spec.shadow = false;
+  spec.resizable = false;
+  spec.transparent = true;
+  spec.always_on_top = true;
+  spec.focused = false;
+  spec.visible = true;
+  spec.skip_taskbar = true;
+  return spec;
+}
+
+void identify(App& app, std::chrono::milliseconds life) {
+  Shell& sh = app.shell;
+  const auto monitors = list_monitors(app);
+  for (std::size_t i = 0; i < monitors.size(); ++i) {
+    const WindowSpec spec = ident_window_spec(i + 1, monitors[i]);
+    if (sh.window_exists(spec.label)) continue;  // still showing from an earlier press
+    const auto id = sh.create_window(spec);
+    if (!id) continue;
+    std::thread([&sh, id = *id, life] {
+      std::this_thread::sleep_for(life);
+      sh.close_window_instance(id);
+    }).detach();
+  }
+}
+
+}  // namespace vm

@@ -1,0 +1,58 @@
+#include "wins/main_window.h"
+
+#include "lib/app.h"
+
+namespace vm {
+
+namespace {
+constexpr const char* kLabel = "main";
+}
+
+WindowSpec main_window_spec(bool visible) {
+  WindowSpec spec;
+  spec.label = kLabel;
+  spec.url = "app/index.html";
+  spec.title = "Velmora";
+  spec.role = "main";
+  spec.width = 1280;
+  spec.height = 720;
+  spec.min_width = 960;
+  spec.min_height = 600;
+  spec.overlay_titlebar = true;
+  spec.centered = true;
+  spec.visible = visible;
+  return spec;
+}
+
+void show_main(App& app, bool show) {
+  Shell& sh = app.shell;
+  sh.run_on_main_sync([&] {
+    if (sh.window_exists(kLabel)) {
+      if (!show) return;
+      // Each step is tried even when the one before failed.
+      sh.unminimize(kLabel);
+      sh.show(kLabel);
+      sh.focus(kLabel);
+      return;
+    }
+    // A failed creation is not reported; the next call tries again. The close handler is attached by
+    // label: the shell routes close requests of "main" to on_main_window_event.
+    sh.create_window(main_window_spec(show));
+  });
+}
+
+bool on_main_window_event(App& app) {
+  const bool to_tray = app.settings.with([](const Settings& s) { return s.general.close_to_tray; });
+  if (to_tray) {
+    const bool quitting = app.rt.with([](const RtState& rt) { return rt.quitting; });
+    if (!quitting) {
+      app.shell.hide(kLabel);
+      return false;
+    }
+  }
+  app.rt.with([](RtState& rt) { rt.quitting = true; });
+  app.shell.request_exit(0);
+  return true;
+}
+
+}  // namespace vm

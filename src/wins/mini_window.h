@@ -1,0 +1,37 @@
+#pragma once
+// The mini clock: one small transparent always-on-top window that remembers its place and size.
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "platform/shell.h"
+#include "settings/settings.h"
+#include "wins/monitors.h"
+
+namespace vm {
+
+struct App;
+
+// Float to signed 32-bit by truncation toward zero, saturating, NaN as 0.
+[[nodiscard]] std::int32_t trunc_i32(double v);
+// Float to unsigned 32-bit by truncation, clamped to 0..4294967295, NaN as 0.
+[[nodiscard]] std::uint32_t trunc_u32(double v);
+
+// Logical inner size of a new mini window: the stored w/h, each falling back on 340/130.
+[[nodiscard]] std::pair<std::uint32_t, std::uint32_t> mini_size(const Mini& mini);
+// Physical top-left of a new mini window of logical size W x H: the stored place when it lies on a
+// monitor, else 32 logical px from the right and 80 from the bottom of the primary (or first) monitor,
+// else (100, 100).
+[[nodiscard]] std::pair<std::int32_t, std::int32_t> mini_position(const Mini& mini, double W, double H,
+                                                                  const std::vector<MonitorInfo>& monitors);
+[[nodiscard]] WindowSpec mini_window_spec(const Mini& mini, const std::string& url);
+
+// Makes the mini window match the settings (create, reload, click-through, hide under a full-screen app).
+void sync_mini_window(App& app);
+// The mini window moved (physical top-left) or was resized (physical inner size): remembered in the
+// settings without stamping them as changed.
+void on_mini_moved(App& app, std::int32_t x, std::int32_t y);
+void on_mini_resized(App& app, std::uint32_t width, std::uint32_t height);
+
+}  // namespace vm

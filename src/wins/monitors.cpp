@@ -1,0 +1,106 @@
+#include "wins/monitors.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "lib/app.h"
+
+namespace vm {
+
+namespace {
+
+bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+
+std::string trim(std::string_view s) {
+  while (!s.empty() && is_space(s.front())) s.remove_prefix(1);
+  while (!s.empty() && is_space(s.back())) s.remove_suffix(1);
+  return std::string(s);
+}
+
+template <class T>
+T to_physical(double logical, double scale) {
+  const double v = std::round(logical * scale);
+  if (!std::isfinite(v)) return 0;
+  if (v <= static_cast<double>(std::numeric_limits<T>::min())) return std::numeric_limits<T>::min();
+  if (v >= static_cast<double>(std::numeric_limits<T>::max())) return std::numeric_limits<T>::max();
+  return static_cast<T>(v);
+}
+
+}  // namespace
+
+std::vector<MonitorInfo> make_monitor_list(const std::vector<ShellMonitor>& platform) {
+  struct Raw {
+    std::optional<std::string> name;
+    MonitorInfo m;
+  };
+  std::vector<Raw> raw;
+  std::optional<std::pair<std::int32_t, std::int32_t>> primary_at;
+  for (const auto& p : platform) {
+    const double s = (std::isfinite(p.scale) && p.scale > 0) ? p.scale : 1.0;
+    Raw r{p.name, {}};
+    r.m.x = to_physical<std::int32_t>(p.x, s);
+    r.m.y = to_physical<std::int32_t>(p.y, s);
+    r.m.w = to_physical<std::uint32_t>(std::max(p.width, 0), s);
+    r.m.h = to_physical<std::uint32_t>(std::max(p.height, 0), s);
+    r.m.scale = s;
+    if (p.primary && !primary_at) primary_at = std::make_pair(r.m.x, r.m.y);
+    raw.push_back(std::move(r));
+  }
+  std::stable_sort(raw.begin(), raw.end(), [](const Raw& a, const Raw& b) {
+    return a.m.x != b.m.x ? a.m.x < b.m.x : a.m.y < b.m.y;
+  });
+
+  std::vector<MonitorInfo> out;
+  out.reserve(raw.size());
+  for (std::size_t i = 0; i < raw.size(); ++i) {
+    MonitorInfo m = raw[i].m;
+    std::string base = trim(raw[i].name.value_or(""));
+    if (base.empty()) {
+      base = std::to_string(m.w) + "x" + std::to_string(m.h);
+    } else {
+      static constexpr std::string_view kPrefix = "\\\\.\\";
+      while (base.compare(0, kPrefix.size(), kPrefix) == 0) base.erase(0, kPrefix.size());
+    }
+    const auto same = std::count_if(out.begin(), out.end(), [&](const MonitorInfo& o) { return o.name == base; });
+    m.name = base;
+    m.key = same == 0 ? base : base + "#" + std::to_string(same + 1);
+    m.label = "m" + std::to_string(i);
+    // Mirrored outputs share the primary's position and are all marked primary.
+    m.primary = primary_at && m.x == primary_at->first && m.y == primary_at->second;
+    out.push_back(std::move(m));
+  }
+  return out;
+}
+
+std::vector<MonitorInfo> list_monitors(Shell& shell) {
+  auto ms = shell.monitors();
+  if (!ms) return {};
+  return make_monitor_list(*ms);
+}
+
+std::vector<MonitorInfo> list_monitors(App& app) { return list_monitors(app.shell); }
+
+std::optional<std::string> monitor_of_label(const std::vector<MonitorInfo>& monitors, std::string_view label) {
+  const auto dash = label.find('-');
+  if (dash == std::string_view::npos) return std::nullopt;
+  const std::string_view rest = label.substr(dash + 1);
+  for (const auto& m : monitors) {
+    if (m.label == rest) return m.key;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> monitor_of_label(App& app, std::string_view label) {
+  if (label.find('-') == std::string_view::npos) return std::nullopt;
+  return monitor_of_label(list_monitors(app), label);
+}
+
+std::string role_of_label(std::string_view label) { return std::string(label.substr(0, label.find('-'))); }
+
+nlohmann::json monitor_to_value(const MonitorInfo& m) {
+  return nlohmann::json{{"key", m.key},   {"label", m.label}, {"name", m.name},   {"x", m.x},          {"y", m.y},
+                        {"w", m.w},       {"h", m.h},         {"scale", m.scale}, {"primary", m.primary}};
+}
+
+}  // namespace vm

@@ -1,0 +1,172 @@
+# A small library for end-to-end tests of the real binary. Source it from a *.test.sh file:
+#
+#   . "$(dirname "$0")/lib.sh"
+#   e2e_init "$@"                     # the build dir, a session bus (re-executes inside one), work dir
+#   start_session                     # Xvfb -noreset + openbox on a free display
+#   new_home NAME [SETTINGS_JSON]     # private HOME/XDG_* with that settings.json
+#   start_app [ARGS...]               # the binary in the background; its log is $HOME/app.log
+#   wid=$(wait_for_window ROLE [SECS])  # a mapped window whose X11 role is the window label
+#   screenshot WID NAME               # tests/e2e/artifacts/NAME.png
+#   stop_app                          # SIGTERM, then wait (kills after 5 s)
+#   check COND... / fail TEXT          # count a failure without stopping the case
+#   run_cases case_a case_b ...       # runs the named functions, prints ok/FAIL, exits non-zero on failure
+#
+# Everything runs with a private HOME and XDG directories under a temporary work directory, so the
+# user's own settings are never touched.
+
+E2E_HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+E2E_ARTIFACTS="$E2E_HERE/artifacts"
+e2e_fails=0
+e2e_pids=()
+app_pid=
+
+e2e_init() {
+  E2E_BUILD=$(cd "${1:-build}" && pwd)
+  E2E_APP="${E2E_APP:-$E2E_BUILD/velmora}"
+  [ -x "$E2E_APP" ] || { echo "e2e: no $E2E_APP"; exit 1; }
+  if [ -z "${E2E_IN_SESSION:-}" ]; then
+    export E2E_IN_SESSION=1
+    exec dbus-run-session -- bash "$0" "$@"
+  fi
+  export NO_AT_BRIDGE=1
+  E2E_WORK=$(mktemp -d /tmp/vm-e2e.XXXXXX)
+  mkdir -p "$E2E_ARTIFACTS"
+  trap e2e_cleanup EXIT
+}
+
+e2e_cleanup() {
+  stop_app
+  local p
+  for p in "${e2e_pids[@]}"; do kill "$p" 2>/dev/null; done
+  wait 2>/dev/null
+  rm -rf "$E2E_WORK"
+}
+
+fail() { printf '  FAIL: %s\n' "$*"; e2e_fails=$((e2e_fails + 1)); }
+note() { printf '  %s\n' "$*"; }
+# check DESCRIPTION COMMAND...: a failure when the command fails.
+check() { local what=$1; shift; "$@" || fail "$what"; }
+
+# wait_for SECONDS COMMAND...: polls until the command succeeds; the last try's status.
+wait_for() {
+  local limit=$1; shift
+  local end=$((SECONDS + limit))
+  while [ $SECONDS -lt $end ]; do "$@" 2>/dev/null && return 0; sleep 0.2; done
+  "$@"
+}
+
+# start_session [WIDTHxHEIGHT]: a virtual display with a window manager.
+start_session() {
+  local size=${1:-1280x800} n
+  for n in $(seq 0 50); do
+    local d=$(( 100 + (RANDOM % 400) ))
+    [ -e "/tmp/.X11-unix/X$d" ] || [ -e "/tmp/.X$d-lock" ] && continue
+    Xvfb ":$d" -noreset -screen 0 "${size}x24" -nolisten tcp >"$E2E_WORK/xvfb.log" 2>&1 &
+    e2e_pids+=($!)
+    export DISPLAY=":$d"
+    wait_for 10 xdpyinfo >/dev/null && break
+  done
+  openbox >"$E2E_WORK/openbox.log" 2>&1 &
+  e2e_pids+=($!)
+  wait_for 10 window_manager_running || fail "openbox did not start"
+}
+window_manager_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+
+# new_home NAME [SETTINGS_JSON]
+new_home() {
+  export HOME="$E2E_WORK/$1"
+  export XDG_CONFIG_HOME="$HOME/.config" XDG_DATA_HOME="$HOME/.local/share" XDG_CACHE_HOME="$HOME/.cache"
+  export XDG_RUNTIME_DIR="$HOME/run"
+  mkdir -p "$XDG_CONFIG_HOME/velmora" "$XDG_RUNTIME_DIR"
+  chmod 700 "$XDG_RUNTIME_DIR"
+  if [ -n "${2:-}" ]; then printf '%s' "$2" > "$XDG_CONFIG_HOME/velmora/settings.json"; fi
+}
+settings_file() { echo "$XDG_CONFIG_HOME/velmora/settings.json"; }
+
+start_app() {
+  "$E2E_APP" "$@" >>"$HOME/app.log" 2>&1 &
+  app_pid=$!
+  e2e_pids+=($app_pid)
+}
+
+# stop_app [SIGNAL]: ends the application and waits for it; its exit status in $app_status.
+stop_app() {
+  [ -n "$app_pid" ] || return 0
+  kill "-${1:-TERM}" "$app_pid" 2>/dev/null
+  local i
+  for i in $(seq 50); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
+  kill -KILL "$app_pid" 2>/dev/null
+  wait "$app_pid" 2>/dev/null
+  app_status=$?
+  app_pid=
+}
+
+# Top-level windows of the application (any state), one id per line.
+app_windows() { xdotool search --class '^Velmora$' 2>/dev/null; }
+
+window_role() { xprop -id "$1" WM_WINDOW_ROLE 2>/dev/null | sed -n 's/^WM_WINDOW_ROLE(STRING) = "\(.*\)"$/\1/p'; }
+window_name() { xprop -id "$1" _NET_WM_NAME 2>/dev/null | sed -n 's/^_NET_WM_NAME(UTF8_STRING) = "\(.*\)"$/\1/p'; }
+is_mapped() { xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
+
+# find_window ROLE: the id of the application's window with that role (the window label), mapped or not.
+find_window() {
+  local w
+  for w in $(app_windows); do
+    [ "$(window_role "$w")" = "$1" ] && { echo "$w"; return 0; }
+  done
+  return 1
+}
+
+# wait_for_window ROLE-OR-TITLE [SECONDS]: the id of a mapped window with that role or title.
+wait_for_window() {
+  local want=$1 limit=${2:-20} end w
+  end=$((SECONDS + limit))
+  while [ $SECONDS -lt $end ]; do
+    for w in $(app_windows); do
+      if { [ "$(window_role "$w")" = "$want" ] || [ "$(window_name "$w")" = "$want" ]; } && is_mapped "$w"; then
+        echo "$w"
+        return 0
+      fi
+    done
+    sleep 0.2
+  done
+  return 1
+}
+
+# window_gone ROLE: no window with that role exists any more.
+window_gone() { ! find_window "$1" >/dev/null; }
+
+# Geometry of a window on the root: "X Y W H".
+window_geometry() {
+  xwininfo -id "$1" | awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF}
+    /^ *Width:/{w=$NF} /^ *Height:/{h=$NF} END{print x, y, w, h}'
+}
+
+# net_wm_state WID: the _NET_WM_STATE atoms, one per line.
+net_wm_state() { xprop -id "$1" _NET_WM_STATE 2>/dev/null | sed 's/.*= //' | tr -d ' ' | tr ',' '\n'; }
+has_state() { net_wm_state "$1" | grep -qx "_NET_WM_STATE_$2"; }
+sticky() { has_state "$1" STICKY || xprop -id "$1" _NET_WM_DESKTOP 2>/dev/null | grep -q "= 4294967295"; }
+
+# input_shape_rects WID: how many rectangles the window's input shape holds (0 = click-through).
+input_shape_rects() { "$E2E_BUILD/vm_xshape" "$1" | awk '/^input/{print $2}'; }
+
+# screenshot WID NAME: saves tests/e2e/artifacts/NAME.png and prints its path.
+screenshot() {
+  local out="$E2E_ARTIFACTS/$2.png"
+  import -window "$1" "$out" 2>/dev/null && echo "$out"
+}
+
+# run_cases NAME...: runs case_NAME for each, stopping the app after each.
+run_cases() {
+  local c before suite
+  suite=$(basename "$0" .test.sh)
+  for c in "$@"; do
+    echo "$suite e2e: $c"
+    before=$e2e_fails
+    "case_$c"
+    stop_app
+    [ $e2e_fails -eq $before ] && note ok
+  done
+  if [ $e2e_fails -eq 0 ]; then echo "$suite e2e: all passed"; else echo "$suite e2e: $e2e_fails failure(s)"; fi
+  exit $((e2e_fails > 0))
+}

@@ -1,0 +1,74 @@
+// Exercises the bridge from inside a real view and reports what it saw through the "report"
+// command; then collects the events the test sends and hands them back with "events".
+(function () {
+  "use strict";
+  var VM = window.__VM__;
+  if (!VM) { document.title = "no bridge"; return; }
+  var results = {};
+  var got = [];
+  VM.listen("ev", function (p) {
+    got.push(p);
+    if (got.length === 3) VM.invoke("events", { got: got });
+  });
+  var off = VM.listen("ev", function () { results.unlistened_called = true; });
+  off();
+
+  function settle(p) {
+    return p.then(function (v) { return { ok: v }; }, function (e) { return { err: e, type: typeof e }; });
+  }
+  function status(path) {
+    return fetch(path).then(function (r) {
+      return r.status + " " + (r.headers.get("content-type") || "");
+    }, function (e) { return "error " + e; });
+  }
+  function frameLoads(src) {
+    return new Promise(function (resolve) {
+      var f = document.createElement("iframe");
+      var done = false;
+      window.addEventListener("message", function (e) { if (e.data === "frame-loaded") { done = true; resolve(true); } });
+      f.src = src;
+      document.body.appendChild(f);
+      setTimeout(function () { if (!done) resolve(false); }, 800);
+    });
+  }
+
+  document.addEventListener("DOMContentLoaded", function () {
+    results.label = VM.label;
+    results.frozen = Object.isFrozen(VM);
+    var sub = document.createElement("iframe");
+    sub.srcdoc = "<p>x</p>";
+    document.body.appendChild(sub);
+    Promise.all([
+      settle(VM.invoke("echo", { text: "</script>\"'\u2028\\" })),
+      settle(VM.invoke("later")),
+      settle(VM.invoke("fail")),
+      settle(VM.invoke("silent")),
+      settle(VM.openUrl("file:///etc/passwd")),
+      status("probe.js"),
+      status("probe.html?x=1#y"),
+      status("missing.js"),
+      status("/test/"),
+      status("/test%2F..%2Ftest/probe.js"),
+      frameLoads("data:text/html,<script>parent.postMessage('frame-loaded','*')</script>"),
+      new Promise(function (r) { setTimeout(r, 100); })
+    ]).then(function (v) {
+      results.echo = v[0];
+      results.later = v[1];
+      results.fail = v[2];
+      results.silent = v[3];
+      results.open_file = v[4];
+      results.js = v[5];
+      results.html = v[6];
+      results.missing = v[7];
+      results.dir = v[8];
+      results.dotdot = v[9];
+      results.data_frame_loaded = v[10];
+      results.subframe_bridge = typeof sub.contentWindow.__VM__;
+      results.window_open = window.open("https://example.invalid/") === null;
+      return VM.invoke("report", results);
+    }).then(function () {
+      // The view must stay on this page: the events that follow only reach it here.
+      location.href = "https://example.invalid/away";
+    });
+  });
+})();

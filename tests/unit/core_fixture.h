@@ -1,0 +1,78 @@
+#pragma once
+// An App over a FakeShell and a still clock, with its settings directory in a fresh temporary folder.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+
+#include "fake_shell.h"
+#include "lib/app.h"
+#include "lib/commands.h"
+
+namespace vm::test {
+
+inline ShellMonitor monitor(std::optional<std::string> name, std::int32_t x, std::int32_t y, std::int32_t w,
+                            std::int32_t h, double scale = 1.0, bool primary = false) {
+  ShellMonitor m;
+  m.name = std::move(name);
+  m.x = x;
+  m.y = y;
+  m.width = w;
+  m.height = h;
+  m.scale = scale;
+  m.primary = primary;
+  return m;
+}
+
+class CoreTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/vm-core-XXXXXX";
+    dir_ = mkdtemp(tmpl);
+    make_app(default_settings());
+  }
+  void TearDown() override {
+    app_.reset();
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
+  void make_app(Settings s) { app_ = std::make_unique<App>(shell_, clock_, dir_, std::move(s), Account{}); }
+
+  // Invokes a command from `label` and returns the reply text (the six answer at once).
+  std::string call(const std::string& cmd, const std::string& args = "{}", const std::string& label = "main") {
+    std::string reply = "<no reply>";
+    invoke_handler(*app_, CommandCall{label, cmd, args, [&](std::string r) { reply = std::move(r); }});
+    return reply;
+  }
+  Settings live() { return app_->settings_copy(); }
+  RtState rt() { return app_->rt.copy(); }
+  // The settings as last written to settings.json, or "" when never written.
+  std::string file() {
+    std::ifstream in(dir_ / "settings.json");
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  // Events sent, as "target name" texts.
+  std::vector<std::string> event_names() {
+    std::vector<std::string> out;
+    for (const auto& e : shell_.events()) out.push_back(e.target + " " + e.name);
+    return out;
+  }
+  std::vector<std::string> desk_payloads() {
+    std::vector<std::string> out;
+    for (const auto& e : shell_.events())
+      if (e.name == "desk") out.push_back(e.payload);
+    return out;
+  }
+
+  FakeShell shell_;
+  FakeClock clock_{1'700'000'000'000};
+  std::filesystem::path dir_;
+  std::unique_ptr<App> app_;
+};
+
+}  // namespace vm::test
