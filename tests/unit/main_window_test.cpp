@@ -2,6 +2,7 @@
 
 #include "core_fixture.h"
 #include "lib/run_events.h"
+#include "platform/keep_awake.h"
 #include "wins/main_window.h"
 
 namespace vm::test {
@@ -88,6 +89,7 @@ TEST_F(MainWindow, RunEvents) {
   EXPECT_TRUE(shell_.window("main")->visible);
 
   app_->settings.with([](Settings& s) { s.general.lang = "ko"; });
+  set_keep_awake(shell_, true);  // the tick had switched it on
   on_exit(*app_);
   EXPECT_NE(file().find(R"("lang": "ko")"), std::string::npos) << "settings written on the way out";
   EXPECT_EQ(shell_.keep_awake(), false);

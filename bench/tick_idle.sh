@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# CPU time of the native process (not its web processes) over 60 s of idling with one full-screen
+# clock window, under Xvfb + openbox and a private session bus. Prints figures; asserts nothing.
+#   bench/tick_idle.sh BUILD_DIR [SECONDS]
+set -uo pipefail
+build=$(cd "${1:-build-bench}" && pwd)
+secs=${2:-60}
+app="$build/velmora"
+if [ ! -x "$app" ]; then
+  echo "tick idle: no $app (build the app target first)"
+  exit 0
+fi
+for tool in Xvfb openbox dbus-run-session xdotool; do
+  command -v "$tool" >/dev/null || { echo "tick idle: $tool missing, skipped"; exit 0; }
+done
+
+if [ -z "${VM_TICK_IDLE_IN_SESSION:-}" ]; then
+  export VM_TICK_IDLE_IN_SESSION=1
+  exec dbus-run-session -- "$0" "$build" "$secs" 2>/dev/null
+fi
+
+work=$(mktemp -d /tmp/vm-tick-idle.XXXXXX)
+pids=()
+trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done; wait 2>/dev/null; rm -rf "$work"' EXIT
+
+display=":$(( 300 + RANDOM % 200 ))"
+Xvfb "$display" -noreset -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
+pids+=($!)
+export DISPLAY=$display
+sleep 1
+openbox >/dev/null 2>&1 &
+pids+=($!)
+
+export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share"
+export XDG_CACHE_HOME="$work/home/.cache" XDG_RUNTIME_DIR="$work/home/run"
+mkdir -p "$XDG_CONFIG_HOME/velmora" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+# Xvfb's one output is named "screen": one clock window on it, the main window hidden.
+printf '%s' '{"general":{"start_hidden":true},"layout":{"on_start":true,"monitors":{"screen":{"mode":"clock"}}}}' \
+  > "$XDG_CONFIG_HOME/velmora/settings.json"
+"$app" --autostart >"$work/app.log" 2>&1 &
+pid=$!
+pids+=($pid)
+
+ticks=$(getconf CLK_TCK)
+cpu_of() { awk '{print $14 + $15}' "/proc/$1/stat" 2>/dev/null || echo 0; }
+descendants() {  # the process and every process below it (the web processes)
+  local p
+  echo "$1"
+  for p in $(pgrep -P "$1" 2>/dev/null); do descendants "$p"; done
+}
+tree_cpu() {
+  local total=0 p
+  for p in $(descendants "$pid"); do total=$((total + $(cpu_of "$p"))); done
+  echo "$total"
+}
+
+sleep 10  # start-up and first paint are not idling
+windows=$(xdotool search --onlyvisible --name '^Velmora$' 2>/dev/null | wc -l)
+own0=$(cpu_of "$pid"); tree0=$(tree_cpu); t0=$(date +%s.%N)
+sleep "$secs"
+own1=$(cpu_of "$pid"); tree1=$(tree_cpu); t1=$(date +%s.%N)
+rss=$(awk '/VmRSS/ {print $2}' "/proc/$pid/status")
+awk -v o0="$own0" -v o1="$own1" -v a0="$tree0" -v a1="$tree1" -v t0="$t0" -v t1="$t1" -v hz="$ticks" \
+    -v w="$windows" -v rss="$rss" 'BEGIN {
+  el = t1 - t0
+  printf "idle %.0f s, visible windows %d\n", el, w
+  printf "  native process: %.2f s CPU = %.2f %% of one core, RSS %d KiB\n", (o1-o0)/hz, 100*(o1-o0)/hz/el, rss
+  printf "  with its web processes: %.2f s CPU = %.2f %%\n", (a1-a0)/hz, 100*(a1-a0)/hz/el
+}'
