@@ -69,8 +69,13 @@ std::string face_url(const Look& look, std::string_view role, std::string_view l
   if (face.substr(0, 2) == "d:") {
     const std::string_view rest = face.substr(2);
     // A stored design code goes as it is; raw design JSON is wrapped as a "j" code.
-    const std::string code =
-        (!rest.empty() && (rest[0] == 'j' || rest[0] == 'z')) ? std::string(rest) : "j" + base64url(rest);
+    std::string code;
+    if (!rest.empty() && (rest[0] == 'j' || rest[0] == 'z')) {
+      code = rest;
+    } else {
+      code = "j";
+      code += base64url(rest);
+    }
     url += "&d=";
     url += percent_encode(code);
   } else if (face_index(face)) {

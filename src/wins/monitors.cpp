@@ -64,8 +64,9 @@ std::vector<MonitorInfo> make_monitor_list(const std::vector<ShellMonitor>& plat
     }
     const auto same = std::count_if(out.begin(), out.end(), [&](const MonitorInfo& o) { return o.name == base; });
     m.name = base;
-    m.key = same == 0 ? base : base + "#" + std::to_string(same + 1);
-    m.label = "m" + std::to_string(i);
+    m.key = base;
+    if (same > 0) m.key.append("#").append(std::to_string(same + 1));
+    m.label = std::string("m").append(std::to_string(i));
     // Mirrored outputs share the primary's position and are all marked primary.
     m.primary = primary_at && m.x == primary_at->first && m.y == primary_at->second;
     out.push_back(std::move(m));

@@ -1,0 +1,68 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "core_fixture.h"
+#include "wins/identify.h"
+
+namespace vm::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+using Identify = CoreTest;
+
+bool wait_until_gone(FakeShell& shell, const std::string& label) {
+  for (int i = 0; i < 400 && shell.window(label); ++i) std::this_thread::sleep_for(5ms);
+  return !shell.window(label);
+}
+
+TEST_F(Identify, OneCentredCardPerMonitor) {
+  shell_.set_monitors({monitor("Right & ?#%+x", 1280, 0, 1280, 720, 2.0), monitor("Left", 0, 0, 1280, 720, 1, true)});
+  identify(*app_, 100ms);
+  const auto left = *shell_.window("ident-m0");
+  const auto right = *shell_.window("ident-m1");
+  EXPECT_EQ(left.url, "app/ident.html?n=1&name=Left");
+  EXPECT_EQ(right.url, "app/ident.html?n=2&name=Right      +x");
+  // 2560x1440 physical at (2560, 0), scale 2: x = 1280 + (1280 - 360) / 2, y = (720 - 220) / 2.
+  EXPECT_DOUBLE_EQ(*right.spec.x, 1740);
+  EXPECT_DOUBLE_EQ(*right.spec.y, 250);
+  EXPECT_DOUBLE_EQ(right.spec.width, 360);
+  EXPECT_DOUBLE_EQ(right.spec.height, 220);
+  EXPECT_TRUE(right.spec.transparent);
+  EXPECT_TRUE(right.on_top);
+  EXPECT_FALSE(right.spec.focused);
+  EXPECT_FALSE(right.spec.decorated);
+  EXPECT_TRUE(right.visible);
+  EXPECT_TRUE(wait_until_gone(shell_, "ident-m0"));
+  EXPECT_TRUE(wait_until_gone(shell_, "ident-m1"));
+}
+
+TEST_F(Identify, CardsCloseByInstanceAndAreNotDoubled) {
+  shell_.set_monitors({monitor("A", 0, 0, 10, 10), monitor("B", 10, 0, 10, 10)});
+  shell_.fail("create_window ident-m0");
+  identify(*app_, 50ms);
+  EXPECT_FALSE(shell_.window("ident-m0")) << "skipped";
+  const auto first = shell_.window("ident-m1")->id;
+  shell_.clear_failures();
+  identify(*app_, 400ms);  // m1 still shows: no second card and no second closer
+  EXPECT_EQ(shell_.window("ident-m1")->id, first);
+  ASSERT_TRUE(wait_until_gone(shell_, "ident-m1"));
+  EXPECT_TRUE(shell_.window("ident-m0")) << "the later card keeps its own schedule";
+
+  // A card closed early and replaced under the same label outlives the old card's closer.
+  identify(*app_, 50ms);
+  const auto old_card = shell_.window("ident-m1")->id;
+  shell_.close_window("ident-m1");
+  identify(*app_, 400ms);
+  EXPECT_NE(shell_.window("ident-m1")->id, old_card);
+  std::this_thread::sleep_for(150ms);
+  EXPECT_TRUE(shell_.window("ident-m1"));
+  // Let the closers finish before the shell goes away.
+  EXPECT_TRUE(wait_until_gone(shell_, "ident-m0"));
+  EXPECT_TRUE(wait_until_gone(shell_, "ident-m1"));
+}
+
+}  // namespace
+}  // namespace vm::test
