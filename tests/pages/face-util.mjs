@@ -1,0 +1,42 @@
+// Helpers shared by the clock page tests.
+import fs from 'node:fs';
+import path from 'node:path';
+import { DIST, newPage } from './harness.mjs';
+
+export const FACES = ['minimal', 'flip', 'analog', 'aurora', 'nixie', 'word', 'swiss', 'alarm', 'lcd', 'dots', 'sky', 'rings', 'serif'];
+
+// Scripts the clock page loads that other parts of the tree provide; until they exist their 404 is expected.
+const SIBLINGS = ['/icons.js', '/i18n.js', '/i18n-studio.js', '/design.js', '/design-render.js', '/design-widgets.js', '/catalog.js'];
+const FONT_HOST = 'https://fonts.googleapis.com';
+
+/**
+ * Opens the clock page at a fixed fake time. `page.realErrors()` gives the console errors and page
+ * errors, leaving out exactly the blocked web-font stylesheet and the 404s of sibling scripts that are
+ * not in dist/ yet.
+ */
+export async function openFace(browser, base, query, {
+  time = '2026-03-14T15:42:27Z', vm, viewport, timezoneId, locale, reducedMotion, init,
+} = {}) {
+  const page = await newPage(browser, base, { vm, viewport, timezoneId, locale, reducedMotion });
+  const errs = [];
+  page.on('console', (m) => { if (m.type() === 'error') errs.push({ text: m.text(), url: m.location().url || '' }); });
+  page.on('pageerror', (e) => errs.push({ text: String(e), url: '' }));
+  page.realErrors = () => errs.filter((e) => {
+    if (/ERR_BLOCKED_BY_CLIENT/.test(e.text) && e.url.startsWith(FONT_HOST)) return false;
+    const missing = SIBLINGS.find((s) => e.url === base + s && !fs.existsSync(path.join(DIST, s)));
+    if (missing && /404/.test(e.text)) return false;
+    return true;
+  }).map((e) => `${e.text} ${e.url}`);
+  // Time stands still except when a test moves it, so loading the page takes no fake time.
+  await page.clock.install({ time: new Date(Date.parse(time) - 60000) });
+  await page.clock.pauseAt(new Date(time));
+  if (init) await page.addInitScript(init);
+  await page.goto(`${base}/face.html?${query}`);
+  await page.clock.runFor(50);
+  return page;
+}
+
+/** The outside requests of a page must be the web-font stylesheet only. */
+export function onlyFontsBlocked(page) {
+  return page.blocked.every((u) => u.startsWith(FONT_HOST + '/css2?'));
+}

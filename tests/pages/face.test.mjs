@@ -1,0 +1,331 @@
+// The clock page in Chromium: the query, the zone, the once-a-second texts, the faces and their look.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { serve, launch } from './harness.mjs';
+import { FACES, openFace, onlyFontsBlocked } from './face-util.mjs';
+
+// A stand-in design engine: "jgood" decodes, anything else does not; mounts are recorded.
+const STUB_DESIGN = `window.VMD = {
+  decode(code) { return Promise.resolve(code === 'jgood' ? { v: 1, name: 'x', els: [] } : null); },
+  mount(host, design, opts) {
+    const root = document.createElement('div'); root.className = 'dz'; host.appendChild(root);
+    window.__mounts = (window.__mounts || []).concat([JSON.parse(JSON.stringify(opts))]);
+    return { root, design, set(o) { window.__sets = (window.__sets || []).concat([o]); }, destroy() { root.remove(); } };
+  },
+};`;
+
+let server, browser;
+before(async () => {
+  server = await serve();
+  browser = await launch();
+});
+after(async () => { await browser?.close(); await server?.close(); });
+
+const state = (page) => page.evaluate(() => {
+  const R = document.documentElement;
+  const on = [...document.querySelectorAll('#stage .th.on')].map((e) => e.dataset.t);
+  return {
+    on, cls: [...R.classList].sort().join(' '), lang: R.lang, vm: window.VM.get(), vmLang: window.VM.lang(),
+    tz: window.VM.tz(), body: getComputedStyle(document.body).backgroundColor,
+    firstCell: document.querySelector('.wd .grid span')?.textContent,
+  };
+});
+
+test('the query picks the face, the root classes, the language and the page kind', async () => {
+  const cases = [
+    ['', { on: ['flip'], cls: 'desk desk-clock ov', lang: 'en-US', lng: 'en', body: 'rgba(0, 0, 0, 0)', h24: true, sec: true, date: true }],
+    ['role=clock&face=swiss&embed=1', { on: ['swiss'], cls: 'desk desk-clock emb light ov', lang: 'en-US', lng: 'en', body: 'rgb(0, 0, 0)' }],
+    ['role=wall&face=Flip&embed=1&transparent=1', { on: ['flip'], cls: 'desk desk-wall ov', body: 'rgba(0, 0, 0, 0)' }],
+    ['role=mini&lang=KO&h24=0&sec=1&date=1&face=word&transparent=1', { on: ['word'], cls: 'desk desk-mini ov', lang: 'ko-KR', lng: 'ko', first: '지', h24: false, name: '단어 시계' }],
+    ['lang=EN&sec=0&date=0&face=lcd&embed=1', { on: ['lcd'], cls: 'desk desk-clock emb light nodate nosec ov', lng: 'en', sec: false, date: false, name: 'LCD' }],
+    ['lang=xx&face=p:paper&h24=yes', { on: ['flip'], lng: 'en', h24: true, first: 'I' }],
+    ['face=rings&tz=Not%2FA_Zone&embed=0', { on: ['rings'], tz: 'UTC' }],
+    ['face=analog&tz=Asia%2FSeoul', { on: ['analog'], tz: 'Asia/Seoul' }],
+  ];
+  const page0 = await openFace(browser, server.base, '');
+  for (const [query, want] of cases) {
+    await page0.goto(`${server.base}/face.html?${query}`);
+    await page0.clock.runFor(50);
+    const got = await state(page0);
+    assert.deepEqual(got.on, want.on, query);
+    if (want.cls) assert.equal(got.cls, want.cls, query);
+    if (want.lang) assert.equal(got.lang, want.lang, query);
+    if (want.lng) assert.equal(got.vmLang, want.lng, query);
+    if (want.body) assert.equal(got.body, want.body, query);
+    if (want.first) assert.equal(got.firstCell, want.first, query);
+    if (want.tz) assert.equal(got.tz, want.tz, query);
+    for (const k of ['h24', 'sec', 'date', 'name']) if (k in want) assert.equal(got.vm[k], want[k], `${query} ${k}`);
+  }
+  assert.deepEqual(page0.realErrors(), []);
+  assert.ok(onlyFontsBlocked(page0), page0.blocked.join());
+  await page0.context().close();
+});
+
+test('a zone whose date differs from the system zone; offsets and city names', async () => {
+  // 20:30:05 UTC on Saturday is 05:30:05 on Sunday in Seoul.
+  const time = '2026-03-14T20:30:05Z';
+  const read = (page) => page.evaluate(() => {
+    const f = document.querySelector('.th.on');
+    const t = (s) => f.querySelector(s).textContent;
+    return { H: t('.H'), M: t('.M'), S: t('.S'), AP: t('.AP'), D: t('.D') };
+  });
+  let page = await openFace(browser, server.base, 'face=minimal&tz=Asia%2FSeoul&h24=1', { time });
+  assert.deepEqual(await read(page), { H: '05', M: '30', S: '05', AP: '', D: 'Sunday, March 15' });
+  assert.deepEqual(await page.evaluate(() => [VM.off('Asia/Seoul'), VM.off('UTC'), VM.off('Nowhere/Else'),
+    VM.city('America/New_York'), VM.city('Asia/Seoul')]), ['GMT+9', 'GMT+0', '', 'New York', 'Seoul']);
+  await page.context().close();
+
+  page = await openFace(browser, server.base, 'face=minimal&tz=Asia%2FSeoul&h24=0&lang=ko', { time });
+  assert.deepEqual(await read(page), { H: '5', M: '30', S: '05', AP: '오전', D: '3월 15일 일요일' });
+  await page.context().close();
+
+  // A zone the platform rejects shows the system time (UTC here).
+  page = await openFace(browser, server.base, 'face=minimal&tz=Mars%2FOlympus&h24=0', { time });
+  assert.deepEqual(await read(page), { H: '8', M: '30', S: '05', AP: 'PM', D: 'Saturday, March 14' });
+  await page.context().close();
+});
+
+// Counts text writes per element and per second, and display-frame requests.
+function watchWrites() {
+  const origRaf = window.requestAnimationFrame.bind(window);
+  window.__rafCalls = 0;
+  window.requestAnimationFrame = (cb) => { window.__rafCalls++; return origRaf(cb); };
+  window.__writes = new Map();
+  addEventListener('DOMContentLoaded', () => {
+    let id = 0;
+    new MutationObserver((list) => {
+      for (const m of list) {
+        const el = m.type === 'characterData' ? m.target.parentNode : m.target;
+        if (m.type === 'childList' && !m.addedNodes.length) continue;
+        if (m.type === 'childList' && [...m.addedNodes].some((n) => n.nodeType === 1)) continue; // built once
+        el.__id = el.__id || ++id;
+        const key = el.__id + '@' + Math.floor(Date.now() / 1000);
+        window.__writes.set(key, (window.__writes.get(key) || 0) + 1);
+      }
+    }).observe(document.getElementById('stage'), { subtree: true, childList: true, characterData: true });
+  });
+}
+
+test('texts are written at most once a second; only sweeping faces run a frame loop', async () => {
+  const cases = [
+    ['minimal', 'no-preference', false], ['dots', 'no-preference', false], ['word', 'no-preference', false],
+    ['sky', 'no-preference', false], ['analog', 'no-preference', true], ['rings', 'no-preference', true],
+    ['analog', 'reduce', false], ['analog&sec=0', 'no-preference', false],
+  ];
+  for (const [face, reducedMotion, frames] of cases) {
+    const page = await openFace(browser, server.base, `face=${face}&embed=1`, { init: watchWrites, reducedMotion, time: '2026-03-14T15:42:27.300Z' });
+    await page.clock.runFor(5000);
+    const { max, total, raf, hand } = await page.evaluate(() => ({
+      max: Math.max(0, ...window.__writes.values()), total: [...window.__writes.values()].reduce((a, b) => a + b, 0),
+      raf: window.__rafCalls, hand: document.querySelector('.an svg.hand.S')?.style.transform,
+    }));
+    assert.ok(max <= 1, `${face}: an element was written ${max} times in one second`);
+    if (face === 'minimal') assert.ok(total >= 5, `${face}: the seconds must tick (${total} writes)`);
+    if (frames) assert.ok(raf > 100, `${face}/${reducedMotion}: expected a frame loop, got ${raf}`);
+    else assert.equal(raf, 0, `${face}/${reducedMotion}: no frame loop expected`);
+    if (face === 'analog' && reducedMotion === 'reduce') assert.match(hand, /^rotate\(\d+deg\)$/);
+    if (face === 'analog' && reducedMotion === 'reduce') assert.equal(Number(hand.slice(7, -4)) % 6, 0);
+    await page.context().close();
+  }
+});
+
+test('the flip cards flip at a change, only where the digit changes', async () => {
+  const flipping = (page) => page.evaluate(() => [...document.querySelectorAll('.card')].map((c) => c.classList.contains('flip')));
+  const digits = (page) => page.evaluate(() => [...document.querySelectorAll('.card')].map((c) =>
+    [...c.querySelectorAll('b')].map((b) => b.textContent).join('')));
+  let page = await openFace(browser, server.base, 'face=flip&h24=1&embed=1', { time: '2026-03-14T09:59:59.500Z' });
+  assert.deepEqual(await flipping(page), [false, false, false, false, false, false]);
+  assert.deepEqual(await digits(page), ['0000', '9999', '5555', '9999', '5555', '9999']);
+  await page.clock.runFor(600);
+  assert.deepEqual(await flipping(page), [true, true, true, true, true, true]);
+  // Upper half new, lower half old, falling flap old, rising flap new.
+  assert.deepEqual(await digits(page), ['1001', '0990', '0550', '0990', '0550', '0990']);
+  await page.clock.runFor(700);
+  assert.deepEqual(await flipping(page), [false, false, false, false, false, false]);
+  // The static halves both show the new digit once the flip has ended.
+  assert.deepEqual((await digits(page)).map((d) => d.slice(0, 2)), ['11', '00', '00', '00', '00', '00']);
+  await page.context().close();
+
+  page = await openFace(browser, server.base, 'face=flip&h24=1&embed=1', { time: '2026-03-14T12:34:59.500Z' });
+  await page.clock.runFor(600);
+  assert.deepEqual(await flipping(page), [false, false, false, true, true, true]);
+  await page.context().close();
+
+  page = await openFace(browser, server.base, 'face=flip&h24=1&embed=1', { time: '2026-03-14T09:59:59.500Z', reducedMotion: 'reduce' });
+  await page.clock.runFor(600);
+  assert.deepEqual(await flipping(page), [false, false, false, false, false, false]);
+  assert.deepEqual(await digits(page), ['1111', '0000', '0000', '0000', '0000', '0000']);
+  await page.context().close();
+});
+
+test('alarm and LCD digits, the PM lamp, the swiss bar, the rings and the word grid', async () => {
+  const segs = (page, face) => page.evaluate((f) => [...document.querySelectorAll(`.th[data-t=${f}] .sg7 svg.dg`)].map((s) =>
+    [...s.querySelectorAll('rect')].map((r) => (r.classList.contains('on') ? '1' : '0')).join('')), face);
+  const SEG = { ' ': '0000000', 0: '1111110', 1: '0110000', 3: '1111001', 5: '1011011', 9: '1111011' };
+  const want = (s) => [...s].map((c) => SEG[c]);
+  let page = await openFace(browser, server.base, 'face=alarm&h24=0&embed=1', { time: '2026-03-14T13:05:09.200Z' });
+  assert.deepEqual(await segs(page, 'alarm'), want(' 10509'));
+  assert.deepEqual(await page.evaluate(() => {
+    const pm = document.querySelector('.pm');
+    return [pm.classList.contains('lit'), getComputedStyle(pm).display !== 'none'];
+  }), [true, true]);
+  await page.goto(`${server.base}/face.html?face=alarm&h24=1&embed=1`);
+  await page.clock.runFor(50);
+  assert.deepEqual(await segs(page, 'alarm'), want('130509'));
+  assert.equal(await page.evaluate(() => getComputedStyle(document.querySelector('.pm')).display), 'none');
+  await page.goto(`${server.base}/face.html?face=lcd&h24=0&embed=1`);
+  await page.clock.runFor(50);
+  assert.deepEqual(await segs(page, 'lcd'), want(' 10509'));
+  assert.deepEqual(await page.evaluate(() => [...document.querySelectorAll('.panel .top span')].map((s) => s.textContent)),
+    ['SAT', 'PM', '3/14']);
+  await page.context().close();
+
+  const bar = async (time) => {
+    const p = await openFace(browser, server.base, 'face=swiss&embed=1', { time });
+    const w = await p.evaluate(() => parseFloat(document.querySelector('.sw .bar i').style.width));
+    await p.context().close();
+    return w;
+  };
+  assert.equal(await bar('2026-03-14T10:00:00.100Z'), 0);
+  assert.equal(await bar('2026-03-14T10:00:59.100Z'), 100);
+
+  const rings = async (q, time) => {
+    const p = await openFace(browser, server.base, `face=rings&embed=1&${q}`, { time });
+    const d = await p.evaluate(() => document.querySelector('.arc.hr').getAttribute('stroke-dasharray'));
+    await p.context().close();
+    return d;
+  };
+  assert.equal(await rings('h24=0', '2026-03-14T12:00:00.000Z'), '0.00 100');
+  assert.equal(await rings('h24=1', '2026-03-14T12:00:00.000Z'), '50.00 100');
+  assert.equal(await rings('h24=0', '2026-03-14T11:59:00.000Z'), '99.86 100');
+
+  const lit = async (q, time) => {
+    const p = await openFace(browser, server.base, `face=word&embed=1&${q}`, { time });
+    const r = await p.evaluate(() => ({
+      text: [...document.querySelectorAll('.wd .grid span.on')].map((s) => s.textContent).join(''),
+      dots: document.querySelectorAll('.mdots i.on').length,
+    }));
+    await p.context().close();
+    return r;
+  };
+  assert.deepEqual(await lit('lang=en&h24=1', '2026-03-14T10:34:00Z'), { text: 'ITISHALFPASTTEN', dots: 4 });
+  assert.deepEqual(await lit('lang=ko&h24=0', '2026-03-14T15:45:00Z'), { text: '지금은오후세시사십오분', dots: 0 });
+});
+
+test('every face renders without errors or overflow, full size and mini size', async () => {
+  const sizes = [
+    [{ width: 1600, height: 900 }, 'role=clock&embed=1'],
+    [{ width: 340, height: 130 }, 'role=mini&transparent=1'],
+    [{ width: 600, height: 800 }, 'role=clock&embed=1'],
+  ];
+  for (const [viewport, base] of sizes) {
+    const page = await openFace(browser, server.base, 'face=flip', { viewport });
+    for (const face of FACES) {
+      for (const extra of ['h24=1&sec=1&date=1', 'h24=0&sec=0&date=1']) {
+        await page.goto(`${server.base}/face.html?${base}&face=${face}&${extra}`);
+        await page.clock.runFor(1100);
+        const bad = await page.evaluate(() => {
+          const vw = innerWidth, vh = innerHeight, out = [];
+          const f = document.querySelector('#stage .th.on');
+          if (document.scrollingElement.scrollHeight > vh || document.scrollingElement.scrollWidth > vw) out.push('page scrolls');
+          for (const e of f.querySelectorAll('*')) {
+            if (e.closest('.blob, .orb, .hills, .stars, .an, .rg svg')) continue;
+            const r = e.getBoundingClientRect();
+            if (!r.width || !r.height) continue;
+            if (r.left < -1 || r.top < -1 || r.right > vw + 1 || r.bottom > vh + 1) {
+              out.push(`${e.tagName}.${e.getAttribute('class')} ${Math.round(r.left)},${Math.round(r.top)},${Math.round(r.right)},${Math.round(r.bottom)}`);
+            }
+          }
+          const face = f.querySelector('.an, .rg svg');
+          if (face) {
+            const r = face.getBoundingClientRect();
+            if (r.left < -1 || r.top < -1 || r.right > vw + 1 || r.bottom > vh + 1) out.push('dial');
+          }
+          return out.slice(0, 4);
+        });
+        assert.deepEqual(bad, [], `${face} ${extra} at ${viewport.width}x${viewport.height}`);
+      }
+    }
+    assert.deepEqual(page.realErrors(), []);
+    await page.context().close();
+  }
+});
+
+test('a design code shows the design once it decodes; one that fails keeps flip', async () => {
+  const withStub = async (query) => {
+    const page = await openFace(browser, server.base, 'face=flip');
+    await page.route('**/design.js', (route) => route.fulfill({ contentType: 'text/javascript', body: STUB_DESIGN }));
+    await page.goto(`${server.base}/face.html?${query}`);
+    await page.clock.runFor(100);
+    return page;
+  };
+  let page = await withStub('role=clock&lang=ko&h24=0&d=jgood&tz=Asia%2FSeoul&embed=1');
+  assert.deepEqual(await page.evaluate(() => [document.querySelector('.th.on').dataset.t, VM.get().t, VM.get().name,
+    window.__mounts, document.querySelectorAll('.dhost .dz').length]),
+  ['design', 'd:__ov', '나만의 시계', [{ tz: 'Asia/Seoul', locale: 'ko-KR', h24: false, transparent: false }], 1]);
+  // Options reach the shown view without mounting it again.
+  await page.evaluate(() => VM.set({ h24: true, sec: null }));
+  assert.deepEqual(await page.evaluate(() => [window.__mounts.length, window.__sets.at(-1).h24, VM.get().sec]), [1, true, true]);
+  await page.evaluate(() => VM.face('minimal'));
+  assert.deepEqual(await page.evaluate(() => [document.querySelector('.th.on').dataset.t, document.querySelectorAll('.dhost .dz').length]), ['minimal', 0]);
+  await page.context().close();
+
+  page = await withStub('role=mini&d=jbad&transparent=1');
+  assert.equal(await page.evaluate(() => document.querySelector('.th.on').dataset.t), 'flip');
+  await page.context().close();
+
+  page = await withStub('role=mini&d=jgood&face=sky&transparent=1');
+  assert.deepEqual(await page.evaluate(() => window.__mounts[0].transparent), true);
+  await page.context().close();
+});
+
+test('VM: set, face, step and the vm:ui event', async () => {
+  const page = await openFace(browser, server.base, 'face=flip&embed=1');
+  const got = await page.evaluate(() => {
+    let n = 0;
+    addEventListener('vm:ui', () => n++);
+    VM.set({ sec: false, date: 0 });
+    const a = [VM.get().sec, VM.get().date, document.documentElement.classList.contains('nosec')];
+    VM.face('nope'); VM.face('analog');
+    const b = VM.get().t;
+    VM.step(1); const c = VM.get().t;
+    VM.step(-2); const d = VM.get().t;
+    return { a, b, c, d, n, mode: VM.mode, h24: VM.h24(), loc: VM.loc() };
+  });
+  assert.deepEqual(got.a, [false, false, true]);
+  assert.equal(got.b, 'analog');
+  assert.equal(got.n, 4); // set, face, step, step; the ignored key sends nothing
+  assert.equal(got.mode, 'overlay');
+  assert.equal(got.loc, 'en-US');
+  assert.ok(got.c !== 'analog' && got.d !== got.c);
+  await page.context().close();
+});
+
+test('with the real design engine and catalogue: a design address, catalogue keys and the face order', async () => {
+  const page = await openFace(browser, server.base, 'role=clock&face=minimal&embed=1');
+  const code = await page.evaluate(() => VMD.encode(VMC.get('p:paper').make()));
+  assert.match(code, /^[jz][A-Za-z0-9_-]+$/);
+  await page.goto(`${server.base}/face.html?role=clock&lang=en&h24=1&sec=1&date=1&d=${encodeURIComponent(code)}&embed=1`);
+  await page.clock.runFor(1500);
+  assert.deepEqual(await page.evaluate(() => [document.querySelector('.th.on').dataset.t, VM.get().t, VM.get().name,
+    document.querySelectorAll('.dhost .dz').length, document.querySelector('.dhost').textContent.includes(':')]),
+  ['design', 'd:__ov', 'Custom', 1, true]);
+
+  await page.goto(`${server.base}/face.html?role=clock&d=zz&face=nixie&embed=1`);
+  await page.clock.runFor(500);
+  assert.equal(await page.evaluate(() => document.querySelector('.th.on').dataset.t), 'nixie');
+
+  const order = await page.evaluate(() => {
+    VM.face('minimal'); VM.step(1); const a = VM.get().t;
+    VM.step(2); const b = VM.get().t;
+    VM.face('minimal'); VM.step(-1); const c = VM.get().t;
+    VM.face('p:paper'); const d = [VM.get().t, VM.get().name, document.querySelectorAll('.dhost .dz').length];
+    return { a, b, c, d, last: VMC.LIST.at(-1).key };
+  });
+  assert.equal(order.a, 'swiss');
+  assert.equal(order.b, 'p:paper'); // after the built-in faces of a category come its catalogue designs
+  assert.equal(order.c, order.last);
+  assert.deepEqual(order.d, ['p:paper', 'Paper', 1]);
+  assert.deepEqual(page.realErrors(), []);
+  await page.context().close();
+});
