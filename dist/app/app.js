@@ -1,0 +1,461 @@
+// The main window's frame: state, loading, saving, the "desk" event, theme, top bar, tabs, toast,
+// modal box, clock previews and the shared controls that the panes are built from.
+// Outside text (names, labels, addresses, error codes) only ever reaches the DOM as text.
+(function () {
+  'use strict';
+  const A = (window.VMApp = window.VMApp || {});
+  const t = (k, v) => A.t(k, v);
+
+  A.D = null; A.S = {}; A.page = 'design'; A.selMon = null;
+  A.saveT = null; A.lastSave = 0; A.badKeys = [];
+  A.sysNow = null; A.mediaNow = null; A.mineCache = null;
+  A.PANES = {};
+  A.PANE_NAMES = ['design', 'mini', 'saver', 'timer', 'alarms', 'widgets', 'auto', 'keys', 'settings', 'account'];
+  A.TAB_NAMES = A.PANE_NAMES.slice(0, 9);
+  A.mac = /mac/i.test(navigator.platform || '');
+
+  const hosts = window.VM_HOSTS || {};
+  A.SITE = typeof hosts.site === 'string' && /^https:\/\//.test(hosts.site) ? hosts.site.replace(/\/?$/, '/') : 'https://velmora.app/';
+  A.siteName = () => { try { return new URL(A.SITE).host; } catch (e) { return 'velmora.app'; } };
+  A.siteUrl = (path) => A.SITE + (A.L === 'ko' ? 'ko/' : '') + (path || '');
+
+  const bridge = () => window.__VM__ || null;
+  A.invoke = function invoke(cmd, args) {
+    const b = bridge();
+    if (!b) return Promise.reject('bridge unavailable');
+    return b.invoke(cmd, args === undefined ? {} : args);
+  };
+  A.act = (name, min) => A.invoke('act', min === undefined ? { name } : { name, min });
+  A.open = function open(url) {
+    const b = bridge();
+    if (b && typeof b.openUrl === 'function') b.openUrl(url);
+    else window.open(url, '_blank', 'noopener');
+  };
+
+  // ---- DOM building: text only, never markup from data -----------------------------------------
+  A.h = function h(tag, props, ...kids) {
+    const el = document.createElement(tag);
+    if (props) {
+      for (const [k, v] of Object.entries(props)) {
+        if (v === undefined || v === null || v === false) continue;
+        if (k === 'class') el.className = v;
+        else if (k === 'text') el.textContent = String(v);
+        else if (k === 'style') Object.assign(el.style, v);
+        else if (k === 'dataset') Object.assign(el.dataset, v);
+        else if (k.startsWith('on')) el.addEventListener(k.slice(2), v);
+        else if (k === 'value') el.value = v;
+        else if (k === 'checked' || k === 'disabled' || k === 'hidden') el[k] = !!v;
+        else el.setAttribute(k, v === true ? '' : String(v));
+      }
+    }
+    for (const kid of kids.flat(Infinity)) {
+      if (kid === null || kid === undefined || kid === false) continue;
+      el.append(kid instanceof Node ? kid : document.createTextNode(String(kid)));
+    }
+    return el;
+  };
+  const h = A.h;
+
+  const ICON = {
+    sun: [['circle', 12, 12, 4], ['path', 'M12 2v2M12 20v2M4.9 4.9l1.4 1.4M17.7 17.7l1.4 1.4M2 12h2M20 12h2M4.9 19.1l1.4-1.4M17.7 6.3l1.4-1.4']],
+    moon: [['path', 'M20.5 14.5A8.5 8.5 0 1 1 9.5 3.5a7 7 0 0 0 11 11z']],
+    monitors: [['rect', 2, 4, 20, 13, 2], ['path', 'M8 21h8M12 17v4']],
+    mini: [['rect', 3, 4, 18, 15, 2], ['rect', 12, 11, 6, 5, 1]],
+    saver: [['rect', 2, 4, 20, 14, 2], ['path', 'M8 21h8M14.5 8.5a3.5 3.5 0 1 0 2 4.3 2.8 2.8 0 0 1-2-4.3z']],
+    timers: [['circle', 12, 13, 8], ['path', 'M12 9v4l2.5 2M9.5 2h5']],
+    widgets: [['rect', 3, 3, 7.5, 7.5, 1.8], ['rect', 13.5, 3, 7.5, 7.5, 1.8], ['rect', 3, 13.5, 7.5, 7.5, 1.8], ['rect', 13.5, 13.5, 7.5, 7.5, 1.8]],
+    automation: [['path', 'M13 2 4 14h8l-1 8 9-12h-8l1-8z']],
+    keys: [['rect', 2, 6, 20, 12, 2.5], ['path', 'M6 10h.01M10 10h.01M14 10h.01M18 10h.01M8 14h8']],
+    account: [['circle', 12, 8, 4], ['path', 'M4 21a8 8 0 0 1 16 0']],
+    settings: [['path', 'M4 6h9M17 6h3M4 12h3M11 12h9M4 18h11M19 18h1'], ['circle', 15, 6, 2], ['circle', 9, 12, 2], ['circle', 17, 18, 2]],
+    next: [['path', 'm9 5 7 7-7 7']],
+    prev: [['path', 'm15 5-7 7 7 7']],
+    play: [['path', 'M7 4.5v15l12-7.5z']],
+    pause: [['rect', 6, 4.5, 4, 15, 1], ['rect', 14, 4.5, 4, 15, 1]],
+    stop: [['rect', 5.5, 5.5, 13, 13, 2]],
+    plus: [['path', 'M12 5v14M5 12h14']],
+    x: [['path', 'M6 6l12 12M18 6 6 18']],
+    external: [['path', 'M14 4h6v6M20 4l-9 9M18 14v5a1 1 0 0 1-1 1H5a1 1 0 0 1-1-1V7a1 1 0 0 1 1-1h5']],
+    eye: [['path', 'M2 12s3.6-7 10-7 10 7 10 7-3.6 7-10 7S2 12 2 12z'], ['circle', 12, 12, 3]],
+    bell: [['path', 'M6 8a6 6 0 0 1 12 0c0 7 3 9 3 9H3s3-2 3-9M10.3 21a2 2 0 0 0 3.4 0']],
+    bolt: [['path', 'M13 2 4 14h8l-1 8 9-12h-8l1-8z']],
+    update: [['path', 'M21 12a9 9 0 1 1-2.6-6.4L21 8M21 3v5h-5']],
+    sync: [['path', 'M3 12a9 9 0 0 1 15.4-6.4L21 8M21 3v5h-5M21 12a9 9 0 0 1-15.4 6.4L3 16M3 21v-5h5']],
+    check: [['path', 'M20 6 9 17l-5-5']],
+  };
+  A.icon = function icon(name, cls) {
+    const NS = 'http://www.w3.org/2000/svg';
+    const svg = document.createElementNS(NS, 'svg');
+    svg.setAttribute('viewBox', '0 0 24 24');
+    svg.setAttribute('class', 'ic' + (cls ? ' ' + cls : ''));
+    svg.setAttribute('aria-hidden', 'true');
+    for (const [kind, ...a] of ICON[name] || []) {
+      const el = document.createElementNS(NS, kind);
+      if (kind === 'path') el.setAttribute('d', a[0]);
+      else if (kind === 'circle') { el.setAttribute('cx', a[0]); el.setAttribute('cy', a[1]); el.setAttribute('r', a[2]); }
+      else { el.setAttribute('x', a[0]); el.setAttribute('y', a[1]); el.setAttribute('width', a[2]); el.setAttribute('height', a[3]); el.setAttribute('rx', a[4] || 0); }
+      svg.append(el);
+    }
+    return svg;
+  };
+
+  // ---- Texts shared by several panes ---------------------------------------------------------------
+  A.faceName = function faceName(key) {
+    const tbl = window.I18N && window.I18N[A.L === 'ko' ? 'ko' : 'en'];
+    const ui = tbl && tbl.ui;
+    const v = ui && Object.prototype.hasOwnProperty.call(ui, key) ? ui[key] : null;
+    return typeof v === 'string' ? v : String(key);
+  };
+  A.lookName = function lookName(look) {
+    if (!look) return '';
+    const face = String(look.face || '');
+    if (face.startsWith('d:')) return typeof look.name === 'string' && look.name ? look.name : t('custom');
+    return A.faceName(face);
+  };
+  A.toast = function toast(text) {
+    const el = document.getElementById('toast');
+    el.textContent = String(text);
+    el.classList.add('show');
+    clearTimeout(A.toastT);
+    A.toastT = setTimeout(() => el.classList.remove('show'), 2600);
+  };
+
+  // ---- Settings access -----------------------------------------------------------------------------
+  A.get = (path, dflt) => { const v = A.getPath(A.S, path); return v === undefined ? dflt : v; };
+  A.set = (path, v) => A.setPath(A.S, path, v);
+  A.signedIn = () => !!(A.D && A.D.account && typeof A.D.account.email === 'string' && A.D.account.email);
+
+  // ---- Loading and saving --------------------------------------------------------------------------
+  A.load = async function load() {
+    const d = await A.invoke('get_all', {});
+    if (!d || typeof d !== 'object') throw 'get_all';
+    A.D = d;
+    if (!d.settings || typeof d.settings !== 'object') d.settings = {};
+    A.S = d.settings;
+    if (!d.rt || typeof d.rt !== 'object') d.rt = {};
+    if (!Array.isArray(d.monitors)) d.monitors = [];
+    A.L = d.lang === 'ko' ? 'ko' : 'en';
+    document.documentElement.lang = A.L;
+    A.applyTheme();
+  };
+
+  async function send() {
+    A.lastSave = Date.now();
+    A.coerceSettings(A.S);
+    try {
+      const r = await A.invoke('set_settings', { settings: A.S });
+      A.badKeys = r && Array.isArray(r.badShortcuts) ? r.badShortcuts : [];
+      if (A.D) A.D.settings = A.S;
+      if (A.page === 'keys') A.renderPane();
+    } catch (e) {
+      A.toast(A.errMsg(e));
+    }
+  }
+
+  /** Records an edit: the whole document goes out 200 ms after the last one. */
+  A.save = function save(rerender) {
+    clearTimeout(A.saveT);
+    A.lastSave = Date.now();
+    A.saveT = setTimeout(() => { A.saveT = null; send(); }, 200);
+    if (rerender !== false) A.renderAll();
+  };
+
+  /** Sends a pending edit now, so that a reload cannot drop it. */
+  A.flush = async function flush() {
+    if (!A.saveT) return;
+    clearTimeout(A.saveT);
+    A.saveT = null;
+    await send();
+  };
+
+  A.refresh = async function refresh() {
+    await A.flush();
+    await A.load();
+    A.renderAll(true);
+    A.drawRing();
+  };
+
+  // ---- Theme ---------------------------------------------------------------------------------------
+  const lightQuery = window.matchMedia ? window.matchMedia('(prefers-color-scheme: light)') : null;
+  A.shownTheme = () => document.documentElement.getAttribute('data-theme') === 'light' ? 'light' : 'dark';
+  A.applyTheme = function applyTheme() {
+    const th = A.get('general/theme', 'system');
+    try { localStorage.setItem('vmd-theme', String(th)); } catch (e) { /* storage unavailable */ }
+    const shown = th === 'light' || th === 'dark' ? th : (lightQuery && lightQuery.matches ? 'light' : 'dark');
+    document.documentElement.setAttribute('data-theme', shown);
+  };
+  if (lightQuery && lightQuery.addEventListener) {
+    lightQuery.addEventListener('change', () => {
+      if (!A.D) return;
+      A.applyTheme(); A.renderTop(); A.renderLeft(true);
+    });
+  }
+
+  // ---- Frame drawing -------------------------------------------------------------------------------
+  A.renderAll = function renderAll(forceLeft) {
+    if (!A.D) return;
+    A.renderTop();
+    A.renderLeft(!!forceLeft);
+    A.renderTabs();
+    A.renderPane();
+  };
+
+  A.renderTop = function renderTop() {
+    const rt = A.D.rt || {};
+    const box = document.getElementById('topBtns');
+    const on = !!rt.clocks;
+    const cta = h('button', {
+      id: 'cta', class: 'cta' + (on ? ' on' : ''),
+      onclick: async () => {
+        try { await A.act(on ? 'clocks_off' : 'clocks_on'); await A.refresh(); } catch (e) { A.toast(A.errMsg(e)); }
+      },
+    }, on ? h('span', { class: 'dot ok' }) : A.icon('monitors'), h('span', { text: t(on ? 'cta_off' : 'cta_on') }));
+    const light = A.shownTheme() === 'light';
+    const theme = h('button', {
+      id: 'themeBtn', class: 'icon-btn', title: t('theme'), 'aria-label': t('theme'),
+      onclick: () => { A.set('general/theme', light ? 'dark' : 'light'); A.applyTheme(); A.save(); },
+    }, A.icon(light ? 'moon' : 'sun'));
+    const acc = A.D.account || {};
+    const who = !A.signedIn() ? '' : typeof acc.nick === 'string' && acc.nick ? acc.nick : acc.email;
+    const accBtn = h('button', {
+      id: 'accBtn', class: 'icon-btn acc' + (who ? ' in' : ''), title: t('account'), 'aria-label': t('account'),
+      onclick: () => A.openPane('account'),
+    }, who ? h('span', { class: 'initial', text: Array.from(who)[0].toUpperCase() }) : A.icon('account'),
+    rt.update ? h('span', { class: 'upd-dot' }) : null);
+    box.replaceChildren(cta, theme, accBtn);
+  };
+
+  A.renderTabs = function renderTabs() {
+    const rt = A.D.rt || {};
+    const nav = document.getElementById('tabs');
+    const dots = { timer: !!rt.timer, mini: !!A.get('mini/on', false) };
+    nav.replaceChildren(...A.TAB_NAMES.map((p) => h('button', {
+      class: 'tab' + (A.page === p ? ' sel' : ''), dataset: { pane: p },
+      onclick: () => A.openPane(p),
+    }, t('p_' + p), dots[p] ? h('span', { class: 'tab-dot' }) : null)));
+  };
+
+  let drawnPane = null;
+  A.renderPane = function renderPane() {
+    const el = document.getElementById('pane');
+    if (A.broken) return;
+    const keep = drawnPane === A.page ? el.scrollTop : 0;
+    const draw = A.PANES[A.page] || A.PANES.design;
+    const kids = [];
+    try { draw(kids); } catch (e) { kids.push(h('p', { class: 'err', text: A.errMsg(e && e.message ? e.message : e) })); }
+    el.replaceChildren(...kids);
+    el.scrollTop = keep;
+    drawnPane = A.page;
+  };
+
+  A.openPane = function openPane(name) {
+    if (!A.PANE_NAMES.includes(name)) name = 'design';
+    A.page = name;
+    try { localStorage.setItem('vmd-page', name); } catch (e) { /* storage unavailable */ }
+    if (A.stopRecorder) A.stopRecorder(false);
+    if (A.acc) A.acc.err = '';
+    drawnPane = null;
+    document.getElementById('pane').scrollTop = 0;
+    if (!A.D) return;
+    A.renderTabs();
+    A.renderPane();
+  };
+
+  // ---- Modal box -----------------------------------------------------------------------------------
+  A.modalOpen = false;
+  A.showModal = function showModal(box, onEscape) {
+    const m = document.getElementById('modal');
+    m.replaceChildren(h('div', { class: 'modal-box', role: 'dialog', 'aria-modal': 'true' }, box));
+    m.hidden = false;
+    A.modalOpen = true;
+    A.modalEsc = onEscape || A.closeModal;
+  };
+  A.closeModal = function closeModal() {
+    const m = document.getElementById('modal');
+    m.hidden = true;
+    m.replaceChildren();
+    A.modalOpen = false;
+    A.modalEsc = null;
+    if (A.onModalClose) { const f = A.onModalClose; A.onModalClose = null; f(); }
+  };
+  document.addEventListener('keydown', (e) => {
+    if (e.key === 'Escape' && A.modalOpen && A.modalEsc && !A.recording) { e.preventDefault(); A.modalEsc(); }
+  });
+
+  // ---- Clock previews ------------------------------------------------------------------------------
+  const addrCache = new Map();
+  A.FALLBACK_FACE = '/face.html?role=clock&face=flip&embed=1';
+  A.faceAddr = function faceAddr(look, role) {
+    const key = JSON.stringify([look, role]);
+    if (!addrCache.has(key)) {
+      addrCache.set(key, A.invoke('face_path', { look, role }).then(
+        (p) => (typeof p === 'string' && p ? '/' + p.replace(/^\/+/, '') : A.FALLBACK_FACE),
+        () => A.FALLBACK_FACE));
+    }
+    return addrCache.get(key);
+  };
+  A.clearPreviews = () => addrCache.clear();
+
+  /** Fills `box` with a scaled 1600-wide clock page showing `look`, reusing a frame already there. */
+  A.preview = function preview(box, look, role, width) {
+    const W = width || 1600, H = Math.round(W * 9 / 16);
+    let fr = box.querySelector(':scope > iframe.pv');
+    if (!fr) {
+      fr = h('iframe', { class: 'pv', tabindex: '-1', 'aria-hidden': 'true', scrolling: 'no',
+        style: { width: W + 'px', height: H + 'px' } });
+      box.append(fr);
+      const fit = () => { fr.style.transform = 'scale(' + (box.clientWidth / W) + ')'; };
+      if (window.ResizeObserver) new ResizeObserver(fit).observe(box);
+      fit();
+    }
+    const want = JSON.stringify([look, role || 'clock']);
+    fr.dataset.want = want;
+    A.faceAddr(look, role || 'clock').then((addr) => {
+      if (fr.dataset.want !== want) return;
+      if (fr.getAttribute('src') !== addr) fr.setAttribute('src', addr);
+    });
+    return fr;
+  };
+
+  // ---- Controls ------------------------------------------------------------------------------------
+  const RERENDER_TILES = ['mini/on', 'widgets/sys', 'fullscreen/enabled', 'schedule/enabled', 'general/autostart', 'saver/enabled', 'layout/on_start'];
+
+  /** A wide on/off button for a boolean path. */
+  A.tile = function tile(key, path, opt) {
+    const o = opt || {};
+    const dflt = o.dflt === undefined ? false : o.dflt;
+    const b = h('button', {
+      class: 'tile' + (A.get(path, dflt) ? ' on' : '') + (o.disabled ? ' dis' : ''),
+      disabled: !!o.disabled, dataset: { path }, 'aria-pressed': String(!!A.get(path, dflt)),
+      onclick: () => {
+        const v = !A.get(path, dflt);
+        A.set(path, v);
+        if (o.after) o.after(v);
+        const rr = RERENDER_TILES.includes(path);
+        if (!rr) { b.classList.toggle('on', v); b.setAttribute('aria-pressed', String(v)); }
+        A.save(rr);
+      },
+    }, o.icon ? A.icon(o.icon) : null, h('span', { class: 'tile-l', text: o.label || t(key) }), h('span', { class: 'tile-sw' }));
+    return b;
+  };
+
+  /** A row of labelled buttons choosing one value for `path`. */
+  A.sw = function sw(path, choices, opt) {
+    const o = opt || {};
+    const cur = o.value !== undefined ? o.value : A.get(path, o.dflt);
+    return h('div', { class: 'sw' + (o.disabled ? ' dis' : '') + (o.cls ? ' ' + o.cls : ''), dataset: { path }, role: 'group' },
+      choices.map(([v, label]) => h('button', {
+        class: cur === v ? 'sel' : '', disabled: !!o.disabled, dataset: { v: String(v) },
+        onclick: () => {
+          if (o.onpick) { o.onpick(v); return; }
+          A.set(path, v);
+          if (o.after) o.after(v);
+          A.save();
+        },
+      }, label)));
+  };
+
+  A.select = function select(path, choices, opt) {
+    const o = opt || {};
+    const cur = A.get(path, o.dflt);
+    const sel = h('select', { class: 'field', dataset: { path }, 'aria-label': o.label || '' });
+    for (const [v, label] of choices) {
+      const op = new Option(label, v);
+      if (v === cur) op.selected = true;
+      sel.add(op);
+    }
+    sel.addEventListener('change', () => {
+      A.set(path, sel.value);
+      if (o.after) o.after(sel.value);
+      A.save(o.rerender !== false);
+    });
+    return sel;
+  };
+
+  A.num = function num(path, opt) {
+    const o = opt || {};
+    const v = A.get(path, o.dflt);
+    const inp = h('input', { class: 'field num', type: 'number', dataset: { path }, min: o.min, max: o.max,
+      step: o.step || 1, value: v === undefined || v === null ? '' : String(v), 'aria-label': o.label || '' });
+    inp.addEventListener('change', () => {
+      const n = inp.value === '' ? 0 : Number(inp.value);
+      A.set(path, Number.isFinite(n) ? n : 0);
+      A.save(false);
+    });
+    return inp;
+  };
+
+  A.slider = function slider(path, opt) {
+    const o = opt || {};
+    const inp = h('input', { class: 'slider', type: 'range', dataset: { path }, min: o.min, max: o.max, step: o.step,
+      value: String(A.get(path, o.dflt)), 'aria-label': o.label || '' });
+    inp.addEventListener('input', () => {
+      A.set(path, Number(inp.value));
+      if (o.after) o.after(Number(inp.value));
+      A.save(false);
+    });
+    return inp;
+  };
+
+  A.head = (titleKey, descKey) => h('div', { class: 'pane-h' },
+    h('h2', { text: t(titleKey) }), descKey ? h('p', { class: 'muted', text: t(descKey) }) : null);
+  A.row = (label, ...kids) => h('div', { class: 'row' }, h('span', { class: 'row-l', text: label }), h('div', { class: 'row-c' }, ...kids));
+  A.btn = (text, onclick, cls, icon) => h('button', { class: 'btn' + (cls ? ' ' + cls : ''), onclick }, icon ? A.icon(icon) : null, h('span', { text }));
+  A.minChips = (path, values, opt) => A.sw(path, values.map((n) => [n, t('min_n', { n })]), Object.assign({ cls: 'chips' }, opt));
+
+  // ---- The native side -----------------------------------------------------------------------------
+  const TYPING = /^(text|number|time|email|search|tel|url|password)$/;
+  const isTyping = () => {
+    const a = document.activeElement;
+    if (!a) return false;
+    if (a.tagName === 'SELECT' || a.tagName === 'TEXTAREA') return true;
+    return a.tagName === 'INPUT' && TYPING.test(a.type || 'text');
+  };
+
+  A.onDesk = function onDesk(p) {
+    if (!p || typeof p !== 'object') return;
+    switch (p.t) {
+      case 'state': {
+        if (!A.D) return;
+        const rt = A.D.rt;
+        const before = JSON.stringify([!!rt.clocks, !!rt.saver, !!rt.off, rt.fs || [], !!rt.timer,
+          !!(rt.timer && rt.timer.paused), rt.timer ? rt.timer.phase : null, rt.update || null]);
+        for (const k of ['clocks', 'saver', 'off', 'fs', 'timer', 'ringing', 'update']) if (k in p) rt[k] = p[k];
+        A.drawRing();
+        const after = JSON.stringify([!!rt.clocks, !!rt.saver, !!rt.off, rt.fs || [], !!rt.timer,
+          !!(rt.timer && rt.timer.paused), rt.timer ? rt.timer.phase : null, rt.update || null]);
+        A.tickTimer();
+        if (before !== after) {
+          if (isTyping()) A.renderTop();
+          else A.renderAll();
+        }
+        return;
+      }
+      case 'settings':
+        if (Date.now() - A.lastSave < 1500) return;
+        A.refresh().catch((e) => A.toast(A.errMsg(e)));
+        return;
+      case 'monitors':
+        A.refresh().catch((e) => A.toast(A.errMsg(e)));
+        return;
+      case 'sys':
+        A.sysNow = p;
+        if (A.page === 'widgets' && A.drawLive) A.drawLive();
+        return;
+      case 'media':
+        A.mediaNow = p.now || null;
+        if (A.page === 'widgets' && A.drawLive) A.drawLive();
+        return;
+      case 'ring':
+        if (p.kind === 'pomo') {
+          if (A.get('timers/sound', true)) A.playChime();
+          A.toast(typeof p.label === 'string' ? p.label : '');
+        }
+        return;
+      case 'updating':
+        A.toast(t('installing'));
+        return;
+      default:
+    }
+  };
+})();
