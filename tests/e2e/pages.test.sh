@@ -65,6 +65,7 @@ case_clock_page_in_the_engine() {
   [[ "$(title_field "$w" loc)" == ko* ]] || fail "Korean clock formats in '$(title_field "$w" loc)'"
   check "the Korean clock shows a date" [ "$(title_field "$w" date)" = yes ]
   check "Asia/Seoul hour: $(title_field "$w" seoul)" [ "$(title_field "$w" seoul)" = ok ]
+  check "Asia/Seoul offset name is GMT+9: $(title_field "$w" off)" [ "$(title_field "$w" off)" = GMT%2B9 ]
   check "the engine's raw deflate made a compressed design code" [ "$(title_field "$w" code)" = z ]
   check "design address mounts: $(title_field "$w" design)" [ "$(title_field "$w" design)" = mounted ]
   title_field "$w" dcode > "$E2E_WORK/design-code"

@@ -1,6 +1,7 @@
 // Loads the clock page in a frame of this window and reports, through the document title, what the
-// engine made of it: the Korean day period, the hour in a named zone, and a catalogue design sent
-// as a design code (made here with the engine's own compression) mounting on the clock page.
+// engine made of it: the Korean day period, the hour in a named zone and its short offset name,
+// and a catalogue design sent as a design code (made here with the engine's own compression)
+// mounting on the clock page.
 // The query of this page may carry seoul=HH, the hour in Asia/Seoul by the system's zone data.
 (function () {
   "use strict";
@@ -47,6 +48,8 @@
       var want = Number(params.get("seoul"));
       // The hour may turn between the two readings.
       step("seoul:" + (Number(h) === want || Number(h) === (want + 1) % 24 ? "ok" : "got-" + h + "-want-" + want));
+      // The zone's short offset name, which the overlay shows next to a city.
+      step("off:" + encodeURIComponent(frame.contentWindow.VM.off("Asia/Seoul")));
     }
 
     // A catalogue design as a design code, made here, mounted by the clock page.
