@@ -250,7 +250,7 @@
   const slots = {};
   for (const k of TH) {
     const f = faces[k], one = (sel) => Array.from(f.querySelectorAll(sel));
-    slots[k] = { H: one('.H'), HH: one('.HH'), M: one('.M'), S: one('.S:not(.bar):not(g)'), AP: one('.AP'), D: one('.D'),
+    slots[k] = { H: one('.H'), HH: one('.HH'), M: one('.M'), S: one('span.S'), AP: one('.AP'), D: one('.D'),
       wk: one('.wk'), md: one('.md') };
   }
 

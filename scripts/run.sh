@@ -91,7 +91,8 @@ fi
 count=0
 for w in $(visible_windows); do
   role=$(role_of "$w")
-  xdotool windowraise "$w" 2>/dev/null || true
+  # Through the window manager, so the window comes above a full-screen clock.
+  xdotool windowactivate --sync "$w" 2>/dev/null || xdotool windowraise "$w" 2>/dev/null || true
   sleep 0.5
   if import -window "$w" "$shots/${role:-window-$w}.png" 2>/dev/null; then
     echo "run: ${role:-window $w}: $shots/${role:-window-$w}.png"

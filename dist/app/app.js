@@ -168,6 +168,14 @@
     await send();
   };
 
+  // A page that goes away (closed or reloaded by the native side) still sends its last edit.
+  window.addEventListener('pagehide', () => {
+    if (!A.saveT) return;
+    clearTimeout(A.saveT);
+    A.saveT = null;
+    send();
+  });
+
   A.refresh = async function refresh() {
     await A.flush();
     await A.load();

@@ -47,7 +47,7 @@
   A.drawRing = function drawRing() {
     const bar = document.getElementById('ringbar');
     const r = A.D && A.D.rt ? A.D.rt.ringing : null;
-    if (!r) { bar.hidden = true; bar.replaceChildren(); stopRingSound(); return; }
+    if (!r) { bar.hidden = true; bar.replaceChildren(); document.body.classList.remove('ringing'); stopRingSound(); return; }
     const wasHidden = bar.hidden;
     const alarm = r.kind === 'alarm';
     bar.replaceChildren(A.icon('bell'), h('b', { text: t(alarm ? 'ring_alarm' : 'ring_timer') }),
@@ -56,6 +56,7 @@
       alarm ? h('button', { class: 'btn ink', id: 'snoozeBtn', onclick: () => run('snooze') }, t('snooze')) : null,
       h('button', { class: 'btn ink solid', id: 'dismissBtn', onclick: () => run('stop') }, t('dismiss')));
     bar.hidden = false;
+    document.body.classList.add('ringing');
     if (wasHidden) {
       stopRingSound();
       if (A.get('timers/sound', true)) {
@@ -122,7 +123,7 @@
             : A.btn(t('start_pomo'), () => run('pomo'), 'primary', 'play'),
           h('div', { class: 'quick' }, [1, 3, 5, 10, 15, 30, 60].map((n) => h('button', { class: 'chip', dataset: { min: String(n) },
             onclick: () => run('timer', n) }, t('min_n', { n })))),
-          h('div', { class: 'line' }, custom, A.btn(t('start'), startCustom, 'ghost')))),
+          h('div', { class: 'line' }, custom, Object.assign(A.btn(t('start'), startCustom, 'ghost'), { id: 'customStart' })))),
       h('h3', { class: 'sub', text: t('pomo') }),
       card(A.row(t('focus'), A.num('timers/pomo_work', { min: 1, max: 180, dflt: 25, label: t('focus') })),
         A.row(t('brk'), A.num('timers/pomo_break', { min: 1, max: 60, dflt: 5, label: t('brk') })),

@@ -1,7 +1,7 @@
 #pragma once
 // Operations of the tray, the global shortcuts, and launch at login that the core calls from
-// apply_settings, the actions and the run events. They are defined with the tray, shortcut and
-// keep-awake code (src/tray, src/lib/shortcuts.cpp), not here.
+// apply_settings, the actions and the run events. They are defined with the tray, shortcut and login-item
+// code (src/tray/tray.cpp, src/lib/shortcuts.cpp, src/lib/autostart.cpp), not here.
 
 #include <cstdint>
 #include <string>

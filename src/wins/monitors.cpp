@@ -5,18 +5,11 @@
 #include <limits>
 
 #include "lib/app.h"
+#include "lib/unicode_space.h"
 
 namespace vm {
 
 namespace {
-
-bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
-
-std::string trim(std::string_view s) {
-  while (!s.empty() && is_space(s.front())) s.remove_prefix(1);
-  while (!s.empty() && is_space(s.back())) s.remove_suffix(1);
-  return std::string(s);
-}
 
 template <class T>
 T to_physical(double logical, double scale) {
@@ -55,7 +48,7 @@ std::vector<MonitorInfo> make_monitor_list(const std::vector<ShellMonitor>& plat
   out.reserve(raw.size());
   for (std::size_t i = 0; i < raw.size(); ++i) {
     MonitorInfo m = raw[i].m;
-    std::string base = trim(raw[i].name.value_or(""));
+    std::string base(trim_unicode_space(raw[i].name.value_or("")));
     if (base.empty()) {
       base = std::to_string(m.w) + "x" + std::to_string(m.h);
     } else {

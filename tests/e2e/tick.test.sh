@@ -1,204 +1,143 @@
 #!/usr/bin/env bash
 # End-to-end checks of the global shortcuts, alarms, idle screen saver, launch at login and keep-awake
-# against the real binary: Xvfb (-noreset) + openbox inside a private session bus, a private HOME, and
-# a fake notification / screen-saver service on that bus.
+# with the real binary on a virtual display, a private session bus and a fake notification and
+# screen-saver service on that bus.
 #   tests/e2e/tick.test.sh BUILD_DIR [CASE...]
 set -uo pipefail
-here=$(cd "$(dirname "$0")" && pwd)
-build=$(cd "${1:-build}" && pwd)
+. "$(dirname "$0")/lib.sh"
+e2e_init "$@"
 shift || true
-app="$build/velmora"
-[ -x "$app" ] || { echo "tick e2e: no $app"; exit 1; }
+start_session 1280x800
 
-if [ -z "${VM_TICK_IN_SESSION:-}" ]; then
-  export VM_TICK_IN_SESSION=1
-  exec dbus-run-session -- "$0" "$build" "$@"
-fi
-
-work=$(mktemp -d /tmp/vm-tick-e2e.XXXXXX)
-tools="$work/tools"
+tools="$E2E_WORK/tools"
 mkdir -p "$tools"
-cc -O1 -o "$tools/fake_desktop" "$here/tools/fake_desktop.c" $(pkg-config --cflags --libs gio-2.0) || exit 1
-cc -O1 -o "$tools/grab_key" "$here/tools/grab_key.c" -lX11 || exit 1
+cc -O1 -o "$tools/fake_desktop" "$E2E_HERE/tools/fake_desktop.c" $(pkg-config --cflags --libs gio-2.0) || exit 1
+cc -O1 -o "$tools/grab_key" "$E2E_HERE/tools/grab_key.c" -lX11 || exit 1
 
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-# One X server and window manager for every case; each case gets its own HOME and app.
-display=":$(( 70 + RANDOM % 200 ))"
-Xvfb "$display" -noreset -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
-pids+=($!)
-export DISPLAY=$display
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-openbox >/dev/null 2>&1 &
-pids+=($!)
-
-desk_log="$work/desktop.log"
+desk_log="$E2E_WORK/desktop.log"
 : > "$desk_log"
 coproc FAKE { exec "$tools/fake_desktop" "$desk_log"; }
-pids+=($FAKE_PID)
-read -r -t 10 ready <&"${FAKE[0]}" || { echo "tick e2e: fake desktop did not start"; exit 1; }
+e2e_pids+=($FAKE_PID)
+read -r -t 10 _ <&"${FAKE[0]}" || { echo "tick e2e: the fake desktop service did not start"; exit 1; }
 
-fails=0
-note() { printf '  %s\n' "$*"; }
-fail() { printf '  FAIL: %s\n' "$*"; fails=$((fails + 1)); }
+E2E_TEST_APP="$E2E_BUILD/velmora-e2e"
 
-# wait_for SECONDS COMMAND...: polls until the command succeeds.
-wait_for() {
-  local limit=$1; shift
-  local end=$((SECONDS + limit))
-  while [ $SECONDS -lt $end ]; do "$@" && return 0; sleep 0.2; done
-  "$@"
+# Ready once set-up has made the tray icon and the main window.
+start_ready() {
+  start_app "$@"
+  wait_for 20 test -f "$XDG_RUNTIME_DIR/velmora/velmora-tray.png" || fail "the app did not make its tray icon"
+  wait_for 20 find_window main >/dev/null || fail "the app did not create its main window"
 }
-
-# new_home NAME SETTINGS_JSON: a private HOME with that settings document.
-new_home() {
-  export HOME="$work/$1"
-  export XDG_CONFIG_HOME="$HOME/.config" XDG_DATA_HOME="$HOME/.local/share" XDG_CACHE_HOME="$HOME/.cache"
-  export XDG_RUNTIME_DIR="$HOME/run"
-  mkdir -p "$XDG_CONFIG_HOME/velmora" "$XDG_RUNTIME_DIR"
-  chmod 700 "$XDG_RUNTIME_DIR"
-  printf '%s' "$2" > "$XDG_CONFIG_HOME/velmora/settings.json"
-}
-settings_file() { echo "$XDG_CONFIG_HOME/velmora/settings.json"; }
-
-app_pid=
-start_app() {
-  "$app" "$@" >"$HOME/app.log" 2>&1 &
-  app_pid=$!
-  pids+=($app_pid)
-  # Ready once the tray icon has been written (set-up step 7).
-  wait_for 20 test -f "$XDG_RUNTIME_DIR/velmora/velmora-tray.png" || fail "app did not start"
-}
-stop_app() {
-  [ -n "$app_pid" ] || return
-  kill -TERM "$app_pid" 2>/dev/null
-  for _ in $(seq 50); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
-  kill -KILL "$app_pid" 2>/dev/null
-  wait "$app_pid" 2>/dev/null
-  app_pid=
-}
-visible_windows() { xdotool search --onlyvisible --name '^Velmora$' 2>/dev/null | wc -l; }
-# For wait_for, which runs its command again on every try.
-windows_at_least() { [ "$(visible_windows)" -ge "$1" ]; }
-no_windows() { [ "$(visible_windows)" -eq 0 ]; }
+mapped() { local w; w=$(find_window "$1") && is_mapped "$w"; }
+not_mapped() { ! mapped "$1"; }
+mini_on() { tr -d ' \n' < "$(settings_file)" | grep -q '"mini":{"on":true'; }
+main_title_has() { local w; w=$(find_window main) && window_name "$w" | grep -qF -- "$1"; }
 inhibits_are() { [ "$(grep -c $'^inhibit\t' "$desk_log")" -eq "$1" ]; }
-mini_on() { grep -A1 '"mini": {' "$(settings_file)" | grep -q '"on": true'; }
 
-# Every test starts hidden (--autostart with start_hidden on), so a visible window is news.
-base='"general":{"autostart":false,"start_hidden":true,"keep_awake":false}'
+# Every case starts with the main window hidden (--autostart with start_hidden on), so a mapped
+# window is news.
+quiet='"general":{"autostart":false,"start_hidden":true,"keep_awake":false}'
 
-case_shortcut_hold() {
-  new_home hold "{$base}"
-  start_app --autostart
-  sleep 1
+case_shortcut_hold_is_one_action() {
+  new_home hold "{$quiet}"
+  start_ready --autostart
   # One long hold: the server repeats the key about 25 times a second after 660 ms.
   xdotool keydown ctrl+alt+m; sleep 2; xdotool keyup m; xdotool keyup ctrl+alt
   wait_for 5 mini_on || fail "a held Ctrl+Alt+M did not toggle the mini clock"
   sleep 1
   mini_on || fail "one hold toggled the mini clock more than once"
+  wait_for 5 mapped mini || fail "no mini window after the shortcut"
   xdotool key ctrl+alt+m
-  sleep 1
-  mini_on && fail "a second press did not toggle the mini clock back"
-  stop_app
+  wait_for 5 window_gone mini || fail "a second press did not close the mini clock"
 }
 
-case_shortcut_taken() {
-  coproc GRAB { exec "$tools/grab_key" m 12; }   # Control+Alt+M held by another client
-  pids+=($GRAB_PID)
-  read -r -t 5 _ <&"${GRAB[0]}" || fail "helper could not grab the key"
-  new_home taken "{$base}"
-  start_app --autostart
-  sleep 1
-  xdotool key ctrl+alt+m
-  sleep 1
-  mini_on && fail "a key taken by another client still ran our action"
-  # The other bindings are unaffected.
+case_bad_shortcuts_reported() {
+  [ -x "$E2E_TEST_APP" ] || { fail "no velmora-e2e test binary"; return; }
+  "$tools/grab_key" j 12 > "$E2E_WORK/grab.out" &   # Control+Alt+J held by another client
+  local grab=$!
+  e2e_pids+=($grab)
+  wait_for 5 grep -q grabbed "$E2E_WORK/grab.out" || fail "the helper could not grab its key"
+  new_home keys "{$quiet}"
+  E2E_APP="$E2E_TEST_APP" VELMORA_TEST_MAIN_URL="test/tick.html?keys" start_ready --autostart
+  wait_for 20 main_title_has "bad:" || fail "no set_settings answer: $(window_name "$(find_window main)")"
+  window_name "$(find_window main)" | grep -qE '(^| )bad:mini,pomo,timer( |$)' ||
+    fail "badShortcuts should be mini,pomo,timer: $(window_name "$(find_window main)")"
+  # The bindings that did register still work: Ctrl+Alt+C (main) shows the main window.
   xdotool key ctrl+alt+c
-  wait_for 5 windows_at_least 1 || fail "Ctrl+Alt+C did not show the main window"
-  stop_app
-  kill "$GRAB_PID" 2>/dev/null
+  wait_for 5 mapped main || fail "Ctrl+Alt+C did not show the main window"
+  kill "$grab" 2>/dev/null
 }
 
 case_alarm_rings() {
+  [ -x "$E2E_TEST_APP" ] || { fail "no velmora-e2e test binary"; return; }
   # A zone offset with seconds puts local time at hh:mm:48 now, so the next minute is 12 s away
   # whenever the test runs.
-  local s off tz hm
+  local s off tz hm h m
   s=$(date -u +%-S)
-  off=$(( (s - 48 + 60) % 60 ))
+  off=$(( (48 - s + 60) % 60 ))  # local = UTC + off
   tz="XXX-0:00:$(printf '%02d' "$off")"
   hm=$(TZ=$tz date -d "@$(( $(date +%s) + 20 ))" +%H:%M)
-  local h=$((10#${hm%:*})) m=$((10#${hm#*:}))
-  new_home alarm "{$base,\"alarms\":[{\"id\":42,\"h\":$h,\"m\":$m,\"label\":\"tea <b>&amp;</b> cake\",\"on\":true,\"days\":[false,false,false,false,false,false,false]}]}"
+  h=$((10#${hm%:*})) m=$((10#${hm#*:}))
+  new_home alarm "{$quiet,\"alarms\":[{\"id\":42,\"h\":$h,\"m\":$m,\"label\":\"tea <b>&amp;</b> cake\",\"on\":true,\"days\":[false,false,false,false,false,false,false]}]}"
   : > "$desk_log"
-  TZ=$tz start_app --autostart
-  [ "$(visible_windows)" -eq 0 ] || fail "main window shown before the alarm"
-  wait_for 40 grep -q $'^notify\tAlarm '"$hm" "$desk_log" || fail "no alarm notification for $hm"
-  grep -q "tea &lt;b&gt;&amp;amp;&lt;/b&gt; cake" "$desk_log" || fail "alarm label not sent as escaped text: $(grep notify "$desk_log")"
-  wait_for 5 windows_at_least 1 || fail "the ringing alarm did not bring the main window"
+  E2E_APP="$E2E_TEST_APP" VELMORA_TEST_MAIN_URL=test/tick.html TZ=$tz start_ready --autostart
+  wait_for 10 main_title_has "ready" || fail "the test page did not load"
+  mapped main && fail "main window shown before the alarm"
+  wait_for 40 grep -q $'^notify\tAlarm '"$hm" "$desk_log" || fail "no alarm notification titled Alarm $hm"
+  # The notification body is markup, so the label must arrive escaped to show as written.
+  grep -qF "tea &lt;b&gt;&amp;amp;&lt;/b&gt; cake" "$desk_log" || fail "label not sent as text: $(grep notify "$desk_log")"
+  wait_for 5 main_title_has "ring:alarm:tea%20%3Cb%3E%26amp%3B%3C%2Fb%3E%20cake" ||
+    fail "no ring event on the page: $(window_name "$(find_window main)")"
+  wait_for 5 mapped main || fail "the ringing alarm did not bring the main window forward"
   wait_for 5 grep -q '"on": false' "$(settings_file)" || fail "the one-time alarm was not switched off and saved"
-  stop_app
 }
 
-case_saver_idle() {
-  new_home saver "{$base,\"saver\":{\"enabled\":true,\"idle_min\":1}}"
-  start_app --autostart
+case_saver_opens_when_idle_and_closes_on_input() {
+  new_home saver "{$quiet,\"saver\":{\"enabled\":true,\"idle_min\":1}}"
+  start_ready --autostart
   xdotool mousemove 5 5
-  sleep ${VM_SAVER_WAIT:-55}
-  [ "$(visible_windows)" -eq 0 ] || fail "screen saver open before the idle minute"
-  wait_for 15 windows_at_least 1 || fail "screen saver did not open after a minute idle"
+  sleep 55
+  find_window saver-m0 >/dev/null && fail "screen saver open before the idle minute"
+  wait_for 15 mapped saver-m0 || fail "screen saver did not open after a minute idle"
   sleep 2
   # The tick reads the idle time once a second, so input is seen as a user makes it: for a moment.
+  local i
   for i in 1 2 3 4 5 6 7 8; do xdotool mousemove $((100 + 20 * i)) 300; sleep 0.3; done
-  wait_for 5 no_windows || fail "screen saver did not close on input"
-  stop_app
+  wait_for 5 window_gone saver-m0 || fail "screen saver did not close on input"
 }
 
 autostart_file() { echo "$XDG_CONFIG_HOME/autostart/velmora.desktop"; }
 
-case_autostart_file() {
+case_login_item_follows_the_setting() {
   new_home login '{"general":{"autostart":true,"start_hidden":true,"keep_awake":false}}'
-  start_app --autostart
+  start_ready --autostart
   wait_for 5 test -f "$(autostart_file)" || fail "autostart on: no login entry"
-  grep -qx "Exec=$app --autostart" "$(autostart_file)" || grep -qx "Exec=\"$app\" --autostart" "$(autostart_file)" ||
+  grep -qx "Exec=$E2E_APP --autostart" "$(autostart_file)" ||
     fail "login entry does not start this executable: $(grep Exec "$(autostart_file)")"
   stop_app
   printf '%s' '{"general":{"autostart":false,"start_hidden":true,"keep_awake":false}}' > "$(settings_file)"
-  start_app --autostart
+  start_ready --autostart
   wait_for 5 test ! -e "$(autostart_file)" || fail "autostart off: login entry still there"
-  stop_app
 }
 
-case_keep_awake() {
+case_keep_awake_inhibits_while_a_clock_shows() {
   new_home awake '{"general":{"keep_awake":true,"start_hidden":true},"mini":{"on":true}}'
   : > "$desk_log"
-  start_app --autostart
+  start_ready --autostart
   wait_for 10 grep -q $'^inhibit\tVelmora' "$desk_log" || fail "no Inhibit while the mini clock shows"
   local cookie
-  cookie=$(grep $'^inhibit' "$desk_log" | tail -1 | cut -f4)
+  cookie=$(grep $'^inhibit\t' "$desk_log" | tail -1 | cut -f4)
   inhibits_are 1 || fail "Inhibit called more than once"
   xdotool key ctrl+alt+m   # the mini clock goes, and with it the last desk window
   wait_for 10 grep -q $'^uninhibit\t'"$cookie" "$desk_log" || fail "inhibition not released when no clock shows"
   xdotool key ctrl+alt+m
   wait_for 10 inhibits_are 2 || fail "no new Inhibit when the mini clock came back"
-  cookie=$(grep $'^inhibit' "$desk_log" | tail -1 | cut -f4)
+  cookie=$(grep $'^inhibit\t' "$desk_log" | tail -1 | cut -f4)
   stop_app
   wait_for 10 grep -Eq $'^(uninhibit|released)\t'"$cookie" "$desk_log" || fail "inhibition outlived the application"
 }
 
 cases=("$@")
-[ ${#cases[@]} -gt 0 ] || cases=(shortcut_hold shortcut_taken alarm_rings autostart_file keep_awake saver_idle)
-for c in "${cases[@]}"; do
-  echo "tick e2e: $c"
-  before=$fails
-  "case_$c"
-  stop_app
-  [ $fails -eq $before ] && note ok
-done
-[ $fails -eq 0 ] && echo "tick e2e: all passed" || echo "tick e2e: $fails failure(s)"
-exit $((fails > 0))
+[ ${#cases[@]} -gt 0 ] || cases=(shortcut_hold_is_one_action bad_shortcuts_reported alarm_rings
+  login_item_follows_the_setting keep_awake_inhibits_while_a_clock_shows saver_opens_when_idle_and_closes_on_input)
+run_cases "${cases[@]}"

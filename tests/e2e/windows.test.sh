@@ -88,40 +88,119 @@ case_mini_window_click_through() {
   start_app --autostart
   w=$(wait_for_window mini 20) || { fail "no mini window on the second start"; return; }
   [ "$(input_shape_rects "$w")" != 0 ] || fail "mini without click-through still ignores the pointer"
+  # Where the user puts it is reported back and kept with the next save (here: on SIGTERM).
+  xdotool windowmove "$w" 200 150
+  wait_for 5 [ "$(window_geometry "$w" | cut -d' ' -f1-2)" = "200 150" ] || fail "mini did not move: $(window_geometry "$w")"
+  # The undecorated mini resizes from its edges: drag the bottom-right corner by (60, 40).
+  sleep 0.5
+  xdotool mousemove 538 278 mousedown 1 sleep 0.2 mousemove 570 300 sleep 0.2 mousemove 598 318 sleep 0.2 mouseup 1
+  wait_for 5 [ "$(window_geometry "$w")" = "200 150 400 170" ] || fail "mini did not resize from its corner: $(window_geometry "$w")"
+  # The page starts a move on a press inside it (the bridge's startDragging).
+  sleep 0.5
+  xdotool mousemove 400 235 mousedown 1 sleep 0.3 mousemove 450 260 sleep 0.2 mousemove 500 285 sleep 0.2 mouseup 1
+  wait_for 5 [ "$(window_geometry "$w")" = "300 200 400 170" ] || fail "mini did not follow a drag: $(window_geometry "$w")"
+  sleep 0.5
+  stop_app TERM
+  local saved
+  saved=$(tr -d ' \n' < "$(settings_file)")
+  [[ "$saved" == *'"x":300,"y":200,"w":400,"h":170'* ]] || fail "mini position and size not saved: $saved"
 }
 
 case_bridge_round_trip_identify_and_event() {
   [ -x "$E2E_BUILD/velmora-e2e" ] || { fail "no velmora-e2e test binary"; return; }
   new_home bridge '{"general":{"autostart":false,"start_hidden":false,"keep_awake":false}}'
   E2E_APP="$E2E_BUILD/velmora-e2e" VELMORA_TEST_MAIN_URL=test/bridge.html start_app
-  local w title
+  local w title want card
   w=$(wait_for_window main 20) || { fail "no main window"; return; }
   # The page runs get_all, an unknown command, identify, then the clocks action, whose state event
   # comes back through the bridge.
-  wait_for 20 bash -c "xprop -id $w _NET_WM_NAME | grep -q 'act:done'" || true
-  wait_for 5 bash -c "xprop -id $w _NET_WM_NAME | grep -q 'desk:state'" || true
+  wait_for 20 title_has "$w" act:done desk:state || true
   title=$(window_name "$w")
-  local want
-  for want in "bridge:main" "version:0.1.0" "monitors:1" "unknown:rejected" "identify:null" "act:done" "desk:state"; do
+  for want in "bridge:main" "runs:1" "version:0.1.0" "monitors:1" "unknown:rejected" "identify:null" "act:done" "desk:state"; do
     [[ " $title " == *" $want "* ]] || fail "bridge page did not report '$want': $title"
   done
-  # identify: a card on the monitor, gone 3 s later.
-  find_window ident-m0 >/dev/null || fail "no identify card for m0"
+  # identify: a 360x220 card centred on the monitor, above other windows, gone 3 s later.
+  if card=$(wait_for 5 find_window ident-m0); then
+    wait_for 3 [ "$(window_geometry "$card")" = "460 290 360 220" ] || fail "identify card geometry $(window_geometry "$card")"
+    wait_for 3 has_state "$card" ABOVE || fail "identify card not kept above: $(net_wm_state "$card" | tr "\n" " ")"
+  else
+    fail "no identify card for m0"
+  fi
   wait_for 6 window_gone ident-m0 || fail "the identify card outlived 3 s"
+
+  # A page process that dies is replaced and the page loaded again; its storage survives that
+  # and a restart.
+  local p
+  for p in $(web_processes "$app_pid"); do kill -KILL "$p"; done
+  wait_for 20 title_has "$w" runs:2 act:done || fail "the page did not come back after its process died: $(window_name "$w")"
+  stop_app
+  E2E_APP="$E2E_BUILD/velmora-e2e" VELMORA_TEST_MAIN_URL=test/bridge.html start_app
+  w=$(wait_for_window main 20) || { fail "no main window after a restart"; return; }
+  wait_for 20 title_has "$w" runs:3 || fail "localStorage did not survive a restart: $(window_name "$w")"
 }
 
-case_sigterm_saves_settings() {
-  new_home term '{"general":{"autostart":false,"start_hidden":true,"keep_awake":false,"lang":"en"}}'
-  start_app --autostart
-  wait_for 20 find_window main >/dev/null || { fail "app did not start"; return; }
-  grep -q '"close_to_tray"' "$(settings_file)" && fail "settings were rewritten before the signal"
-  stop_app TERM
-  check "exit status after SIGTERM is 0 (was $app_status)" [ "$app_status" = 0 ]
-  grep -q '"close_to_tray": true' "$(settings_file)" || fail "settings not saved on SIGTERM: $(head -c 200 "$(settings_file)")"
-  grep -q '"lang": "en"' "$(settings_file)" || fail "saved settings lost the user's values"
+# title_has WID WORD...: the window name holds every word.
+title_has() {
+  local t w
+  t=" $(window_name "$1") "
+  shift
+  for w in "$@"; do [[ "$t" == *" $w "* ]] || return 1; done
+}
+# The WebKit page processes under a pid.
+web_processes() {
+  local c
+  for c in $(cat /proc/"$1"/task/*/children 2>/dev/null); do
+    [ "$(cat /proc/"$c"/comm 2>/dev/null)" = WebKitWebProces ] && echo "$c"
+    web_processes "$c"
+  done
+}
+
+case_saver_window() {
+  [ -x "$E2E_BUILD/velmora-e2e" ] || { fail "no velmora-e2e test binary"; return; }
+  new_home saver-window '{"general":{"autostart":false,"start_hidden":false,"keep_awake":false}}'
+  E2E_APP="$E2E_BUILD/velmora-e2e" VELMORA_TEST_MAIN_URL='test/act.html?name=saver' start_app
+  local w
+  w=$(wait_for_window saver-m0 20) || { fail "the saver action opened no screen-saver window"; return; }
+  wait_for 5 has_state "$w" FULLSCREEN || fail "screen saver not full screen: $(net_wm_state "$w" | tr '\n' ' ')"
+  check "screen saver kept above" has_state "$w" ABOVE
+  check "screen saver covers the monitor: $(window_geometry "$w")" [ "$(window_geometry "$w")" = "0 0 1280 800" ]
+}
+
+case_main_window_close() {
+  # With close_to_tray on, closing only hides the window; with it off, the application ends.
+  new_home close-hide '{"general":{"autostart":false,"start_hidden":false,"keep_awake":false,"close_to_tray":true}}'
+  start_app
+  local w
+  w=$(wait_for_window main 20) || { fail "no main window"; return; }
+  xdotool windowactivate --sync "$w" key --clearmodifiers alt+F4
+  wait_for 5 bash -c "! xwininfo -id $w | grep -q IsViewable" || fail "close did not hide the main window"
+  kill -0 "$app_pid" 2>/dev/null || fail "closing with close_to_tray on ended the application"
+  stop_app
+  new_home close-quit '{"general":{"autostart":false,"start_hidden":false,"keep_awake":false,"close_to_tray":false}}'
+  start_app
+  w=$(wait_for_window main 20) || { fail "no main window"; return; }
+  xdotool windowactivate --sync "$w" key --clearmodifiers alt+F4
+  wait_for 10 bash -c "! kill -0 $app_pid" || fail "closing with close_to_tray off did not end the application"
+  stop_app
+  check "exit status after closing is 0 (was $app_status)" [ "$app_status" = 0 ]
+  grep -q '"close_to_tray": false' "$(settings_file)" || fail "settings not saved when closing ended the application"
+}
+
+case_quit_signals_save_settings() {
+  local sig
+  for sig in TERM INT HUP; do
+    new_home "sig-$sig" '{"general":{"autostart":false,"start_hidden":true,"keep_awake":false,"lang":"en"}}'
+    start_app --autostart
+    wait_for 20 find_window main >/dev/null || { fail "app did not start"; return; }
+    grep -q '"close_to_tray"' "$(settings_file)" && fail "settings were rewritten before the signal"
+    stop_app "$sig"
+    check "exit status after SIG$sig is 0 (was $app_status)" [ "$app_status" = 0 ]
+    grep -q '"close_to_tray": true' "$(settings_file)" || fail "settings not saved on SIG$sig: $(head -c 200 "$(settings_file)")"
+    grep -q '"lang": "en"' "$(settings_file)" || fail "settings saved on SIG$sig lost the user's values"
+  done
 }
 
 cases=("$@")
 [ ${#cases[@]} -gt 0 ] || cases=(main_window_shows autostart_hidden_then_second_launch clock_window_full_screen
-  wallpaper_window mini_window_click_through bridge_round_trip_identify_and_event sigterm_saves_settings)
+  wallpaper_window mini_window_click_through bridge_round_trip_identify_and_event saver_window main_window_close quit_signals_save_settings)
 run_cases "${cases[@]}"

@@ -26,6 +26,12 @@ struct ProbeHandler : vm::ShellHandler {
     spec.height = 300;
     created = shell.create_window(spec).has_value();
     duplicate_refused = !shell.create_window(spec).has_value();
+    // A window whose page is not an app page is not made, and nothing of it stays behind.
+    vm::WindowSpec outside = spec;
+    outside.label = "outside";
+    outside.url = "https://example.invalid/";
+    outside_refused = !shell.create_window(outside).has_value() && !shell.window_exists("outside");
+    labels_at_start = shell.window_labels();
     std::thread([this] {
       shell.run_on_main_sync([this] { worker_ran_on_main = shell.is_main_thread(); });
     }).detach();
@@ -74,7 +80,8 @@ struct ProbeHandler : vm::ShellHandler {
   void on_exit() override { on_exit_calls++; }
 
   vm::gtk::GtkShell& shell;
-  bool created = false, duplicate_refused = false;
+  bool created = false, duplicate_refused = false, outside_refused = false;
+  std::vector<std::string> labels_at_start;
   std::atomic<bool> worker_ran_on_main{false};
   std::vector<std::string> labels;
   json report;
@@ -96,6 +103,8 @@ TEST(GtkShell, BridgeRoundTripsRepliesEventsAndLocks) {
   ASSERT_EQ(code, 0) << "the page never finished; report so far: " << h.report.dump();
   EXPECT_TRUE(h.created);
   EXPECT_TRUE(h.duplicate_refused);
+  EXPECT_TRUE(h.outside_refused);
+  EXPECT_EQ(h.labels_at_start, std::vector<std::string>{"probe"});
   EXPECT_TRUE(h.worker_ran_on_main);
   for (const auto& l : h.labels) EXPECT_EQ(l, "probe");
 

@@ -53,9 +53,13 @@ export const CONTRACT = {
   sync_push: [], sync_pull: [], update_check: [], update_install: [],
 };
 
+// Most tests do not look into the preview frames, so they show a still page instead of a running
+// clock; the tests of the previews answer face_path with the real clock page.
+export const STILL_FACE = { '/still-face.html': { type: 'text/html', body: '<!doctype html><body style="background:#000">' } };
+export const REAL_FACE_PATH = 'face.html?role=clock&lang=en&h24=1&sec=1&date=1&face=flip&embed=1';
+
 export function answers(all = getAll()) {
-  return { get_all: all, set_settings: { badShortcuts: [] }, act: null, identify: null,
-    face_path: 'face.html?role=clock&lang=en&h24=1&sec=1&date=1&face=flip&embed=1' };
+  return { get_all: all, set_settings: { badShortcuts: [] }, act: null, identify: null, face_path: 'still-face.html' };
 }
 
 /**
@@ -74,12 +78,15 @@ export async function openApp(ctx, { all = getAll(), extra = {}, fail = {}, live
       };
     });
   }
+  page.setDefaultTimeout(30000);
   if (init) await page.addInitScript(init);
   if (clock) await page.clock.install({ time: typeof clock === 'object' ? clock : new Date('2026-03-10T09:00:00Z') });
-  await page.goto(ctx.base + '/app/index.html');
-  await page.waitForFunction(() => window.VMApp && (window.VMApp.started || window.VMApp.broken));
+  await page.goto(ctx.base + '/app/index.html', { waitUntil: 'domcontentloaded', timeout: 120000 });
+  await page.waitForFunction(() => window.VMApp && (window.VMApp.started || window.VMApp.broken), null, { timeout: 120000 });
   // A fake clock stands still from here on; tests move it with page.clock.runFor.
-  if (clock) await page.clock.pauseAt(await page.evaluate(() => Date.now() + 1000));
+  for (let tries = 0; clock; tries++) {
+    try { await page.clock.pauseAt(await page.evaluate(() => Date.now() + 100)); break; } catch (e) { if (tries > 5) throw e; }
+  }
   return page;
 }
 

@@ -2,10 +2,10 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { serve, launch, emit, calls } from './harness.mjs';
-import { openApp, closeApp, getAll, look, sets } from './app-fixture.mjs';
+import { openApp, closeApp, getAll, look, sets, STILL_FACE, REAL_FACE_PATH } from './app-fixture.mjs';
 
 const ctx = {};
-before(async () => { const s = await serve(); ctx.base = s.base; ctx.close = s.close; ctx.browser = await launch(); });
+before(async () => { const s = await serve({ extra: STILL_FACE }); ctx.base = s.base; ctx.close = s.close; ctx.browser = await launch(); });
 after(async () => { await ctx.browser?.close(); await ctx.close?.(); });
 
 const mon = (key, x, y, w, h, primary = false) => ({ key, label: 'm', name: key, x, y, w, h, scale: 1, primary });
@@ -116,7 +116,7 @@ test('previous and next step through the built-in faces; a design steps from the
 });
 
 test('preview: the address from face_path, fetched again only when the look changes', async () => {
-  const page = await openApp(ctx);
+  const page = await openApp(ctx, { extra: { face_path: REAL_FACE_PATH } });
   const src = () => page.getAttribute('#lscreen iframe.pv', 'src');
   await page.waitForFunction(() => document.querySelector('#lscreen iframe.pv')?.getAttribute('src'));
   assert.equal(await src(), '/face.html?role=clock&lang=en&h24=1&sec=1&date=1&face=flip&embed=1');

@@ -2,10 +2,10 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { serve, launch, emit, calls } from './harness.mjs';
-import { openApp, closeApp, getAll, sets, acts } from './app-fixture.mjs';
+import { openApp, closeApp, getAll, sets, acts, STILL_FACE } from './app-fixture.mjs';
 
 const ctx = {};
-before(async () => { const s = await serve(); ctx.base = s.base; ctx.close = s.close; ctx.browser = await launch(); });
+before(async () => { const s = await serve({ extra: STILL_FACE }); ctx.base = s.base; ctx.close = s.close; ctx.browser = await launch(); });
 after(async () => { await ctx.browser?.close(); await ctx.close?.(); });
 
 const pane = (page, p) => page.click(`.tab[data-pane=${p}]`);
@@ -204,4 +204,32 @@ test('settings pane: update check and install, site and quit', async () => {
   assert.deepEqual(c.find((x) => x.cmd === 'act').args, { name: 'quit' });
   assert.deepEqual(await page.evaluate(() => window.__vmOpened), ['https://velmora.app/']);
   await closeApp(page);
+});
+
+test('every pane draws in both languages with known texts only, and Linux wording on Linux', async () => {
+  for (const lang of ['ko', 'en']) {
+    for (const account of [{ email: null, nick: null }, { email: 'mina@example.com', nick: null }]) {
+      const page = await openApp(ctx, { all: getAll({ lang, account, rt: { update: '0.2.0' } }), init: () => {
+        const wrap = () => {
+          const A = window.VMApp;
+          if (!A || !A.t || A.t.__wrapped) return;
+          const t = A.t;
+          A.t = (k, v) => { if (!Object.hasOwn(A.TX, k)) (window.__missing = window.__missing || []).push(k); return t(k, v); };
+          A.t.__wrapped = true;
+        };
+        document.addEventListener('readystatechange', wrap);
+        window.addEventListener('DOMContentLoaded', wrap);
+      } });
+      assert.equal(await page.evaluate(() => window.VMApp.t.__wrapped), true);
+      let text = '';
+      for (const p of ['design', 'mini', 'saver', 'timer', 'alarms', 'widgets', 'auto', 'keys', 'settings', 'account']) {
+        await page.evaluate((name) => window.VMApp.openPane(name), p);
+        text += await page.textContent('body');
+      }
+      assert.deepEqual(await page.evaluate(() => window.__missing || []), [], lang);
+      assert.doesNotMatch(text, /macOS|menu bar|메뉴 막대|Windows/, 'Linux shows its own hints');
+      assert.match(text, lang === 'ko' ? /트레이에 시각/ : /Time in tray/);
+      await closeApp(page);
+    }
+  }
 });

@@ -3,10 +3,10 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { serve, launch, emit, calls } from './harness.mjs';
-import { openApp, closeApp, getAll, sets } from './app-fixture.mjs';
+import { openApp, closeApp, getAll, sets, STILL_FACE } from './app-fixture.mjs';
 
 const ctx = {};
-before(async () => { const s = await serve(); ctx.base = s.base; ctx.close = s.close; ctx.browser = await launch(); });
+before(async () => { const s = await serve({ extra: STILL_FACE }); ctx.base = s.base; ctx.close = s.close; ctx.browser = await launch(); });
 after(async () => { await ctx.browser?.close(); await ctx.close?.(); });
 
 const count = async (page, cmd) => (await calls(page)).filter((c) => c.cmd === cmd).length;
@@ -145,7 +145,7 @@ test('stored pane: unknown names open the design pane; opening a pane stores it'
   assert.equal(await page.getAttribute('.tab.sel', 'data-pane'), 'design');
   await page.click('.tab[data-pane=widgets]');
   assert.equal(await page.evaluate(() => localStorage.getItem('vmd-page')), 'widgets');
-  await page.reload();
+  await page.reload({ waitUntil: 'domcontentloaded' });
   await page.waitForFunction(() => window.VMApp && window.VMApp.started);
   assert.equal(await page.getAttribute('.tab.sel', 'data-pane'), 'widgets');
   await closeApp(page);
@@ -163,7 +163,7 @@ test('theme: stored, applied before the style sheet, switched by the top bar', a
   // A reload paints the stored theme before any command answers.
   await page.evaluate(() => { window.__vmAnswers.get_all = new Promise(() => {}); });
   await page.addInitScript(() => { window.__VM__.invoke = () => new Promise(() => {}); });
-  await page.reload();
+  await page.reload({ waitUntil: 'domcontentloaded' });
   assert.equal(await page.getAttribute('html', 'data-theme'), 'light');
   const bg = await page.evaluate(() => getComputedStyle(document.body).backgroundColor);
   assert.equal(bg, 'rgb(245, 241, 232)');

@@ -115,10 +115,12 @@ test('texts are written at most once a second; only sweeping faces run a frame l
   for (const [face, reducedMotion, frames] of cases) {
     const page = await openFace(browser, server.base, `face=${face}&embed=1`, { init: watchWrites, reducedMotion, time: '2026-03-14T15:42:27.300Z' });
     await page.clock.runFor(5000);
-    const { max, total, raf, hand } = await page.evaluate(() => ({
+    const { max, total, raf, hand, hands } = await page.evaluate(() => ({
       max: Math.max(0, ...window.__writes.values()), total: [...window.__writes.values()].reduce((a, b) => a + b, 0),
       raf: window.__rafCalls, hand: document.querySelector('.an svg.hand.S')?.style.transform,
+      hands: document.querySelectorAll('.an .hand line').length,
     }));
+    if (face.startsWith('analog')) assert.equal(hands, 3, 'the hands survive the per-second texts');
     assert.ok(max <= 1, `${face}: an element was written ${max} times in one second`);
     if (face === 'minimal') assert.ok(total >= 5, `${face}: the seconds must tick (${total} writes)`);
     if (frames) assert.ok(raf > 100, `${face}/${reducedMotion}: expected a frame loop, got ${raf}`);

@@ -31,6 +31,7 @@ TEST(Monitors, NamingAndSort) {
       {"sorted by x then y, stable", {monitor("B", 0, 500, 9, 9), monitor("A", 0, -500, 9, 9), monitor("C", 0, 500, 9, 9)},
        {"m0=A", "m1=B", "m2=C"}},
       {"trimmed", {monitor("  HDMI-1 \n", 0, 0, 9, 9)}, {"m0=HDMI-1"}},
+      {"no-break spaces trimmed too", {monitor("\u00A0DP-2\u3000", 0, 0, 9, 9)}, {"m0=DP-2"}},
   };
   for (const auto& c : cases) EXPECT_EQ(keys(make_monitor_list(c.in)), c.want) << c.what;
 }

@@ -56,6 +56,9 @@ GtkWindow* build_window(const WindowSpec& spec, WebKitWebView* view) {
   gtk_window_set_title(win, spec.title.c_str());
   // The role carries the label so tools and tests can tell the windows apart.
   gtk_window_set_role(win, spec.label.c_str());
+  // overlay_titlebar and shadow are left to the window manager: the window keeps its usual title
+  // bar (the main page leaves room for floating window buttons only where a desktop has them),
+  // and undecorated windows get no frame to cast a shadow.
   gtk_window_set_decorated(win, spec.decorated);
 
   if (spec.transparent) {

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdio>
 #include <cstring>
 #include <string_view>
 
@@ -81,6 +82,24 @@ gboolean deny_permission(WebKitWebView*, WebKitPermissionRequest* request, gpoin
 }
 
 GtkWidget* refuse_new_view(WebKitWebView*, WebKitNavigationAction*, gpointer) { return nullptr; }
+
+// A clock whose page process died would stay blank until restart; the page is loaded again instead,
+// except when the process was ended on purpose.
+void reload_after_crash(WebKitWebView* view, WebKitWebProcessTerminationReason reason, gpointer) {
+  if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return;
+  // A page that kills its process at once must not turn into a reload loop.
+  const gint64 now = g_get_monotonic_time();
+  auto* last = static_cast<gint64*>(g_object_get_data(G_OBJECT(view), "vm-last-reload"));
+  if (last && now - *last < 10 * G_USEC_PER_SEC) return;
+  if (!last) {
+    last = g_new0(gint64, 1);
+    g_object_set_data_full(G_OBJECT(view), "vm-last-reload", last, g_free);
+  }
+  *last = now;
+  std::fprintf(stderr, "velmora: the page process of window %s ended; loading the page again\n",
+               WebHost::label_of(view).c_str());
+  webkit_web_view_reload(view);
+}
 
 }  // namespace
 
@@ -199,6 +218,7 @@ WebKitWebView* WebHost::create_view(const std::string& label, bool transparent) 
   g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), this);
   g_signal_connect(view, "create", G_CALLBACK(refuse_new_view), nullptr);
   g_signal_connect(view, "permission-request", G_CALLBACK(deny_permission), nullptr);
+  g_signal_connect(view, "web-process-terminated", G_CALLBACK(reload_after_crash), nullptr);
   if (!debug_) g_signal_connect(view, "context-menu", G_CALLBACK(refuse_context_menu), nullptr);
 
   if (transparent) {

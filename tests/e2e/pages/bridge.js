@@ -11,6 +11,10 @@
   var VM = window.__VM__;
   if (!VM) { step("no-bridge"); return; }
   step("bridge:" + VM.label);
+  // Counts the page's loads in localStorage, which must survive reloads and restarts.
+  var runs = (parseInt(localStorage.getItem("vm-e2e-runs"), 10) || 0) + 1;
+  localStorage.setItem("vm-e2e-runs", String(runs));
+  step("runs:" + runs);
   VM.listen("desk", function (p) {
     if (p && typeof p.t === "string" && !seen[p.t]) { seen[p.t] = true; step("desk:" + p.t); }
   });

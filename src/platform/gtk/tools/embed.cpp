@@ -35,13 +35,25 @@ bool read_file(const fs::path& p, std::string& out) {
   return static_cast<bool>(in) || in.eof();
 }
 
-void replace_all(std::string& text, const std::string& from, const std::string& to) {
-  if (from.empty() || from == to) return;
-  size_t pos = 0;
-  while ((pos = text.find(from, pos)) != std::string::npos) {
-    text.replace(pos, from.size(), to);
-    pos += to.size();
+// One pass over the text: at each position the first origin that matches is replaced, and the
+// replacement is never searched again, so one configured origin can never be rewritten by another.
+std::string substitute(const std::string& text, const std::vector<std::pair<std::string, std::string>>& subs) {
+  std::string out;
+  out.reserve(text.size());
+  size_t i = 0;
+  while (i < text.size()) {
+    bool hit = false;
+    for (const auto& [from, to] : subs) {
+      if (!from.empty() && text.compare(i, from.size(), from) == 0) {
+        out += to;
+        i += from.size();
+        hit = true;
+        break;
+      }
+    }
+    if (!hit) out += text[i++];
   }
+  return out;
 }
 
 // Octal escapes are always three digits so a following digit can never extend them; '?' is
@@ -115,7 +127,7 @@ int main(int argc, char** argv) {
         return 1;
       }
       if (vm::assets::is_text_mime(vm::assets::mime_for_path(e.path)))
-        for (const auto& [from, to] : subs) replace_all(e.bytes, from, to);
+        e.bytes = substitute(e.bytes, subs);
       entries.push_back(std::move(e));
     }
     if (ec) {

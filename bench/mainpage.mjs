@@ -1,0 +1,46 @@
+// Main window: time from page load to the first full render with a large settings document
+// (50 monitors, 200 alarms), and the cost of redrawing the busiest panes. Prints figures only.
+import { serve, launch, newPage } from '../tests/pages/harness.mjs';
+import { getAll, answers } from '../tests/pages/app-fixture.mjs';
+
+const RUNS = Number(process.env.BENCH_RUNS || 7);
+
+function bigDocument() {
+  const monitors = Array.from({ length: 50 }, (_, i) => ({
+    key: `DP-${i + 1}`, label: `m${i}`, name: `Display ${i + 1}`, x: (i % 10) * 1920, y: Math.floor(i / 10) * 1080,
+    w: 1920, h: 1080, scale: 1, primary: i === 0,
+  }));
+  const all = getAll({ monitors });
+  for (const [i, m] of monitors.entries()) {
+    all.settings.layout.monitors[m.key] = { mode: ['off', 'clock', 'wallpaper'][i % 3], same: i % 2 === 0,
+      look: { face: 'aurora', name: '', h24: true, sec: true, date: true, tz: '' } };
+  }
+  all.settings.alarms = Array.from({ length: 200 }, (_, i) => ({ id: 1700000000000 + i, h: i % 24, m: i % 60,
+    label: `Alarm ${i}`, on: i % 3 !== 0, days: [false, true, true, true, true, true, false] }));
+  return all;
+}
+
+const median = (xs) => { const s = [...xs].sort((a, b) => a - b); return s[Math.floor(s.length / 2)]; };
+
+const server = await serve();
+const browser = await launch();
+try {
+  const all = bigDocument();
+  const load = [], alarms = [], design = [];
+  for (let r = 0; r < RUNS; r++) {
+    const page = await newPage(browser, server.base, { vm: { label: 'main', answers: answers(all) } });
+    await page.goto(server.base + '/app/index.html');
+    await page.waitForFunction(() => window.VMApp && window.VMApp.started);
+    load.push(await page.evaluate(() => performance.now()));
+    alarms.push(await page.evaluate(() => { const t0 = performance.now(); window.VMApp.openPane('alarms'); return performance.now() - t0; }));
+    design.push(await page.evaluate(() => { const t0 = performance.now(); window.VMApp.openPane('design'); window.VMApp.renderLeft(true); return performance.now() - t0; }));
+    await page.context().close();
+  }
+  console.log(`main window, 50 monitors and 200 alarms, ${RUNS} runs (median ms)`);
+  console.log(`  load to first full render   ${median(load).toFixed(1)}`);
+  console.log(`  alarm pane draw             ${median(alarms).toFixed(1)}`);
+  console.log(`  design pane + column redraw ${median(design).toFixed(1)}`);
+} finally {
+  await browser.close();
+  await server.close();
+}

@@ -1,0 +1,155 @@
+// The account pane: sign-in steps, consent, nickname, backup and restore, sign-out.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { serve, launch, calls } from './harness.mjs';
+import { openApp, closeApp, getAll, STILL_FACE } from './app-fixture.mjs';
+
+const ctx = {};
+before(async () => { const s = await serve({ extra: STILL_FACE }); ctx.base = s.base; ctx.close = s.close; ctx.browser = await launch(); });
+after(async () => { await ctx.browser?.close(); await ctx.close?.(); });
+
+const accCalls = async (page) => (await calls(page)).filter((c) => /^(auth_|sync_)/.test(c.cmd)).map((c) => [c.cmd, c.args]);
+const err = (page) => page.textContent('#accErr');
+const openAccount = async (page) => { await page.click('#accBtn'); await page.waitForSelector('#accForm'); };
+
+test('e-mail step: the address is checked before any request, server errors shown in words', async () => {
+  const page = await openApp(ctx, { fail: { auth_send: 'rate_limited' } });
+  await openAccount(page);
+  assert.equal(await page.getAttribute('#accEmail', 'placeholder'), 'Email · name@example.com');
+  for (const bad of ['mina@example', 'mina@example.c', 'mina @example.com', '@example.com']) {
+    await page.fill('#accEmail', bad);
+    await page.click('#accSend');
+    assert.equal(await err(page), 'Check the email address.', bad);
+  }
+  assert.deepEqual(await accCalls(page), []);
+  await page.fill('#accEmail', '  mina@example.com ');
+  await page.press('#accEmail', 'Enter');
+  await page.waitForSelector('#accErr');
+  assert.equal(await err(page), 'Too many requests. Try again shortly.');
+  await page.evaluate(() => { window.__vmFail.auth_send = 'Command auth_send not found'; });
+  await page.click('#accSend');
+  await page.waitForFunction(() => document.getElementById('accErr')?.textContent.includes('not found'));
+  assert.equal(await err(page), 'Something went wrong: Command auth_send not found');
+  await page.evaluate(() => { window.__vmFail.auth_send = '<img src=x onerror="window.__pwned=1">'; });
+  await page.click('#accSend');
+  await page.waitForFunction(() => document.getElementById('accErr')?.textContent.includes('<img'));
+  assert.equal(await page.locator('#accForm img').count(), 0, 'an error text is shown as text');
+  assert.deepEqual((await accCalls(page))[0], ['auth_send', { email: 'mina@example.com' }]);
+  // Opening another pane clears the error.
+  await page.click('.tab[data-pane=mini]');
+  await openAccount(page);
+  assert.equal(await page.locator('#accErr').count(), 0);
+  await closeApp(page);
+});
+
+test('code step: digits only, six of them; wrong code; consent; restore question answered "keep"', async () => {
+  const page = await openApp(ctx, { extra: { auth_send: null, sync_push: 1700000000000 },
+    fail: { auth_verify: 'bad_code' } });
+  await openAccount(page);
+  await page.fill('#accEmail', 'mina@example.com');
+  await page.click('#accSend');
+  await page.waitForSelector('#accCode');
+  assert.equal(await page.textContent('#accForm p.muted'), 'We sent a code to mina@example.com. It is valid for 10 minutes.');
+  await page.waitForFunction(() => document.activeElement.id === 'accCode');
+  assert.equal(await page.getAttribute('#accCode', 'autocomplete'), 'one-time-code');
+  await page.fill('#accCode', '12 345');
+  await page.click('#accVerify');
+  assert.equal(await err(page), '6-digit code');
+  await page.fill('#accCode', '123-456');
+  await page.press('#accCode', 'Enter');
+  await page.waitForSelector('#accErr');
+  assert.equal(await err(page), 'Wrong code. ? tries left.');
+  // The server asks for consent: no error, the consent step.
+  await page.evaluate(() => { window.__vmFail.auth_verify = 'agree_required'; });
+  await page.click('#accVerify');
+  await page.waitForSelector('#accForm[data-step=agree]');
+  assert.equal(await page.locator('#accErr').count(), 0);
+  await page.check('#agreeT');
+  await page.click('#accMake');
+  assert.equal(await err(page), 'Please agree to both to continue.');
+  await page.click('.agree >> nth=1 >> text=View');
+  assert.deepEqual(await page.evaluate(() => window.__vmOpened), ['https://velmora.app/privacy/']);
+  await page.check('#agreeP');
+  await page.evaluate(() => {
+    delete window.__vmFail.auth_verify;
+    window.__vmAnswers.auth_verify = { email: 'mina@example.com', nick: null, remote: 1690000000000 };
+    window.__vmAnswers.get_all.account = { email: 'mina@example.com', nick: null };
+  });
+  await page.click('#accMake');
+  await page.waitForSelector('#remoteNo');
+  assert.equal(await page.textContent('.ask p'), 'This account has app settings saved from another computer. Restore them?');
+  assert.equal(await page.textContent('#toast'), 'Signed in');
+  await page.click('#remoteNo');
+  await page.waitForFunction(() => window.__vmCalls.filter((c) => c.cmd === 'get_all').length >= 3);
+  assert.deepEqual(await accCalls(page), [
+    ['auth_send', { email: 'mina@example.com' }],
+    ['auth_verify', { email: 'mina@example.com', code: '123456', agree: false }],
+    ['auth_verify', { email: 'mina@example.com', code: '123456', agree: false }],
+    ['auth_verify', { email: 'mina@example.com', code: '123456', agree: true }],
+    ['sync_push', {}],
+  ]);
+  assert.equal(await page.isVisible('#accNick'), true, 'no nickname yet: the nickname form');
+  assert.equal(await page.textContent('#accName'), 'mina');
+  await closeApp(page);
+});
+
+test('restore question answered "restore"; resend and other e-mail', async () => {
+  const page = await openApp(ctx, { extra: { auth_send: null, sync_pull: true,
+    auth_verify: { email: 'a@b.co', nick: 'ab', remote: 5 } } });
+  await openAccount(page);
+  await page.fill('#accEmail', 'x@y.zz');
+  await page.click('#accSend');
+  await page.waitForSelector('#accCode');
+  await page.click('text=Use another email');
+  assert.equal(await page.inputValue('#accEmail'), 'x@y.zz');
+  await page.fill('#accEmail', 'a@b.co');
+  await page.click('#accSend');
+  await page.waitForSelector('#accCode');
+  await page.click('text=Resend');
+  await page.fill('#accCode', '654321');
+  await page.evaluate(() => { window.__vmAnswers.get_all.account = { email: 'a@b.co', nick: 'ab' }; });
+  await page.click('#accVerify');
+  await page.click('#remoteYes');
+  await page.waitForFunction(() => document.getElementById('toast').textContent === 'Restored from your account');
+  assert.deepEqual((await accCalls(page)).map((c) => c[0]), ['auth_send', 'auth_send', 'auth_send', 'auth_verify', 'sync_pull']);
+  assert.equal(await page.textContent('#accBtn .initial'), 'A');
+  await closeApp(page);
+});
+
+test('signed in: nickname errors, backup, restore, sign-out even when the server fails', async () => {
+  const all = getAll({ account: { email: 'mina@example.com', nick: null } });
+  all.settings.synced = Date.parse('2026-03-01T14:05:00Z');
+  const page = await openApp(ctx, { all, extra: { sync_pull: false }, fail: { auth_nick: 'nick_taken', sync_push: 'backup_unreadable', auth_logout: 'network: timeout' } });
+  await page.click('#accBtn');
+  assert.equal(await page.textContent('#accBtn .initial'), 'M');
+  assert.equal(await page.textContent('#lastBackup'), 'Last backup · Mar 1, 2:05 PM');
+  await page.fill('#accNick', '  minami ');
+  await page.press('#accNick', 'Enter');
+  await page.waitForSelector('#accErr');
+  assert.equal(await err(page), 'That nickname is taken.');
+  await page.click('text=Back up now');
+  await page.waitForFunction(() => document.getElementById('toast').textContent.startsWith('Something went wrong'));
+  assert.equal(await page.textContent('#toast'), 'Something went wrong: backup_unreadable');
+  await page.click('text=Restore from account');
+  await page.waitForFunction(() => document.getElementById('toast').textContent === 'No app settings in your account yet');
+  await page.evaluate(() => { window.__vmAnswers.get_all.account = { email: null, nick: null }; window.VMApp.mineCache = []; });
+  await page.click('text=Sign out');
+  await page.waitForSelector('#accEmail');
+  assert.equal(await page.inputValue('#accEmail'), '');
+  assert.equal(await page.evaluate(() => window.VMApp.mineCache), null);
+  assert.deepEqual((await accCalls(page)).map((c) => c[0]), ['auth_nick', 'sync_push', 'sync_pull', 'auth_logout']);
+  assert.deepEqual((await accCalls(page))[0][1], { nick: 'minami' });
+  await closeApp(page);
+});
+
+test('account line of the settings pane and the empty backup time', async () => {
+  const page = await openApp(ctx, { all: getAll({ account: { email: 'mina@example.com', nick: 'Mina' }, lang: 'ko' }) });
+  await page.click('.tab[data-pane=settings]');
+  assert.match(await page.textContent('#pane'), /mina@example\.com/);
+  await page.click('text=관리');
+  assert.equal(await page.textContent('#lastBackup'), '마지막 백업 · 아직 없음');
+  assert.equal(await page.locator('#accNick').count(), 0);
+  await page.click('text=내 시계 →');
+  assert.equal(await page.getAttribute('.cats .chip.sel', 'data-cat'), 'mine');
+  await closeApp(page);
+});
