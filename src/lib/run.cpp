@@ -40,7 +40,6 @@ std::unique_ptr<App> setup(Shell& shell, const Clock& clock, const SetupOptions&
     error = *tray_error;
     return nullptr;
   }
-  update_tray_title(*app);
   (void)register_shortcuts(*app);
   sync_autostart(*app);
 
@@ -50,7 +49,10 @@ std::unique_ptr<App> setup(Shell& shell, const Clock& clock, const SetupOptions&
   sync_mini_window(*app);
 
   // 12-13: the tick, the two samplers and the background update task start here.
-  start_tick_thread(*app);
+  if (!start_tick_thread(*app)) {
+    error = "cannot start the tick thread";
+    return nullptr;
+  }
   return app;
 }
 

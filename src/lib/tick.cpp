@@ -1,7 +1,9 @@
 #include "lib/tick.h"
 
 #include <chrono>
+#include <ctime>
 #include <set>
+#include <system_error>
 #include <thread>
 
 #include "lib/app.h"
@@ -159,8 +161,10 @@ void tick_pass(App& app, TickState& st) {
   }
 
   if (now / 60000 != st.last_minute) {
-    // The local reading of this pass's own instant: reading the clock again could land in the next
-    // minute, whose own step would then see the same minute twice.
+    // The zone is looked up again each minute, so alarms and the schedule follow a change of the
+    // system's time zone without a restart. The reading is of this pass's own instant: reading the
+    // clock again could land in the next minute, whose own step would then see the same minute twice.
+    ::tzset();
     const LocalTime t = Clock::local(now);
     const bool first = st.last_minute == -1;
     if (!first) run_alarm_check(app, t);
@@ -175,14 +179,19 @@ void tick_pass(App& app, TickState& st) {
   if (c % 240 == 0) settings_step(app, st, now);
 }
 
-void start_tick_thread(App& app) {
-  std::thread([&app] {
-    TickState st;
-    for (;;) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(250));
-      tick_pass(app, st);
-    }
-  }).detach();
+bool start_tick_thread(App& app) {
+  try {
+    std::thread([&app] {
+      TickState st;
+      for (;;) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        tick_pass(app, st);
+      }
+    }).detach();
+    return true;
+  } catch (const std::system_error&) {
+    return false;
+  }
 }
 
 }  // namespace vm

@@ -33,7 +33,8 @@ struct TickState {
 void tick_pass(App& app, TickState& st);
 
 // Starts the detached tick thread (250 ms sleep before each pass); it runs until the process ends.
-void start_tick_thread(App& app);
+// False when the system could not start a thread.
+[[nodiscard]] bool start_tick_thread(App& app);
 
 // Stores a new ring (replacing any), sends "state" and the "ring" event, and for an alarm brings the
 // main window forward when show_on_alarm is on.

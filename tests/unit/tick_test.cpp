@@ -264,6 +264,19 @@ TEST_F(TickTest, RepeatedAutumnHourRingsTwice) {
   EXPECT_EQ(rings, 2);
 }
 
+TEST_F(TickTest, AlarmsFollowAChangeOfTimeZone) {
+  test::TzGuard tz("UTC0");
+  Alarm a;
+  a.h = 9;
+  a.m = 1;
+  settings_.alarms = {a};
+  settings_.general.show_on_alarm = false;
+  passes(4);  // 08:00 UTC
+  ::setenv("TZ", "CET-1", 1);  // the system zone changes while we run (nobody calls tzset for us)
+  passes(4 * 60);  // 08:01 UTC = 09:01 in the new zone
+  EXPECT_TRUE(app().rt.copy().ringing);
+}
+
 TEST_F(TickTest, ScheduleAppliesInTheFirstPassThenOnlyOnChange) {
   test::TzGuard tz("UTC0");
   settings_.schedule.enabled = true;
