@@ -119,9 +119,9 @@ main_window_run() {
   # The light page is mostly #f5f1e8, the dark one mostly #08080a.
   local lit=0.5 dim=0.25
   if [ "$from" = light ]; then
-    mean_above "$w" $lit || fail "$lang: the page is not light (mean $(fx "$w" mean))"
+    wait_for 5 mean_above "$w" $lit || fail "$lang: the page is not light (mean $(fx "$w" mean))"
   else
-    mean_below "$w" $dim || fail "$lang: the page is not dark (mean $(fx "$w" mean))"
+    wait_for 5 mean_below "$w" $dim || fail "$lang: the page is not dark (mean $(fx "$w" mean))"
   fi
   park_pointer
   screenshot "$w" "main-$lang-$from" >/dev/null || fail "no screenshot"
