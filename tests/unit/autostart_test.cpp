@@ -97,12 +97,11 @@ TEST_F(AutostartFile, ReplacesASymlinkInsteadOfWritingThroughIt) {
   EXPECT_FALSE(fs::is_symlink(file_));
 }
 
-TEST_F(AutostartFile, UnwritableDirectoryFails) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root writes anywhere";
+TEST_F(AutostartFile, FailsWhenTheDirectoryCannotBeMade) {
   fs::create_directories(dir_);
-  fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
+  { std::ofstream(dir_ / "autostart") << "a file where the directory belongs"; }
   EXPECT_FALSE(write_autostart_file(file_, "[Desktop Entry]\n"));
-  fs::permissions(dir_, fs::perms::owner_all);
+  EXPECT_EQ(autostart_file_enabled(file_), std::nullopt) << "the state cannot be read either";
 }
 
 }  // namespace
