@@ -141,7 +141,6 @@
     sch_off: ['끄는 시간', 'Turn off at'],
     sch_on: ['켜는 시간', 'Turn on at'],
     sch_days: ['요일', 'Days'],
-    autostart_h: ['시작', 'Start-up'],
     // Shortcuts
     keys: ['단축키', 'Shortcuts'],
     keys_d: ['어느 프로그램을 쓰고 있든 바로 실행돼요. 칸을 누르고 원하는 키 조합을 누르세요.', 'Works from any app. Click a box and press the key combination.'],
@@ -168,7 +167,6 @@
     install: ['설치', 'Install'],
     site: ['{s} 열기', 'Open {s}'],
     quit: ['Velmora 종료', 'Quit Velmora'],
-    version: ['버전', 'Version'],
     // Account
     acc_d: ['로그인은 선택 사항이에요. 로그인하지 않아도 모든 기능을 쓸 수 있어요.', 'Signing in is optional. Every feature works without it.'],
     p1: ['웹에서 만든 내 시계', 'Your clocks from the web'],
