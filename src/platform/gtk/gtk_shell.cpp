@@ -110,8 +110,10 @@ gboolean on_view_press(GtkWidget* view, GdkEventButton* ev, gpointer data) {
   return FALSE;
 }
 
-void on_view_release(GtkWidget* view, GdkEventButton*, gpointer data) {
+// A handler of a signal that returns gboolean must return FALSE to let the view see the release.
+gboolean on_view_release(GtkWidget* view, GdkEventButton*, gpointer data) {
   if (NativeWin* nw = static_cast<Impl*>(data)->find(label_of_widget(view))) nw->has_press = false;
+  return FALSE;
 }
 
 void on_title_changed(WebKitWebView* view, GParamSpec*, gpointer data) {
