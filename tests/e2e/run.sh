@@ -9,6 +9,13 @@ if [ ! -x "$build/velmora" ]; then
   echo "e2e: $build/velmora is not built"
   exit 1
 fi
+# The application under test reaches no outside host: where we may, every suite runs in a network
+# namespace of its own that has only loopback.
+if [ -z "${E2E_NETNS:-}" ] && [ "$(id -u)" = 0 ] && command -v unshare >/dev/null 2>&1 &&
+   unshare --net true 2>/dev/null; then
+  export E2E_NETNS=1
+  exec unshare --net -- bash -c 'ip link set lo up 2>/dev/null || true; exec "$0" "$@"' "$0" "$build" "$@"
+fi
 suites=()
 if [ $# -gt 0 ]; then
   for s in "$@"; do suites+=("$here/$s.test.sh"); done

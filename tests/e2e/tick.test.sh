@@ -70,20 +70,21 @@ case_bad_shortcuts_reported() {
 
 case_alarm_rings() {
   [ -x "$E2E_TEST_APP" ] || { fail "no velmora-e2e test binary"; return; }
-  # A zone offset with seconds puts local time at hh:mm:30 now, so the next minute is 30 s away
-  # whenever the test runs (start-up, with its web views, must end before that minute begins).
+  # A zone offset with seconds puts local time at hh:mm:05 now, so the next minute is 55 s away
+  # whenever the test runs (start-up, with its web views, must end before that minute begins, even
+  # on a busy machine).
   local s off tz hm h m
   s=$(date -u +%-S)
-  off=$(( (30 - s + 60) % 60 ))  # local = UTC + off
+  off=$(( (5 - s + 60) % 60 ))  # local = UTC + off
   tz="XXX-0:00:$(printf '%02d' "$off")"
-  hm=$(TZ=$tz date -d "@$(( $(date +%s) + 45 ))" +%H:%M)
+  hm=$(TZ=$tz date -d "@$(( $(date +%s) + 60 ))" +%H:%M)
   h=$((10#${hm%:*})) m=$((10#${hm#*:}))
   new_home alarm "{$quiet,\"alarms\":[{\"id\":42,\"h\":$h,\"m\":$m,\"label\":\"tea <b>&amp;</b> cake\",\"on\":true,\"days\":[false,false,false,false,false,false,false]}]}"
   : > "$desk_log"
   E2E_APP="$E2E_TEST_APP" VELMORA_TEST_MAIN_URL=test/tick.html TZ=$tz start_ready --autostart
   wait_for 10 main_title_has "ready" || fail "the test page did not load"
   mapped main && fail "main window shown before the alarm"
-  wait_for 60 grep -q $'^notify\tAlarm '"$hm" "$desk_log" ||
+  wait_for 90 grep -q $'^notify\tAlarm '"$hm" "$desk_log" ||
     fail "no alarm notification titled Alarm $hm: $(cat "$desk_log") $(tail -3 "$HOME/app.log")"
   # The notification body is markup, so the label must arrive escaped to show as written.
   grep -qF "tea &lt;b&gt;&amp;amp;&lt;/b&gt; cake" "$desk_log" || fail "label not sent as text: $(grep notify "$desk_log")"
