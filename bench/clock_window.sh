@@ -43,18 +43,10 @@ cleanup() {
 }
 trap cleanup EXIT
 
-for _ in $(seq 50); do
-  d=$(( 100 + RANDOM % 400 ))
-  [ -e "/tmp/.X11-unix/X$d" ] || [ -e "/tmp/.X$d-lock" ] || break
-done
-Xvfb ":$d" -noreset -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
-pids+=($xvfb_pid)
-export DISPLAY=":$d"
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-openbox >/dev/null 2>&1 &
-pids+=($!)
-sleep 0.5
+. "$here/../scripts/xdisplay.sh"
+vm_start_display 1920x1080 || { echo "clock window bench: the virtual display did not start"; exit 1; }
+xvfb_pid=${VM_DISPLAY_PIDS[0]}
+pids+=("${VM_DISPLAY_PIDS[@]}")
 key=$(xrandr --listmonitors 2>/dev/null | awk 'NR == 2 { print $NF }')
 
 # design_code KEY: a catalogue design as a design code, made by the page scripts' own engine.

@@ -23,13 +23,9 @@ work=$(mktemp -d /tmp/vm-tick-idle.XXXXXX)
 pids=()
 trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done; wait 2>/dev/null; rm -rf "$work"' EXIT
 
-display=":$(( 300 + RANDOM % 200 ))"
-Xvfb "$display" -noreset -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
-pids+=($!)
-export DISPLAY=$display
-sleep 1
-openbox >/dev/null 2>&1 &
-pids+=($!)
+. "$(dirname "$0")/../scripts/xdisplay.sh"
+vm_start_display 1920x1080 || { echo "tick idle: the virtual display did not start"; exit 1; }
+pids+=("${VM_DISPLAY_PIDS[@]}")
 
 export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share"
 export XDG_CACHE_HOME="$work/home/.cache" XDG_RUNTIME_DIR="$work/home/run"

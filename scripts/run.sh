@@ -40,17 +40,9 @@ cleanup() {
 }
 trap cleanup EXIT
 
-for _ in $(seq 50); do
-  d=$(( 100 + RANDOM % 400 ))
-  [ -e "/tmp/.X11-unix/X$d" ] || [ -e "/tmp/.X$d-lock" ] || break
-done
-Xvfb ":$d" -noreset -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
-pids+=($!)
-export DISPLAY=":$d"
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-openbox >/dev/null 2>&1 &
-pids+=($!)
-sleep 0.5
+. "$(dirname "$0")/xdisplay.sh"
+vm_start_display 1920x1080 || { echo "run: the virtual display did not start"; exit 1; }
+pids+=("${VM_DISPLAY_PIDS[@]}")
 
 # A first run shows a clock on the display's monitor and the mini clock beside the main window.
 settings="$XDG_CONFIG_HOME/velmora/settings.json"

@@ -15,6 +15,7 @@
 # user's own settings are never touched.
 
 E2E_HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+. "$E2E_HERE/../../scripts/xdisplay.sh"
 E2E_ARTIFACTS="$E2E_HERE/artifacts"
 e2e_fails=0
 e2e_pids=()
@@ -57,20 +58,10 @@ wait_for() {
 
 # start_session [WIDTHxHEIGHT]: a virtual display with a window manager.
 start_session() {
-  local size=${1:-1280x800} n
-  for n in $(seq 0 50); do
-    local d=$(( 100 + (RANDOM % 400) ))
-    [ -e "/tmp/.X11-unix/X$d" ] || [ -e "/tmp/.X$d-lock" ] && continue
-    Xvfb ":$d" -noreset -screen 0 "${size}x24" -nolisten tcp >"$E2E_WORK/xvfb.log" 2>&1 &
-    e2e_pids+=($!)
-    export DISPLAY=":$d"
-    wait_for 10 xdpyinfo >/dev/null && break
-  done
-  openbox >"$E2E_WORK/openbox.log" 2>&1 &
-  e2e_pids+=($!)
-  wait_for 10 window_manager_running || fail "openbox did not start"
+  vm_start_display "${1:-1280x800}" "$E2E_WORK" || fail "the virtual display or openbox did not start"
+  e2e_pids+=("${VM_DISPLAY_PIDS[@]}")
+  VM_DISPLAY_PIDS=()
 }
-window_manager_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
 
 # new_home NAME [SETTINGS_JSON]
 new_home() {
