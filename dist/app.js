@@ -407,6 +407,9 @@
   const perFrame = () => (S.t === 'analog' || S.t === 'rings') && S.sec && !reduced();
   function tick() {
     raf = 0; tmo = 0;
+    // A page nobody can see (a closed main window's preview, a hidden window) draws nothing until
+    // it shows again; the next tick then draws the current time at once.
+    if (D.hidden) return;
     const t = now();
     move(t);
     const key = t.h * 3600 + t.m * 60 + t.s;
@@ -419,6 +422,7 @@
     clearTimeout(tmo);
     tick();
   }
+  D.addEventListener('visibilitychange', () => { if (!D.hidden) restart(); });
   if (rmq) {
     const onChange = () => { lastSec = null; restart(); };
     if (rmq.addEventListener) rmq.addEventListener('change', onChange); else if (rmq.addListener) rmq.addListener(onChange);

@@ -807,7 +807,7 @@
   }
   function schedule() {
     if (rafId || timerId) return;
-    if (!views.size) { lastTs = 0; return; }
+    if (!views.size || D.hidden) { lastTs = 0; return; }
     let frames = false;
     for (const v of views) if (v.needsFrames()) { frames = true; break; }
     if (frames) rafId = G.requestAnimationFrame(frame);
@@ -820,6 +820,8 @@
     if (timerId) { clearTimeout(timerId); timerId = 0; }
     if (!rafId && views.size) rafId = G.requestAnimationFrame(frame);
   }
+  // A hidden page stops the loop (see schedule) and picks it up again when it shows.
+  if (D.addEventListener) D.addEventListener('visibilitychange', () => { if (!D.hidden) kick(); });
   function redrawAll() {
     for (const v of views) v.lastSec = -1;
     kick();

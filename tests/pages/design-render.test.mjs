@@ -339,6 +339,22 @@ test('one frame loop serves every view, and none runs while nothing moves betwee
   const moving = await rafsOver(1500);
   assert.ok(moving.engine <= moving.frames + 2, `${moving.engine} engine frames for ${moving.frames} display frames`);
   assert.ok(moving.engine >= moving.frames / 2, 'a sweeping hand is drawn every frame');
+
+  // A hidden page (its window closed to the tray) stops the loop and picks it up when it shows.
+  const show = (on) => page.evaluate((on) => {
+    Object.defineProperty(Document.prototype, 'hidden', { configurable: true, get: () => !on });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, on);
+  const shownText = () => page.evaluate(() => document.querySelector('.still .t-time').textContent);
+  await show(false);
+  const before = await shownText();
+  const hidden = await rafsOver(1500);
+  assert.ok(hidden.engine <= 1, `a hidden page asked for ${hidden.engine} frames`);
+  assert.equal(await shownText(), before, 'a hidden page wrote the time');
+  await show(true);
+  const again = await rafsOver(500);
+  assert.ok(again.engine >= again.frames / 2, 'the loop runs again once the page shows');
+  assert.notEqual(await shownText(), before);
   await page.context().close();
 });
 

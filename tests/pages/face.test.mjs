@@ -131,6 +131,38 @@ test('texts are written at most once a second; only sweeping faces run a frame l
   }
 });
 
+test('a hidden page draws nothing and runs no frame loop; shown again it draws the time at once', async () => {
+  // The page's visibility as the web view reports it for a hidden window.
+  const hideable = () => {
+    Object.defineProperty(Document.prototype, 'hidden', { configurable: true, get: () => !!window.__hidden });
+    window.__show = (on) => { window.__hidden = !on; document.dispatchEvent(new Event('visibilitychange')); };
+  };
+  const init = `(${hideable})();(${watchWrites})();`;
+  for (const face of ['minimal', 'analog']) {
+    const page = await openFace(browser, server.base, `face=${face}&embed=1`, { init, time: '2026-03-14T15:42:27.300Z' });
+    await page.clock.runFor(2000);
+    const seen = () => page.evaluate(() => ({
+      writes: [...window.__writes.values()].reduce((a, b) => a + b, 0), raf: window.__rafCalls,
+      sec: document.querySelector('.th.on .S')?.textContent, hand: document.querySelector('.an svg.hand.S')?.style.transform,
+    }));
+    await page.evaluate(() => window.__show(false));
+    await page.clock.runFor(50);
+    const hidden = await seen();
+    await page.clock.runFor(5000);
+    assert.deepEqual(await seen(), hidden, `${face}: a hidden page went on drawing`);
+    await page.evaluate(() => window.__show(true));
+    const shown = await seen();
+    if (face === 'minimal') assert.match(shown.sec, /34/, 'the seconds of the moment it shows');
+    else {
+      assert.notEqual(shown.hand, hidden.hand, 'the second hand moves to the moment it shows');
+      await page.clock.runFor(1000);
+      assert.ok((await seen()).raf > shown.raf + 10, 'the frame loop runs again');
+    }
+    assert.deepEqual(page.realErrors(), []);
+    await page.context().close();
+  }
+});
+
 test('the flip cards flip at a change, only where the digit changes', async () => {
   const flipping = (page) => page.evaluate(() => [...document.querySelectorAll('.card')].map((c) => c.classList.contains('flip')));
   const digits = (page) => page.evaluate(() => [...document.querySelectorAll('.card')].map((c) =>
