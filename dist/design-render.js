@@ -797,6 +797,8 @@
   const nowMs = () => (G.performance ? G.performance.now() : Date.now());
   function frame() {
     rafId = 0; timerId = 0;
+    // A wake-up that was already on its way when the page was hidden draws nothing.
+    if (D.hidden) { lastTs = 0; return; }
     const now = nowMs();
     const dt = lastTs ? Math.min(100, now - lastTs) : 0;
     lastTs = now;
