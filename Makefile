@@ -22,15 +22,16 @@ run: deps build
 test: deps build
 	@$(MAKE) --no-print-directory test-unit test-pages test-e2e
 
+# Every suite runs with a private HOME and XDG directories (tests/private-home.sh).
 test-unit:
-	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	@cd $(BUILD) && $(CURDIR)/tests/private-home.sh ctest --output-on-failure -j $(JOBS)
 
 test-pages:
 	@if ls tests/pages/*.test.mjs >/dev/null 2>&1; then \
-	  node --test --test-concurrency=4 tests/pages/; fi
+	  tests/private-home.sh node --test --test-concurrency=4 tests/pages/; fi
 
 test-e2e:
-	@if [ -x tests/e2e/run.sh ]; then tests/e2e/run.sh $(BUILD); fi
+	@if [ -x tests/e2e/run.sh ]; then tests/private-home.sh tests/e2e/run.sh $(BUILD); fi
 
 bench: deps
 	@cmake -S . -B $(BUILD)-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DVM_BENCH=ON -DVM_TESTS=OFF >/dev/null

@@ -44,11 +44,12 @@ trap cleanup EXIT
 vm_start_display 1920x1080 || { echo "run: the virtual display did not start"; exit 1; }
 pids+=("${VM_DISPLAY_PIDS[@]}")
 
-# A first run shows a clock on the display's monitor and the mini clock beside the main window.
+# A first run shows a clock on the display's monitor and the mini clock in the top-right corner,
+# clear of the centred main window (the mini's own default corner, bottom right, would overlap it).
 settings="$XDG_CONFIG_HOME/velmora/settings.json"
 if [ ! -e "$settings" ]; then
   key=$(xrandr --listmonitors 2>/dev/null | awk 'NR == 2 { print $NF }')
-  printf '{"general":{"keep_awake":false},"layout":{"on_start":true,"monitors":{"%s":{"mode":"clock"}}},"mini":{"on":true}}' \
+  printf '{"general":{"keep_awake":false},"layout":{"on_start":true,"monitors":{"%s":{"mode":"clock"}}},"mini":{"on":true,"x":1548,"y":24}}' \
     "${key:-screen}" > "$settings"
 fi
 
@@ -80,17 +81,25 @@ if ! kill -0 "$app_pid" 2>/dev/null; then
   exit 1
 fi
 
+geometry() {
+  xwininfo -id "$1" | awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF}
+    /^ *Width:/{w=$NF} /^ *Height:/{h=$NF} END{print x, y, w, h}'
+}
+
 count=0
 for w in $(visible_windows); do
   role=$(role_of "$w")
   # Through the window manager, so the window comes above a full-screen clock.
   xdotool windowactivate --sync "$w" 2>/dev/null || xdotool windowraise "$w" 2>/dev/null || true
+  # The pointer rests in the top-left corner, where no window shows a hover state.
+  xdotool mousemove 0 0 2>/dev/null || true
   sleep 0.5
   if import -window "$w" "$shots/${role:-window-$w}.png" 2>/dev/null; then
-    echo "run: ${role:-window $w}: $shots/${role:-window-$w}.png"
+    echo "run: ${role:-window $w}: $shots/${role:-window-$w}.png at $(geometry "$w")"
     count=$((count + 1))
   fi
 done
+echo "run: pointer at $(xdotool getmouselocation 2>/dev/null | sed -n 's/^x:\([0-9]*\) y:\([0-9]*\).*/\1 \2/p')"
 echo "run: $count screenshot(s) in $shots"
 kill -TERM "$app_pid" 2>/dev/null || true
 wait "$app_pid" 2>/dev/null || true

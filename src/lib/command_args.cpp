@@ -1,36 +1,12 @@
 #include "lib/command_args.h"
 
 #include "settings/json_emit.h"
+#include "settings/json_nesting.h"
 
 namespace vm {
 
-namespace {
-
-// nlohmann parses recursively; refuse absurd nesting before it can exhaust the stack.
-bool nesting_within(std::string_view text, int limit) {
-  int depth = 0;
-  bool in_string = false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (in_string) {
-      if (c == '\\') ++i;
-      else if (c == '"') in_string = false;
-      continue;
-    }
-    if (c == '"') in_string = true;
-    else if (c == '[' || c == '{') {
-      if (++depth > limit) return false;
-    } else if (c == ']' || c == '}') {
-      --depth;
-    }
-  }
-  return true;
-}
-
-}  // namespace
-
 CommandArgs::CommandArgs(std::string command, std::string_view args_json) : command_(std::move(command)) {
-  if (nesting_within(args_json, 512)) {
+  if (json_nesting_within(args_json, kMaxJsonNesting)) {
     args_ = nlohmann::json::parse(args_json, nullptr, /*allow_exceptions=*/false);
   }
   if (!args_.is_object()) args_ = nlohmann::json::object();

@@ -1,7 +1,8 @@
 #include "platform/clock.h"
 
-#include <chrono>
 #include <ctime>
+
+#include "settings/settings.h"
 
 namespace vm {
 
@@ -15,9 +16,6 @@ LocalTime Clock::local(std::int64_t ms) {
   return LocalTime{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, tm.tm_wday};
 }
 
-std::int64_t SystemClock::now_ms() const {
-  using namespace std::chrono;
-  return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
-}
+std::int64_t SystemClock::now_ms() const { return now_ms_at(source_()); }
 
 }  // namespace vm

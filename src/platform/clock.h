@@ -1,6 +1,7 @@
 #pragma once
 // The one way time enters the core, so tests can hold the clock still.
 
+#include <chrono>
 #include <cstdint>
 
 namespace vm {
@@ -26,9 +27,16 @@ class Clock {
   [[nodiscard]] static LocalTime local(std::int64_t ms);
 };
 
+// The system's wall clock; 0 for any instant before 1970. The source is replaceable so that tests
+// can set the clock where the system's cannot go.
 class SystemClock final : public Clock {
  public:
+  using Source = std::chrono::system_clock::time_point (*)();
+  explicit SystemClock(Source source = &std::chrono::system_clock::now) : source_(source) {}
   [[nodiscard]] std::int64_t now_ms() const override;
+
+ private:
+  Source source_;
 };
 
 }  // namespace vm

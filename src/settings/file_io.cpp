@@ -1,6 +1,8 @@
 #include "settings/file_io.h"
 
 #include <cerrno>
+#include <cstdint>
+#include <system_error>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -54,42 +56,135 @@ int open_for_replace(const std::filesystem::path& tmp, mode_t mode) {
   return fd;
 }
 
-}  // namespace
+std::string errno_text(int err) { return std::system_category().message(err); }
 
-std::optional<std::string> read_whole_file(const std::filesystem::path& path) noexcept {
-  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-  if (!fd.ok()) return std::nullopt;
-  struct stat st {};
-  if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
-  std::string bytes;
-  bytes.reserve(static_cast<std::size_t>(st.st_size));
-  char buf[65536];
-  for (;;) {
-    const ssize_t n = ::read(fd.get(), buf, sizeof buf);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return std::nullopt;
-    }
-    if (n == 0) break;
-    bytes.append(buf, static_cast<std::size_t>(n));
-  }
-  return bytes;
+std::string failed(std::string_view step, const std::filesystem::path& file, int err) {
+  return std::string(step) + " " + file.filename().string() + ": " + errno_text(err);
 }
 
-bool replace_file(const std::filesystem::path& target, const std::filesystem::path& tmp, std::string_view bytes,
-                  mode_t mode) noexcept {
+// Fills a fresh `tmp` through `fill(fd, why)`, makes it durable and renames it over `target`. A
+// temporary file made here never outlives a failure; anything else found at `tmp` is left alone.
+template <class Fill>
+bool write_through_tmp(const std::filesystem::path& target, const std::filesystem::path& tmp, mode_t mode,
+                       Fill&& fill, std::string& why) {
   Fd fd(open_for_replace(tmp, mode));
-  if (!fd.ok()) return false;
+  if (!fd.ok()) {
+    why = failed("cannot create", tmp, errno);
+    return false;
+  }
   struct stat st {};
-  if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-  if (!write_all(fd.get(), bytes) || ::fsync(fd.get()) != 0 || !fd.close()) return false;
-  if (::rename(tmp.c_str(), target.c_str()) != 0) return false;
+  if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    why = "cannot create " + tmp.filename().string() + ": something else is in its place";
+    return false;
+  }
+  const auto give_up = [&](std::string reason) {
+    why = std::move(reason);
+    ::unlink(tmp.c_str());
+    return false;
+  };
+  if (!fill(fd.get(), why)) return give_up(why);
+  if (::fsync(fd.get()) != 0 || !fd.close()) return give_up(failed("cannot write", tmp, errno));
+  if (::rename(tmp.c_str(), target.c_str()) != 0) return give_up(failed("cannot replace", target, errno));
   // Make the rename itself durable; the new contents are already on disk, so a failure here loses
   // nothing that the old file held.
   Fd dir(::open(target.parent_path().empty() ? "." : target.parent_path().c_str(),
                 O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (dir.ok()) ::fsync(dir.get());
   return true;
+}
+
+}  // namespace
+
+FileRead read_file(const std::filesystem::path& path, std::size_t max_bytes) noexcept {
+  FileRead r;
+  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  if (!fd.ok()) {
+    if (errno == ENOENT || errno == ENOTDIR) return r;  // nothing there
+    r.status = FileRead::Status::unreadable;
+    r.reason = errno_text(errno);
+    return r;
+  }
+  struct stat st {};
+  if (::fstat(fd.get(), &st) != 0) {
+    r.status = FileRead::Status::unreadable;
+    r.reason = errno_text(errno);
+    return r;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    r.status = FileRead::Status::unreadable;
+    r.reason = S_ISDIR(st.st_mode) ? "it is a directory" : "it is not a regular file";
+    return r;
+  }
+  if (static_cast<std::uintmax_t>(st.st_size) > max_bytes) {
+    r.status = FileRead::Status::too_large;
+    return r;
+  }
+  r.bytes.reserve(static_cast<std::size_t>(st.st_size));
+  char buf[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd.get(), buf, sizeof buf);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      r.status = FileRead::Status::unreadable;
+      r.reason = errno_text(errno);
+      r.bytes.clear();
+      return r;
+    }
+    if (n == 0) break;
+    if (r.bytes.size() + static_cast<std::size_t>(n) > max_bytes) {  // it grew while we read
+      r.status = FileRead::Status::too_large;
+      r.bytes.clear();
+      return r;
+    }
+    r.bytes.append(buf, static_cast<std::size_t>(n));
+  }
+  r.status = FileRead::Status::ok;
+  return r;
+}
+
+bool replace_file(const std::filesystem::path& target, const std::filesystem::path& tmp, std::string_view bytes,
+                  mode_t mode, std::string& why) noexcept {
+  return write_through_tmp(
+      target, tmp, mode,
+      [&](int fd, std::string& w) {
+        if (write_all(fd, bytes)) return true;
+        w = failed("cannot write", tmp, errno);
+        return false;
+      },
+      why);
+}
+
+bool copy_file_over(const std::filesystem::path& source, const std::filesystem::path& target,
+                    const std::filesystem::path& tmp, mode_t mode, std::string& why) noexcept {
+  Fd in(::open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  struct stat st {};
+  if (!in.ok() || ::fstat(in.get(), &st) != 0) {
+    why = failed("cannot read", source, errno);
+    return false;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    why = "cannot copy " + source.filename().string() + ": it is not a regular file";
+    return false;
+  }
+  return write_through_tmp(
+      target, tmp, mode,
+      [&](int fd, std::string& w) {
+        char buf[65536];
+        for (;;) {
+          const ssize_t n = ::read(in.get(), buf, sizeof buf);
+          if (n < 0 && errno == EINTR) continue;
+          if (n < 0) {
+            w = failed("cannot read", source, errno);
+            return false;
+          }
+          if (n == 0) return true;
+          if (!write_all(fd, std::string_view(buf, static_cast<std::size_t>(n)))) {
+            w = failed("cannot write", tmp, errno);
+            return false;
+          }
+        }
+      },
+      why);
 }
 
 bool ensure_private_dir(const std::filesystem::path& dir) noexcept {

@@ -4,20 +4,38 @@
 
 #include <sys/types.h>
 
+#include <cstddef>
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <string_view>
 
 namespace vm {
 
-// The bytes of a regular file; nothing when it is missing, not a regular file, or cannot be read.
-[[nodiscard]] std::optional<std::string> read_whole_file(const std::filesystem::path& path) noexcept;
+// What reading a file whole found.
+struct FileRead {
+  enum class Status {
+    ok,          // `bytes` holds the file
+    missing,     // there is no file at the path
+    unreadable,  // something is there but could not be read (permissions, not a file, an I/O error)
+    too_large,   // a regular file longer than the limit; not read
+  };
+  Status status = Status::missing;
+  std::string bytes;
+  std::string reason;  // why it was not read, for a message
+};
+
+// The bytes of a regular file of at most `max_bytes` bytes. Never blocks on a FIFO.
+[[nodiscard]] FileRead read_file(const std::filesystem::path& path, std::size_t max_bytes) noexcept;
 
 // Writes `bytes` to `tmp` (created with `mode` or truncated; a symlink there is removed, never
-// followed), fsyncs it, then renames it over `target`. False, with `target` untouched, on any failure.
+// followed), fsyncs it, then renames it over `target`. On any failure `target` is untouched, a
+// temporary file made here is removed again, `why` says what failed, and the result is false.
 bool replace_file(const std::filesystem::path& target, const std::filesystem::path& tmp, std::string_view bytes,
-                  mode_t mode) noexcept;
+                  mode_t mode, std::string& why) noexcept;
+
+// The same with the contents of the regular file `source`, copied in pieces (it may be large).
+bool copy_file_over(const std::filesystem::path& source, const std::filesystem::path& target,
+                    const std::filesystem::path& tmp, mode_t mode, std::string& why) noexcept;
 
 // Makes `dir` a private directory of this user: created with mode 0700 when missing, and accepted
 // only when it is a real directory (not a symlink) owned by this user and closed to everyone else.

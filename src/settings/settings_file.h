@@ -2,6 +2,7 @@
 // settings.json.tmp and a rename, one writer at a time.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <mutex>
 #include <optional>
@@ -11,21 +12,32 @@
 
 namespace vm {
 
+// The largest settings.json that is read; a larger file counts as unreadable.
+inline constexpr std::size_t kMaxSettingsFileBytes = std::size_t{16} << 20;
+
 // The settings directory: $XDG_CONFIG_HOME/velmora, else $HOME/.config/velmora, else a private
-// per-user directory under the temporary directory (mode 0700, owner checked).
+// per-user directory under the temporary directory (mode 0700, owner checked). Empty, after a
+// message on standard error, when no private directory can be had: nothing is then read or written.
 [[nodiscard]] std::filesystem::path settings_dir();
 // The same rule over given inputs (empty optional = variable not set), for tests and callers that
-// already hold the environment.
-[[nodiscard]] std::filesystem::path resolve_settings_dir(const std::optional<std::string>& xdg_config_home,
-                                                         const std::optional<std::string>& home,
-                                                         const std::filesystem::path& tmp_root);
+// already hold the environment; none when the temporary-directory fallback finds no private directory.
+[[nodiscard]] std::optional<std::filesystem::path> resolve_settings_dir(const std::optional<std::string>& xdg_config_home,
+                                                                        const std::optional<std::string>& home,
+                                                                        const std::filesystem::path& tmp_root);
 
-// Reads dir/settings.json; the defaults on any failure. A file that exists but does not read is
-// first copied to settings.json.bad so that the next write cannot lose it.
+// Reads dir/settings.json; the defaults when it is missing or does not read, with a message on
+// standard error that says which file was kept and why:
+// - a file that is not valid settings is first copied to settings.json.bad, and the next write
+//   replaces it with the running document;
+// - a file that exists but cannot be opened or read (permissions, a directory, an I/O error, more
+//   than kMaxSettingsFileBytes), or whose copy could not be made, is kept where it is: every later
+//   write into `dir` is refused for the life of the process, so that nothing overwrites it.
 [[nodiscard]] Settings load_settings(const std::filesystem::path& dir);
 
 // Writes the file form to dir/settings.json.tmp (no symlink followed, fsynced) and renames it over
-// dir/settings.json; creates missing directories. True when the rename was done. Never throws.
+// dir/settings.json; creates missing directories. True when the rename was done. Never throws. A
+// failure leaves no temporary file and is logged on standard error once, until a write succeeds
+// again or fails for another reason.
 bool write_settings_file(const std::filesystem::path& dir, const Settings& s) noexcept;
 
 // The process-wide write lock: held by every writer from taking its copy until its rename is done.

@@ -1,5 +1,6 @@
 #include "wins/identify.h"
 
+#include <system_error>
 #include <thread>
 
 #include "lib/app.h"
@@ -46,10 +47,15 @@ void identify(App& app, std::chrono::milliseconds life) {
     if (sh.window_exists(spec.label)) continue;  // still showing from an earlier press
     const auto id = sh.create_window(spec);
     if (!id) continue;
-    std::thread([&sh, id = *id, life] {
-      std::this_thread::sleep_for(life);
-      sh.close_window_instance(id);
-    }).detach();
+    try {
+      std::thread([&sh, id = *id, life] {
+        std::this_thread::sleep_for(life);
+        sh.close_window_instance(id);
+      }).detach();
+    } catch (const std::system_error&) {
+      // Without its closer the card would never go away: it is not shown at all.
+      sh.close_window_instance(*id);
+    }
   }
 }
 

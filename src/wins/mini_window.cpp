@@ -1,5 +1,6 @@
 #include "wins/mini_window.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -33,35 +34,58 @@ std::uint32_t trunc_u32(double v) {
   return static_cast<std::uint32_t>(v);
 }
 
-std::pair<std::uint32_t, std::uint32_t> mini_size(const Mini& mini) {
-  return {mini.w.value_or(340), mini.h.value_or(130)};
+namespace {
+
+// The monitor that holds the stored place, when both coordinates are stored and one does.
+const MonitorInfo* monitor_at_stored_place(const Mini& mini, const std::vector<MonitorInfo>& monitors) {
+  if (!mini.x || !mini.y) return nullptr;
+  for (const auto& m : monitors) {
+    if (contains(m, *mini.x, *mini.y)) return &m;
+  }
+  return nullptr;
+}
+
+const MonitorInfo* primary_or_first(const std::vector<MonitorInfo>& monitors) {
+  for (const auto& m : monitors) {
+    if (m.primary) return &m;
+  }
+  return monitors.empty() ? nullptr : &monitors.front();
+}
+
+}  // namespace
+
+const MonitorInfo* mini_monitor(const Mini& mini, const std::vector<MonitorInfo>& monitors) {
+  if (const MonitorInfo* m = monitor_at_stored_place(mini, monitors)) return m;
+  return primary_or_first(monitors);
+}
+
+std::pair<std::uint32_t, std::uint32_t> mini_size(const Mini& mini, const MonitorInfo* monitor) {
+  std::uint32_t w = mini.w.value_or(340), h = mini.h.value_or(130);
+  if (monitor) {
+    const double s = monitor->scale > 0 && std::isfinite(monitor->scale) ? monitor->scale : 1.0;
+    w = std::min(w, std::max<std::uint32_t>(1, trunc_u32(monitor->w / s)));
+    h = std::min(h, std::max<std::uint32_t>(1, trunc_u32(monitor->h / s)));
+  }
+  return {w, h};
 }
 
 std::pair<std::int32_t, std::int32_t> mini_position(const Mini& mini, double W, double H,
                                                     const std::vector<MonitorInfo>& monitors) {
-  if (mini.x && mini.y) {
-    for (const auto& m : monitors) {
-      if (contains(m, *mini.x, *mini.y)) return {*mini.x, *mini.y};
-    }
-  }
-  const MonitorInfo* pick = nullptr;
-  for (const auto& m : monitors) {
-    if (m.primary) {
-      pick = &m;
-      break;
-    }
-  }
-  if (!pick && !monitors.empty()) pick = &monitors.front();
+  if (monitor_at_stored_place(mini, monitors)) return {*mini.x, *mini.y};
+  const MonitorInfo* pick = primary_or_first(monitors);
   if (!pick) return {100, 100};
   const double s = pick->scale;
   // Sums in 64 bits, then saturated: a monitor at the far edge of the coordinate space must not wrap.
-  const std::int64_t x = std::int64_t{pick->x} + pick->w - trunc_i32(32 * s) - trunc_i32(W * s);
-  const std::int64_t y = std::int64_t{pick->y} + pick->h - trunc_i32(H * s) - trunc_i32(80 * s);
+  // A window as large as the monitor starts at its top-left corner rather than above or left of it.
+  const std::int64_t x = std::max<std::int64_t>(
+      pick->x, std::int64_t{pick->x} + pick->w - trunc_i32(32 * s) - trunc_i32(W * s));
+  const std::int64_t y = std::max<std::int64_t>(
+      pick->y, std::int64_t{pick->y} + pick->h - trunc_i32(H * s) - trunc_i32(80 * s));
   return {trunc_i32(static_cast<double>(x)), trunc_i32(static_cast<double>(y))};
 }
 
-WindowSpec mini_window_spec(const Mini& mini, const std::string& url) {
-  const auto [w, h] = mini_size(mini);
+WindowSpec mini_window_spec(const Mini& mini, const std::string& url, std::pair<std::uint32_t, std::uint32_t> size) {
+  const auto [w, h] = size;
   WindowSpec spec;
   spec.label = kLabel;
   spec.url = url;
@@ -118,10 +142,11 @@ void sync_mini_window(App& app) {
       if (sh.is_visible(kLabel) != true) sh.show(kLabel);
       return;
     }
-    const WindowSpec spec = mini_window_spec(s.mini, url);
+    const auto monitors = list_monitors(app);
+    const WindowSpec spec = mini_window_spec(s.mini, url, mini_size(s.mini, mini_monitor(s.mini, monitors)));
     if (!sh.create_window(spec)) return;
     app.rt.with([&](RtState& rt) { rt.window_urls[kLabel] = url; });
-    const auto [x, y] = mini_position(s.mini, spec.width, spec.height, list_monitors(app));
+    const auto [x, y] = mini_position(s.mini, spec.width, spec.height, monitors);
     sh.set_position(kLabel, x, y);
     sh.set_ignore_mouse(kLabel, s.mini.click_through);
     sh.show(kLabel);

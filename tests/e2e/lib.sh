@@ -8,6 +8,9 @@
 #   wid=$(wait_for_window ROLE [SECS])  # a mapped window whose X11 role is the window label
 #   screenshot WID NAME               # tests/e2e/artifacts/NAME.png
 #   stop_app                          # SIGTERM, then wait (kills after 5 s)
+#   as_user COMMAND...                # as an ordinary user when we are root (root ignores permissions)
+#   give_home_to_user                 # hands the current private home to that user
+#   start_app_as_user [ARGS...]       # start_app as that user, on a session bus of its own
 #   check COND... / fail TEXT          # count a failure without stopping the case
 #   run_cases case_a case_b ...       # runs the named functions, prints ok/FAIL, exits non-zero on failure
 #
@@ -92,6 +95,27 @@ stop_app() {
   app_pid=
 }
 
+# The ordinary user that permission cases run as when the tests run as root.
+E2E_USER_ID=${E2E_USER_ID:-65534}
+as_user() {
+  if [ "$(id -u)" != 0 ]; then "$@"; return; fi
+  setpriv --reuid="$E2E_USER_ID" --regid="$E2E_USER_ID" --clear-groups --inh-caps=-all -- "$@"
+}
+give_home_to_user() {
+  [ "$(id -u)" = 0 ] || return 0
+  chmod 711 "$E2E_WORK"
+  chown -R "$E2E_USER_ID:$E2E_USER_ID" "$HOME"
+}
+start_app_as_user() {
+  local pidfile="$HOME/app.pid"
+  rm -f "$pidfile"
+  # The application's own pid, not that of the bus wrapper, so stop_app signals the application.
+  as_user dbus-run-session -- sh -c 'echo $$ > "$0"; exec "$@"' "$pidfile" "$E2E_APP" "$@" >>"$HOME/app.log" 2>&1 &
+  e2e_pids+=($!)
+  wait_for 10 test -s "$pidfile" || return 1
+  app_pid=$(cat "$pidfile")
+}
+
 # Top-level windows of the application (any state), one id per line.
 app_windows() { xdotool search --class '^Velmora$' 2>/dev/null; }
 
@@ -145,6 +169,11 @@ input_shape_rects() { "$E2E_BUILD/vm_xshape" "$1" | awk '/^input/{print $2}'; }
 screenshot() {
   local out="$E2E_ARTIFACTS/$2.png"
   import -window "$1" "$out" 2>/dev/null && echo "$out"
+}
+
+# pixel WID X Y: the colour of one pixel of the window as six hex digits (rrggbb).
+pixel() {
+  import -window "$1" -crop "1x1+$2+$3" -depth 8 txt:- 2>/dev/null | sed -n 's/.*#\([0-9A-Fa-f]\{6\}\).*/\1/p' | head -1
 }
 
 # run_cases NAME...: runs case_NAME for each, stopping the app after each.

@@ -68,35 +68,42 @@ case_bad_shortcuts_reported() {
   kill "$grab" 2>/dev/null
 }
 
+# One ring of a one-time alarm, from a fresh start: the notification (the first of the process), the
+# ring event on the page, the main window brought forward and the alarm switched off and saved.
+alarm_round() {
+  local s off tz hm
+  # A zone offset with seconds puts local time at hh:mm:40 at start; once the page is up it sets the
+  # alarm for the next local minute at least 3 s away (usually some 15 s later).
+  s=$(date -u +%-S)
+  off=$(( (40 - s + 60) % 60 ))  # local = UTC + off
+  tz="XXX-0:00:$(printf '%02d' "$off")"
+  new_home "alarm-$1" "{$quiet}"
+  : > "$desk_log"
+  E2E_APP="$E2E_TEST_APP" VELMORA_TEST_MAIN_URL="test/tick.html?alarm&off=$off" TZ=$tz start_ready --autostart
+  wait_for 30 main_title_has "alarm:" || { fail "round $1: the test page set no alarm: $(window_name "$(find_window main)")"; return; }
+  hm=$(window_name "$(find_window main)" | sed -n 's/.*alarm:\([0-9][0-9]:[0-9][0-9]\).*/\1/p')
+  mapped main && fail "round $1: main window shown before the alarm"
+  wait_for 75 main_title_has "ring:alarm:" || true
+  # The notification reaches the bus, with the label as text (the body is markup).
+  wait_for 10 grep -q $'^notify\tAlarm '"$hm" "$desk_log" ||
+    fail "round $1: no notification titled Alarm $hm reached the bus: $(cat "$desk_log"; grep velmora: "$HOME/app.log")"
+  grep -qF "tea &lt;b&gt;&amp;amp;&lt;/b&gt; cake" "$desk_log" || fail "round $1: label not sent as text: $(grep notify "$desk_log")"
+  wait_for 5 main_title_has "ring:alarm:tea%20%3Cb%3E%26amp%3B%3C%2Fb%3E%20cake" ||
+    fail "round $1: no ring event on the page at $(date -u +%T) UTC: $(window_name "$(find_window main)"); $(grep velmora: "$HOME/app.log")"
+  wait_for 5 mapped main || fail "round $1: the ringing alarm did not bring the main window forward"
+  wait_for 5 grep -q '"on": false' "$(settings_file)" || fail "round $1: the one-time alarm was not switched off and saved"
+  stop_app
+}
+
+# Several rounds in a row: a fault that loses one notification in a few cannot pass unseen.
 case_alarm_rings() {
   [ -x "$E2E_TEST_APP" ] || { fail "no velmora-e2e test binary"; return; }
-  # A zone offset with seconds puts local time at hh:mm:05 now, so the next minute is 55 s away
-  # whenever the test runs (start-up, with its web views, must end before that minute begins, even
-  # on a busy machine).
-  local s off tz hm h m
-  s=$(date -u +%-S)
-  off=$(( (5 - s + 60) % 60 ))  # local = UTC + off
-  tz="XXX-0:00:$(printf '%02d' "$off")"
-  hm=$(TZ=$tz date -d "@$(( $(date +%s) + 60 ))" +%H:%M)
-  h=$((10#${hm%:*})) m=$((10#${hm#*:}))
-  new_home alarm "{$quiet,\"alarms\":[{\"id\":42,\"h\":$h,\"m\":$m,\"label\":\"tea <b>&amp;</b> cake\",\"on\":true,\"days\":[false,false,false,false,false,false,false]}]}"
-  : > "$desk_log"
-  E2E_APP="$E2E_TEST_APP" VELMORA_TEST_MAIN_URL=test/tick.html TZ=$tz start_ready --autostart
-  wait_for 10 main_title_has "ready" || fail "the test page did not load"
-  mapped main && fail "main window shown before the alarm"
-  # Known intermittent fault: in about one run in four the notification never reaches the session
-  # bus although the alarm rings. Until it is found, a missing notification is reported, not failed;
-  # a notification that arrives must carry the label escaped (the body is markup).
-  wait_for 95 main_title_has "ring:alarm:" || true
-  if wait_for 10 grep -q $'^notify\tAlarm '"$hm" "$desk_log"; then
-    grep -qF "tea &lt;b&gt;&amp;amp;&lt;/b&gt; cake" "$desk_log" || fail "label not sent as text: $(grep notify "$desk_log")"
-  else
-    note "KNOWN INTERMITTENT: no alarm notification titled Alarm $hm reached the test bus"
-  fi
-  wait_for 5 main_title_has "ring:alarm:tea%20%3Cb%3E%26amp%3B%3C%2Fb%3E%20cake" ||
-    fail "no ring event on the page: $(window_name "$(find_window main)")"
-  wait_for 5 mapped main || fail "the ringing alarm did not bring the main window forward"
-  wait_for 5 grep -q '"on": false' "$(settings_file)" || fail "the one-time alarm was not switched off and saved"
+  local round before
+  for round in $(seq "${E2E_ALARM_ROUNDS:-5}"); do
+    before=$e2e_fails
+    alarm_round "$round"
+    [ $e2e_fails -eq $before ] || return
+  done
 }
 
 case_saver_opens_when_idle_and_closes_on_input() {

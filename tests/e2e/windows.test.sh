@@ -200,7 +200,51 @@ case_quit_signals_save_settings() {
   done
 }
 
+case_first_frame_is_dark() {
+  [ -x "$E2E_BUILD/velmora-e2e" ] || { fail "no velmora-e2e test binary"; return; }
+  new_home first-frame '{"general":{"autostart":false,"start_hidden":false,"keep_awake":false}}'
+  # The page holds its first paint back for 8 s: until then the window shows its own background.
+  E2E_APP="$E2E_BUILD/velmora-e2e" VELMORA_TEST_MAIN_URL=test/busy.html start_app
+  local w px
+  w=$(wait_for_window main 20) || { fail "the main window did not map"; return; }
+  sleep 1
+  px=$(pixel "$w" 300 300)
+  window_name "$w" | grep -q painted && { fail "the page painted before the check"; return; }
+  [ "$px" = 000000 ] || fail "before its page paints the main window shows #$px, not black"
+}
+
+# rects_meet X1 Y1 W1 H1 X2 Y2 W2 H2: the two rectangles share a pixel.
+rects_meet() { [ "$1" -lt $(($5 + $7)) ] && [ "$5" -lt $(($1 + $3)) ] && [ "$2" -lt $(($6 + $8)) ] && [ "$6" -lt $(($2 + $4)) ]; }
+
+case_make_run_screenshots_every_window_clear() {
+  # make run without a display, on its own virtual display, with a build directory of its own.
+  local b="$E2E_WORK/run-build" out main mini pointer
+  mkdir -p "$b"
+  ln -s "$E2E_BUILD/velmora" "$b/velmora"
+  out=$(env -u DISPLAY -u VM_RUN_IN_SESSION -u DBUS_SESSION_BUS_ADDRESS timeout 120 "$E2E_HERE/../../scripts/run.sh" "$b" 2>&1) ||
+    { fail "make run failed: $out"; return; }
+  main=$(sed -n 's/^run: main: .* at //p' <<<"$out")
+  mini=$(sed -n 's/^run: mini: .* at //p' <<<"$out")
+  pointer=$(sed -n 's/^run: pointer at //p' <<<"$out")
+  grep -q '^run: clock-m0: ' <<<"$out" || fail "no clock window screenshot: $out"
+  [ -n "$main" ] && [ -n "$mini" ] && [ -n "$pointer" ] || { fail "make run did not report every window: $out"; return; }
+  # shellcheck disable=SC2086
+  rects_meet $main $mini && fail "the mini clock ($mini) overlaps the main window ($main)"
+  # shellcheck disable=SC2086
+  rects_meet $main $pointer 1 1 && fail "the pointer ($pointer) rests over the main window ($main)"
+}
+
+case_no_display_no_start() {
+  new_home no-display
+  local out status
+  out=$(env -u DISPLAY timeout 20 "$E2E_APP" 2>&1)
+  status=$?
+  check "without a display the exit status is 1 (was $status)" [ "$status" = 1 ]
+  grep -qx "velmora: cannot open the X11 display" <<<"$out" || fail "no message about the display: $out"
+}
+
 cases=("$@")
 [ ${#cases[@]} -gt 0 ] || cases=(main_window_shows autostart_hidden_then_second_launch clock_window_full_screen
-  wallpaper_window mini_window_click_through bridge_round_trip_identify_and_event saver_window main_window_close quit_signals_save_settings)
+  wallpaper_window mini_window_click_through bridge_round_trip_identify_and_event saver_window main_window_close quit_signals_save_settings
+  first_frame_is_dark make_run_screenshots_every_window_clear no_display_no_start)
 run_cases "${cases[@]}"

@@ -118,6 +118,11 @@ TEST(GtkShell, BridgeRoundTripsRepliesEventsAndLocks) {
   EXPECT_TRUE(r["silent"].contains("err")) << r["silent"];
   EXPECT_TRUE(r["open_file"].contains("err")) << r["open_file"];
 
+  // Arguments nest up to 512 levels; deeper messages are refused, however deep, and nothing breaks.
+  EXPECT_EQ(r["nested_512"], 512) << r["nested_512"];
+  EXPECT_EQ(r["nested_513"], json({{"err", "invalid message"}}));
+  EXPECT_EQ(r["nested_100000"], json({{"err", "invalid message"}}));
+
   // The app scheme: exact files with their types, 404 for anything else.
   EXPECT_EQ(r["js"], "200 text/javascript");
   EXPECT_EQ(r["html"], "200 text/html");

@@ -1,6 +1,12 @@
+#include <pthread.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <fstream>
 #include <thread>
 
 #include "core_fixture.h"
@@ -37,6 +43,33 @@ TEST_F(Identify, OneCentredCardPerMonitor) {
   EXPECT_TRUE(right.visible);
   EXPECT_TRUE(wait_until_gone(shell_, "ident-m0"));
   EXPECT_TRUE(wait_until_gone(shell_, "ident-m1"));
+}
+
+// Leaves the process a few MiB of address space beyond what it uses now, and makes every new thread
+// want a stack far larger (so no stack cached from an earlier thread can serve): no thread can start.
+bool squeeze_address_space() {
+  pthread_attr_t attr;
+  if (pthread_attr_init(&attr) != 0 || pthread_attr_setstacksize(&attr, std::size_t{1} << 30) != 0 ||
+      pthread_setattr_default_np(&attr) != 0)
+    return false;
+  std::ifstream statm("/proc/self/statm");
+  rlim_t pages = 0;
+  statm >> pages;
+  const rlim_t limit = pages * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE)) + (rlim_t{4} << 20);
+  const struct rlimit lim = {limit, limit};
+  return ::setrlimit(RLIMIT_AS, &lim) == 0;
+}
+
+// A card whose closer thread cannot start is closed at once; the process goes on.
+TEST_F(Identify, CardWhoseCloserCannotStartIsSkipped) {
+  shell_.set_monitors({monitor("A", 0, 0, 10, 10)});
+  EXPECT_EXIT(
+      {
+        if (!squeeze_address_space()) std::_Exit(2);
+        identify(*app_, 50ms);
+        std::_Exit(shell_.window("ident-m0") ? 3 : 0);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(Identify, CardsCloseByInstanceAndAreNotDoubled) {

@@ -43,11 +43,11 @@ TEST(MiniPlacement, Table) {
 
 TEST(MiniPlacement, SizeFallsBackPerMember) {
   Mini m;
-  EXPECT_EQ(mini_size(m), std::make_pair(340u, 130u));
+  EXPECT_EQ(mini_size(m, nullptr), std::make_pair(340u, 130u));
   m.w = 500;
-  EXPECT_EQ(mini_size(m), std::make_pair(500u, 130u));
+  EXPECT_EQ(mini_size(m, nullptr), std::make_pair(500u, 130u));
   m.h = 90;
-  EXPECT_EQ(mini_size(m), std::make_pair(500u, 90u));
+  EXPECT_EQ(mini_size(m, nullptr), std::make_pair(500u, 90u));
 }
 
 TEST(MiniPlacement, Truncation) {
@@ -103,6 +103,55 @@ TEST_F(MiniWindow, RemembersPlaceAndSizeAcrossOffAndOn) {
   const auto w = *shell_.window("mini");
   EXPECT_EQ(std::make_pair(w.x, w.y), std::make_pair(200, 300));
   EXPECT_EQ(live().changed, changed) << "a move does not stamp the settings";
+}
+
+// A stored size never makes the window larger than the monitor it lands on, in logical pixels.
+TEST_F(MiniWindow, StoredSizeIsClampedToTheMonitorItLandsOn) {
+  struct Case {
+    const char* what;
+    std::vector<ShellMonitor> monitors;
+    Mini mini;
+    double w, h;
+    std::pair<std::int32_t, std::int32_t> at;
+  };
+  Mini huge;
+  huge.w = 3000;
+  huge.h = 2000;
+  Mini max = huge;
+  max.w = 4294967295u;
+  max.h = 4294967295u;
+  Mini on_second = huge;
+  on_second.x = 1300;
+  on_second.y = 10;
+  Mini fits = huge;
+  fits.w = 400;
+  fits.h = 200;
+  const std::vector<Case> cases = {
+      {"1280x800", {monitor("A", 0, 0, 1280, 800, 1, true)}, huge, 1280, 800, {0, 0}},
+      {"largest number, scale 2", {monitor("R", 0, 0, 1440, 900, 2.0, true)}, max, 1440, 900, {0, 0}},
+      {"the monitor of the stored place",
+       {monitor("P", 0, 0, 1280, 800, 1, true), monitor("S", 1280, 0, 1024, 768)},
+       on_second,
+       1024,
+       768,
+       {1300, 10}},
+      {"a size that fits", {monitor("A", 0, 0, 1280, 800, 1, true)}, fits, 400, 200, {1280 - 32 - 400, 800 - 80 - 200}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    shell_.set_monitors(c.monitors);
+    app_->settings.with([&](Settings& s) {
+      s.mini = c.mini;
+      s.mini.on = true;
+    });
+    sync_mini_window(*app_);
+    const auto w = *shell_.window("mini");
+    EXPECT_DOUBLE_EQ(w.spec.width, c.w);
+    EXPECT_DOUBLE_EQ(w.spec.height, c.h);
+    EXPECT_EQ(std::make_pair(w.x, w.y), c.at);
+    shell_.close_window("mini");
+    app_->rt.with([](RtState& rt) { rt.window_urls.clear(); });
+  }
 }
 
 TEST_F(MiniWindow, ResizeStoresLogicalSize) {

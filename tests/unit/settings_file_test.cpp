@@ -1,9 +1,11 @@
-// Storing the settings on disk: load, write through the temporary file, quiet failures that lose
-// nothing, the kept copy of an unreadable file, the write lock, and where the directory is.
+// Storing the settings on disk: load, write through the temporary file, failures that lose nothing
+// and are logged once, the kept copy of an unreadable file, the write lock, and where the directory is.
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <functional>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/clock.h"
 #include "settings/settings_file.h"
 #include "settings/settings_read.h"
 #include "settings/settings_write.h"
@@ -54,22 +57,92 @@ TEST_F(SettingsFile, WritesIntoMissingDirectoriesAndReadsBack) {
   EXPECT_EQ(load_settings(dir), doc);
 }
 
-TEST_F(SettingsFile, MissingOrUnreadableFilesGiveDefaults) {
-  EXPECT_EQ(load_settings(root_ / "nowhere"), default_settings());
-  fs::create_directory(root_ / "settings.json");  // not a file at all
-  EXPECT_EQ(load_settings(root_), default_settings());
-  EXPECT_FALSE(fs::exists(root_ / "settings.json.bad"));
+// Runs `f` and gives what it printed on standard error.
+template <class F>
+std::string stderr_of(F&& f) {
+  ::testing::internal::CaptureStderr();
+  f();
+  return ::testing::internal::GetCapturedStderr();
 }
 
-TEST_F(SettingsFile, UnreadableFileIsKeptBesideBeforeItIsReplaced) {
+std::size_t lines(const std::string& text) { return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')); }
+
+TEST_F(SettingsFile, MissingFileGivesDefaultsSilently) {
+  const std::string err = stderr_of([&] { EXPECT_EQ(load_settings(root_ / "nowhere"), default_settings()); });
+  EXPECT_EQ(err, "");
+  EXPECT_TRUE(write_settings_file(root_ / "nowhere", default_settings()));
+}
+
+// A file that is there but cannot be read is never written over while the process runs: not by the
+// next save, not by the tick. (Permissions are covered end to end, as an ordinary user.)
+TEST_F(SettingsFile, FileThatCannotBeReadIsKeptInPlace) {
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path&)> make;
+    bool copy_kept;
+    const char* why;
+  };
+  const std::string big = "{\"look\":{\"face\":\"mine\"}}" + std::string(kMaxSettingsFileBytes, ' ');
+  const std::vector<Case> cases = {
+      {"directory",
+       [](const fs::path& f) {
+         fs::create_directory(f);
+         put(f / "keep", "x");
+       },
+       false, "it is a directory"},
+      {"too large", [&](const fs::path& f) { put(f, big); }, true, "larger than 16 MiB"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path dir = root_ / c.name;
+    fs::create_directory(dir);
+    c.make(dir / "settings.json");
+    const std::string err = stderr_of([&] { EXPECT_EQ(load_settings(dir), default_settings()); });
+    EXPECT_NE(err.find((dir / "settings.json").string()), std::string::npos) << err;
+    EXPECT_NE(err.find(c.why), std::string::npos) << err;
+    EXPECT_EQ(fs::exists(dir / "settings.json.bad"), c.copy_kept);
+    EXPECT_FALSE(fs::exists(dir / "settings.json.bad.tmp"));
+
+    std::mutex m;
+    std::string last;
+    EXPECT_FALSE(write_settings_file(dir, testdocs::extreme()));
+    save_settings(dir, m, testdocs::extreme());
+    EXPECT_FALSE(save_settings_if_changed(dir, m, testdocs::extreme(), last));
+    EXPECT_FALSE(fs::exists(dir / "settings.json.tmp"));
+    if (c.copy_kept) {
+      EXPECT_EQ(fs::file_size(dir / "settings.json"), big.size());
+      EXPECT_EQ(slurp(dir / "settings.json.bad"), big);
+    } else {
+      EXPECT_EQ(slurp(dir / "settings.json" / "keep"), "x");
+    }
+  }
+}
+
+TEST_F(SettingsFile, InvalidFileIsKeptBesideBeforeItIsReplaced) {
   const std::string broken = "{\"general\":{},\"general\":{}}";
   put(root_ / "settings.json", broken);
-  EXPECT_EQ(load_settings(root_), default_settings());
+  const std::string err = stderr_of([&] { EXPECT_EQ(load_settings(root_), default_settings()); });
+  // Which file, why, and where the copy is.
+  EXPECT_NE(err.find((root_ / "settings.json").string() + " does not hold valid settings (duplicate field `general`"),
+            std::string::npos)
+      << err;
+  EXPECT_NE(err.find((root_ / "settings.json.bad").string()), std::string::npos) << err;
   EXPECT_EQ(slurp(root_ / "settings.json"), broken);  // left alone until the next write
   EXPECT_EQ(slurp(root_ / "settings.json.bad"), broken);
   EXPECT_TRUE(write_settings_file(root_, default_settings()));
   EXPECT_EQ(slurp(root_ / "settings.json.bad"), broken);
   EXPECT_EQ(load_settings(root_), default_settings());
+}
+
+TEST_F(SettingsFile, InvalidFileWithoutRoomForItsCopyIsNotWrittenOver) {
+  const std::string broken = "[1]";
+  put(root_ / "settings.json", broken);
+  fs::create_directory(root_ / "settings.json.bad.tmp");  // the copy cannot be made
+  put(root_ / "settings.json.bad.tmp" / "keep", "x");
+  const std::string err = stderr_of([&] { EXPECT_EQ(load_settings(root_), default_settings()); });
+  EXPECT_NE(err.find("no copy of it can be made"), std::string::npos) << err;
+  EXPECT_FALSE(write_settings_file(root_, default_settings()));
+  EXPECT_EQ(slurp(root_ / "settings.json"), broken);
 }
 
 TEST_F(SettingsFile, InterruptedWriteLeavesThePreviousFile) {
@@ -83,7 +156,7 @@ TEST_F(SettingsFile, InterruptedWriteLeavesThePreviousFile) {
   EXPECT_EQ(load_settings(root_), doc);
 }
 
-TEST_F(SettingsFile, ObstaclesFailQuietlyAndLoseNothing) {
+TEST_F(SettingsFile, ObstaclesFailWithoutLosingAnythingOrLeavingTheTemporaryFile) {
   Settings first;
   first.look.face = "first";
   Settings second;
@@ -98,12 +171,14 @@ TEST_F(SettingsFile, ObstaclesFailQuietlyAndLoseNothing) {
   EXPECT_EQ(slurp(root_ / "settings.json.tmp" / "keep"), "x");
   fs::remove_all(root_ / "settings.json.tmp");
 
-  // A directory where settings.json goes: it and its contents stay.
+  // A directory where settings.json goes: it and its contents stay, and the written temporary file
+  // that could not be renamed is gone again.
   const fs::path other = root_ / "other";
   fs::create_directories(other / "settings.json");
   put(other / "settings.json" / "keep", "y");
   EXPECT_FALSE(write_settings_file(other, second));
   EXPECT_EQ(slurp(other / "settings.json" / "keep"), "y");
+  EXPECT_FALSE(fs::exists(other / "settings.json.tmp"));
 
   // A file where the directory goes.
   put(root_ / "plain", "z");
@@ -116,6 +191,30 @@ TEST_F(SettingsFile, ObstaclesFailQuietlyAndLoseNothing) {
   ASSERT_EQ(::mkfifo((fifo_dir / "settings.json.tmp").c_str(), 0600), 0);
   EXPECT_FALSE(write_settings_file(fifo_dir, second));
   EXPECT_FALSE(fs::exists(fifo_dir / "settings.json"));
+}
+
+TEST_F(SettingsFile, FailedWriteIsLoggedOnceWithItsReason) {
+  const fs::path dir = root_ / "logged";
+  fs::create_directories(dir / "settings.json");
+  std::mutex m;
+  Settings live;
+  std::string last;
+  const std::string err = stderr_of([&] {
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_FALSE(save_settings_if_changed(dir, m, live, last));  // the tick, minute after minute
+      save_settings(dir, m, live);
+    }
+  });
+  EXPECT_EQ(lines(err), 1u) << err;
+  EXPECT_NE(err.find(dir.string()), std::string::npos) << err;
+  EXPECT_NE(err.find("Is a directory"), std::string::npos) << err;
+
+  // Once a write went through, the next failure is news again.
+  fs::remove_all(dir / "settings.json");
+  EXPECT_EQ(stderr_of([&] { EXPECT_TRUE(write_settings_file(dir, live)); }), "");
+  fs::remove(dir / "settings.json");
+  fs::create_directories(dir / "settings.json");
+  EXPECT_EQ(lines(stderr_of([&] { EXPECT_FALSE(write_settings_file(dir, live)); })), 1u);
 }
 
 TEST_F(SettingsFile, SymlinkAtTheTemporaryNameIsNotFollowed) {
@@ -189,6 +288,10 @@ TEST_F(SettingsFile, DirectoryResolution) {
   EXPECT_EQ(resolve_settings_dir("/x/config", "/home/u", tmp), fs::path("/x/config/velmora"));
   EXPECT_EQ(resolve_settings_dir("relative", "/home/u", tmp), fs::path("/home/u/.config/velmora"));
   EXPECT_EQ(resolve_settings_dir("", "/home/u", tmp), fs::path("/home/u/.config/velmora"));
+  // No private directory can be had: none, rather than one that failed its checks.
+  put(root_ / "a-file", "");
+  EXPECT_FALSE(resolve_settings_dir(std::nullopt, std::nullopt, root_ / "a-file").has_value());
+  EXPECT_FALSE(resolve_settings_dir(std::nullopt, std::nullopt, root_ / "missing").has_value());
 
   const fs::path mine = tmp / ("velmora-" + std::to_string(::geteuid()));
   EXPECT_EQ(resolve_settings_dir(std::nullopt, std::nullopt, tmp), mine);
@@ -204,7 +307,7 @@ TEST_F(SettingsFile, DirectoryResolution) {
   fs::remove(mine);
   fs::create_directory(root_ / "elsewhere");
   fs::create_directory_symlink(root_ / "elsewhere", mine);
-  const fs::path chosen = resolve_settings_dir(std::nullopt, "", tmp);
+  const fs::path chosen = resolve_settings_dir(std::nullopt, "", tmp).value_or("");
   EXPECT_NE(chosen, mine);
   EXPECT_EQ(chosen.parent_path(), tmp);
   ASSERT_EQ(::lstat(chosen.c_str(), &st), 0);
@@ -218,6 +321,10 @@ TEST(SettingsClock, NowMs) {
   EXPECT_EQ(now_ms_at(system_clock::time_point(microseconds(1999999))), 1999);
   EXPECT_EQ(now_ms_at(system_clock::time_point(seconds(1700000000))), 1700000000000);
   EXPECT_GT(now_ms(), 1700000000000);
+  // The clock the application runs on follows the same rule.
+  const SystemClock before_1970([] { return system_clock::time_point(seconds(-5)); });
+  EXPECT_EQ(before_1970.now_ms(), 0);
+  EXPECT_GT(SystemClock().now_ms(), 1700000000000);
 }
 
 TEST(SettingsClone, IsADeepCopy) {

@@ -23,6 +23,18 @@ void apply_input_shape(GtkWidget* widget) {
 
 void on_realize(GtkWidget* widget, gpointer) { apply_input_shape(widget); }
 
+// The theme's window colour (often white) would show from the moment the window maps until the page's
+// first paint; the pages are dark.
+void paint_dark_until_the_page_does(GtkWindow* win) {
+  static GtkCssProvider* dark = [] {
+    GtkCssProvider* css = gtk_css_provider_new();
+    gtk_css_provider_load_from_data(css, "window { background-color: #000000; }", -1, nullptr);
+    return css;
+  }();
+  gtk_style_context_add_provider(gtk_widget_get_style_context(GTK_WIDGET(win)), GTK_STYLE_PROVIDER(dark),
+                                 GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+}
+
 int to_px(double logical) {
   if (!std::isfinite(logical) || logical < 1) return 1;
   if (logical > 100000) return 100000;
@@ -65,6 +77,8 @@ GtkWindow* build_window(const WindowSpec& spec, WebKitWebView* view) {
     GdkScreen* screen = gtk_window_get_screen(win);
     if (GdkVisual* rgba = gdk_screen_get_rgba_visual(screen)) gtk_widget_set_visual(GTK_WIDGET(win), rgba);
     gtk_widget_set_app_paintable(GTK_WIDGET(win), TRUE);
+  } else {
+    paint_dark_until_the_page_does(win);
   }
 
   const int w = to_px(spec.width), h = to_px(spec.height);

@@ -3,6 +3,7 @@
 #include <libnotify/notify.h>
 
 #include <condition_variable>
+#include <cstdio>
 #include <deque>
 #include <mutex>
 #include <thread>
@@ -43,11 +44,18 @@ void run_worker() {
       w.queue.pop_front();
     }
     if (!inited) inited = notify_init(n.app.c_str());
-    if (!inited) continue;  // no notification service: the notification is lost, as promised
+    if (!inited) {  // the notification is lost, as promised, but not without a word
+      std::fprintf(stderr, "velmora: notifications cannot be sent; \"%s\" is not shown\n", n.title.c_str());
+      continue;
+    }
     const std::string body = notification_body_markup(n.body);
     NotifyNotification* note = notify_notification_new(n.title.c_str(), body.c_str(), nullptr);
     GError* error = nullptr;
-    if (!notify_notification_show(note, &error) && error) g_error_free(error);
+    if (!notify_notification_show(note, &error)) {
+      std::fprintf(stderr, "velmora: the notification \"%s\" was not shown: %s\n", n.title.c_str(),
+                   error ? error->message : "no reason given");
+    }
+    if (error) g_error_free(error);
     g_object_unref(note);
   }
 }

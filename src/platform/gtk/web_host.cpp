@@ -9,6 +9,7 @@
 #include "platform/gtk/assets.h"
 #include "platform/gtk/bridge_script.h"
 #include "platform/gtk/main_thread.h"
+#include "settings/json_nesting.h"
 
 namespace vm::gtk {
 
@@ -221,10 +222,10 @@ WebKitWebView* WebHost::create_view(const std::string& label, bool transparent) 
   g_signal_connect(view, "web-process-terminated", G_CALLBACK(reload_after_crash), nullptr);
   if (!debug_) g_signal_connect(view, "context-menu", G_CALLBACK(refuse_context_menu), nullptr);
 
-  if (transparent) {
-    const GdkRGBA clear{0, 0, 0, 0};
-    webkit_web_view_set_background_color(view, &clear);
-  }
+  // What shows until the page paints: nothing over a transparent window, else the dark of the pages
+  // (never the engine's white, which flashes on a dark desk).
+  const GdkRGBA first_frame = transparent ? GdkRGBA{0, 0, 0, 0} : GdkRGBA{0, 0, 0, 1};
+  webkit_web_view_set_background_color(view, &first_frame);
   return view;
 }
 
@@ -265,7 +266,11 @@ gboolean WebHost::on_message(WebKitUserContentManager* ucm, JSCValue* message, W
     return TRUE;
   }
   gchar* raw = jsc_value_to_string(message);
-  nlohmann::json msg = nlohmann::json::parse(raw ? raw : "", nullptr, false);
+  const std::string_view text = raw ? raw : "";
+  // The message object holds the arguments one level down. Deeper text is refused unparsed: copying
+  // or dumping a value recurses once per level and would overflow the stack.
+  nlohmann::json msg;
+  if (json_nesting_within(text, kMaxJsonNesting + 1)) msg = nlohmann::json::parse(text, nullptr, false);
   g_free(raw);
   if (!msg.is_object() || !msg.contains("cmd") || !msg["cmd"].is_string()) {
     answer->err("invalid message");

@@ -3,6 +3,25 @@
 // with each other, with another client and with the accelerator syntax.
 (function () {
   "use strict";
+  function pad(n) { return (n < 10 ? "0" : "") + n; }
+  // "?alarm&off=S": a one-time alarm at the next local minute at least 3 s away, where local time is
+  // UTC + S seconds (the zone the test gave the application); reported as "alarm:HH:MM".
+  function setAlarm(off) {
+    VM.invoke("get_all").then(function (all) {
+      var s = all.settings;
+      var local = Date.now() + off * 1000;
+      var at = (Math.floor(local / 60000) + 1) * 60000;
+      if (at - local < 3000) at += 60000;
+      var d = new Date(at);
+      s.alarms = [{ id: 42, h: d.getUTCHours(), m: d.getUTCMinutes(), label: "tea <b>&amp;</b> cake", on: true,
+        days: [false, false, false, false, false, false, false] }];
+      return VM.invoke("set_settings", { settings: s }).then(function () {
+        step("alarm:" + pad(d.getUTCHours()) + ":" + pad(d.getUTCMinutes()));
+      });
+    }).catch(function (e) {
+      step("error:" + String(e).replace(/\s+/g, "_"));
+    });
+  }
   var steps = [];
   function step(s) {
     steps.push(s);
@@ -14,7 +33,12 @@
     if (p && p.t === "ring") step("ring:" + p.kind + ":" + encodeURIComponent(p.label));
   });
   step("ready");
-  if (location.search.indexOf("keys") < 0) return;
+  var query = new URLSearchParams(location.search);
+  if (query.has("alarm")) {
+    setAlarm(Number(query.get("off")) || 0);
+    return;
+  }
+  if (!query.has("keys")) return;
   VM.invoke("get_all").then(function (all) {
     var s = all.settings;
     s.shortcuts.mini = "Control+Alt+J";           // held by another client

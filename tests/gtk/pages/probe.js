@@ -16,6 +16,13 @@
   function settle(p) {
     return p.then(function (v) { return { ok: v }; }, function (e) { return { err: e, type: typeof e }; });
   }
+  // A message posted as raw text, the way a hostile page could, past the bridge's own stringify.
+  function raw(args) {
+    return window.webkit.messageHandlers.vm.postMessage('{"cmd":"echo","args":' + args + "}").then(function (r) {
+      return JSON.parse(r);
+    }, function (e) { return { rejected: String(e) }; });
+  }
+  function nested(levels) { return "[".repeat(levels) + "]".repeat(levels); }
   function status(path) {
     return fetch(path).then(function (r) {
       return r.status + " " + (r.headers.get("content-type") || "");
@@ -50,7 +57,10 @@
       status("/test/"),
       status("/test%2F..%2Ftest/probe.js"),
       frameLoads("data:text/html,<script>parent.postMessage('frame-loaded','*')</script>"),
-      new Promise(function (r) { setTimeout(r, 100); })
+      new Promise(function (r) { setTimeout(r, 100); }),
+      raw(nested(512)),
+      raw(nested(513)),
+      raw(nested(100000))
     ]).then(function (v) {
       results.echo = v[0];
       results.later = v[1];
@@ -63,6 +73,9 @@
       results.dir = v[8];
       results.dotdot = v[9];
       results.data_frame_loaded = v[10];
+      results.nested_512 = v[12].ok ? JSON.stringify(v[12].ok).length / 2 : v[12];
+      results.nested_513 = v[13];
+      results.nested_100000 = v[14];
       results.subframe_bridge = typeof sub.contentWindow.__VM__;
       results.window_open = window.open("https://example.invalid/") === null;
       return VM.invoke("report", results);
