@@ -71,15 +71,11 @@ case_bad_shortcuts_reported() {
 # One ring of a one-time alarm, from a fresh start: the notification (the first of the process), the
 # ring event on the page, the main window brought forward and the alarm switched off and saved.
 alarm_round() {
-  local s off tz hm
-  # A zone offset with seconds puts local time at hh:mm:40 at start; once the page is up it sets the
-  # alarm for the next local minute at least 3 s away (usually some 15 s later).
-  s=$(date -u +%-S)
-  off=$(( (40 - s + 60) % 60 ))  # local = UTC + off
-  tz="XXX-0:00:$(printf '%02d' "$off")"
+  local hm
   new_home "alarm-$1" "{$quiet}"
   : > "$desk_log"
-  E2E_APP="$E2E_TEST_APP" VELMORA_TEST_MAIN_URL="test/tick.html?alarm&off=$off" TZ=$tz start_ready --autostart
+  # Once up, the page sets the alarm for the next minute at least 3 s away.
+  E2E_APP="$E2E_TEST_APP" VELMORA_TEST_MAIN_URL="test/tick.html?alarm" TZ=UTC0 start_ready --autostart
   wait_for 30 main_title_has "alarm:" || { fail "round $1: the test page set no alarm: $(window_name "$(find_window main)")"; return; }
   hm=$(window_name "$(find_window main)" | sed -n 's/.*alarm:\([0-9][0-9]:[0-9][0-9]\).*/\1/p')
   mapped main && fail "round $1: main window shown before the alarm"

@@ -1,17 +1,17 @@
-// Reports, in the document title (the window name), every ring that reaches the page, and, when the
-// address asks for it ("?keys"), the badShortcuts answer of a settings change whose shortcuts clash
+// Reports, in the document title (the window name), every ring that reaches the page; when the address
+// asks for it, sets a one-time alarm ("?alarm") or reports ("?keys") the badShortcuts answer of a settings change whose shortcuts clash
 // with each other, with another client and with the accelerator syntax.
 (function () {
   "use strict";
   function pad(n) { return (n < 10 ? "0" : "") + n; }
-  // "?alarm&off=S": a one-time alarm at the next local minute at least 3 s away, where local time is
-  // UTC + S seconds (the zone the test gave the application); reported as "alarm:HH:MM".
-  function setAlarm(off) {
+  // "?alarm": a one-time alarm for the next minute at least 3 s away (the application runs in UTC),
+  // reported as "alarm:HH:MM".
+  function setAlarm() {
     VM.invoke("get_all").then(function (all) {
       var s = all.settings;
-      var local = Date.now() + off * 1000;
-      var at = (Math.floor(local / 60000) + 1) * 60000;
-      if (at - local < 3000) at += 60000;
+      var now = Date.now();
+      var at = (Math.floor(now / 60000) + 1) * 60000;
+      if (at - now < 3000) at += 60000;
       var d = new Date(at);
       s.alarms = [{ id: 42, h: d.getUTCHours(), m: d.getUTCMinutes(), label: "tea <b>&amp;</b> cake", on: true,
         days: [false, false, false, false, false, false, false] }];
@@ -22,11 +22,6 @@
       step("error:" + String(e).replace(/\s+/g, "_"));
     });
   }
-  var steps = [];
-  function step(s) {
-    steps.push(s);
-    document.title = steps.join(" ");
-  }
   var VM = window.__VM__;
   if (!VM) { step("no-bridge"); return; }
   VM.listen("desk", function (p) {
@@ -35,7 +30,7 @@
   step("ready");
   var query = new URLSearchParams(location.search);
   if (query.has("alarm")) {
-    setAlarm(Number(query.get("off")) || 0);
+    setAlarm();
     return;
   }
   if (!query.has("keys")) return;
