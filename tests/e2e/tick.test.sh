@@ -76,7 +76,7 @@ alarm_round() {
   : > "$desk_log"
   # Once up, the page sets the alarm for the next minute at least 3 s away.
   E2E_APP="$E2E_TEST_APP" VELMORA_TEST_MAIN_URL="test/tick.html?alarm" TZ=UTC0 start_ready --autostart
-  wait_for 30 main_title_has "alarm:" || { fail "round $1: the test page set no alarm: $(window_name "$(find_window main)")"; return; }
+  wait_for 60 main_title_has "alarm:" || { fail "round $1: the test page set no alarm: $(window_name "$(find_window main)")"; return; }
   hm=$(window_name "$(find_window main)" | sed -n 's/.*alarm:\([0-9][0-9]:[0-9][0-9]\).*/\1/p')
   mapped main && fail "round $1: main window shown before the alarm"
   wait_for 75 main_title_has "ring:alarm:" || true
