@@ -3,7 +3,7 @@
 #include <system_error>
 #include <thread>
 
-#include "lib/app.h"
+#include "core/app.h"
 
 namespace vm {
 
