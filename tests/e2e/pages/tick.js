@@ -1,6 +1,7 @@
-// Reports, in the document title (the window name), every ring that reaches the page; when the address
-// asks for it, sets a one-time alarm ("?alarm") or reports ("?keys") the badShortcuts answer of a settings change whose shortcuts clash
-// with each other, with another client and with the accelerator syntax.
+// Reports, in the document title (the window name), every ring that reaches the page. When the address
+// asks for it, it sets a one-time alarm ("?alarm"), or reports ("?keys") the badShortcuts answer of a
+// settings change whose shortcuts clash with each other, with another client and with the accelerator
+// syntax.
 (function () {
   "use strict";
   function pad(n) { return (n < 10 ? "0" : "") + n; }
@@ -21,6 +22,11 @@
     }).catch(function (e) {
       step("error:" + String(e).replace(/\s+/g, "_"));
     });
+  }
+  var steps = [];
+  function step(s) {
+    steps.push(s);
+    document.title = steps.join(" ");
   }
   var VM = window.__VM__;
   if (!VM) { step("no-bridge"); return; }
