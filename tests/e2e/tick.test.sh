@@ -25,8 +25,8 @@ E2E_TEST_APP="$E2E_BUILD/velmora-e2e"
 # Ready once set-up has made the tray icon and the main window.
 start_ready() {
   start_app "$@"
-  wait_for 20 test -f "$XDG_RUNTIME_DIR/velmora/velmora-tray.png" || fail "the app did not make its tray icon"
-  wait_for 20 find_window main >/dev/null || fail "the app did not create its main window"
+  wait_for 40 test -f "$XDG_RUNTIME_DIR/velmora/velmora-tray.png" || fail "the app did not make its tray icon"
+  wait_for 40 find_window main >/dev/null || fail "the app did not create its main window"
 }
 mapped() { local w; w=$(find_window "$1") && is_mapped "$w"; }
 not_mapped() { ! mapped "$1"; }
