@@ -78,7 +78,8 @@ alarm_round() {
   E2E_APP="$E2E_TEST_APP" VELMORA_TEST_MAIN_URL="test/tick.html?alarm" TZ=UTC0 start_ready --autostart
   wait_for 60 main_title_has "alarm:" || { fail "round $1: the test page set no alarm: $(window_name "$(find_window main)")"; return; }
   hm=$(window_name "$(find_window main)" | sed -n 's/.*alarm:\([0-9][0-9]:[0-9][0-9]\).*/\1/p')
-  mapped main && fail "round $1: main window shown before the alarm"
+  # Hidden until the ring (which may come before this look on a slow machine: it emits, then shows).
+  if mapped main && ! main_title_has "ring:alarm:"; then fail "round $1: main window shown before the alarm"; fi
   wait_for 75 main_title_has "ring:alarm:" || true
   # The notification reaches the bus, with the label as text (the body is markup).
   wait_for 10 grep -q $'^notify\tAlarm '"$hm" "$desk_log" ||
