@@ -165,6 +165,20 @@ test('automation pane: days flip one by one, a missing list counts as every day'
   await closeApp(page);
 });
 
+test('automation pane with the schedule off: both times can be set, the days wait for the schedule', async () => {
+  const page = await openApp(ctx, { clock: true });
+  await pane(page, 'auto');
+  assert.equal(await page.isDisabled('[data-path="schedule/days"] button[data-i="3"]'), true);
+  for (const [path, value] of [['schedule/off', '23:15'], ['schedule/on', '06:40']]) {
+    assert.equal(await page.isEnabled(`input[data-path="${path}"]`), true, path);
+    await page.locator(`input[data-path="${path}"]`).fill(value);
+  }
+  await page.clock.runFor(200);
+  const S = (await sets(page)).at(-1).args.settings;
+  assert.deepEqual([S.schedule.enabled, S.schedule.off, S.schedule.on], [false, '23:15', '06:40']);
+  await closeApp(page);
+});
+
 test('settings pane: language saves at once and reloads 400 ms later', async () => {
   const page = await openApp(ctx, { clock: true, live: true });
   await pane(page, 'settings');
