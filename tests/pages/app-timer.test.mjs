@@ -161,7 +161,9 @@ test('a timer already running when the page loads counts down without any "state
   const shown = await seconds();
   assert.ok(shown > 8 * 60 && shown <= 10 * 60, String(shown));
   await page.clock.runFor(30000);
-  assert.equal(shown - await seconds(), 30, 'thirty seconds later');
+  // The display is updated four times a second, so it may be up to a quarter of a second behind.
+  const moved = shown - await seconds();
+  assert.ok(moved === 30 || moved === 29, `thirty seconds later it moved ${moved} s`);
   assert.ok(Number(await page.getAttribute('#tmArc', 'stroke-dashoffset')) > 282.74 * 0.04, 'the ring follows');
   await closeApp(page);
 });
