@@ -220,6 +220,30 @@ test('settings pane: update check and install, site and quit', async () => {
   await closeApp(page);
 });
 
+test('every tab shows whole and opens with a mouse click at the default and the smallest window, in both languages', async () => {
+  for (const [width, height] of [[1280, 720], [960, 600]]) {
+    for (const lang of ['en', 'ko']) {
+      const page = await openApp(ctx, { all: getAll({ lang }), page: { viewport: { width, height } } });
+      for (const name of await page.evaluate(() => window.VMApp.TAB_NAMES)) {
+        const where = `${name} at ${width}x${height} in ${lang}`;
+        const tab = await page.evaluate((n) => {
+          const el = document.querySelector(`.tab[data-pane=${n}]`);
+          const r = el.getBoundingClientRect(), nav = el.parentElement.getBoundingClientRect();
+          const x = r.left + r.width / 2, y = r.top + r.height / 2;
+          return { x, y, hit: el.contains(document.elementFromPoint(x, y)), text: el.scrollWidth <= el.clientWidth,
+            inside: r.left >= nav.left && r.right <= nav.right && r.top >= nav.top && r.bottom <= nav.bottom && r.right <= innerWidth };
+        }, name);
+        assert.ok(tab.inside && tab.text, `${where}: the tab is cut off`);
+        assert.ok(tab.hit, `${where}: something else is under the tab's centre`);
+        // A real click where the tab is drawn, without scrolling anything into view first.
+        await page.mouse.click(tab.x, tab.y);
+        assert.equal(await page.evaluate(() => window.VMApp.page), name, where);
+      }
+      await closeApp(page);
+    }
+  }
+});
+
 test('every pane draws in both languages with known texts only, and Linux wording on Linux', async () => {
   for (const lang of ['ko', 'en']) {
     for (const account of [{ email: null, nick: null }, { email: 'mina@example.com', nick: null }]) {
