@@ -14,8 +14,10 @@ const HOSTS = (() => {
   vm.runInNewContext(fs.readFileSync(path.join(DIST, 'hosts.js'), 'utf8'), { window });
   return window.VM_HOSTS;
 })();
-// The website is opened in the browser, never contacted by a page.
-const SERVICES = [HOSTS.fonts, HOSTS.fontFiles, HOSTS.geo, HOSTS.weather];
+// What the pages' scripts reach: the web-font styles as style sheets and as fetched text, the font
+// files those name, place search and weather. The website is opened in the browser, never contacted.
+const USES = [[HOSTS.fonts, 'stylesheet'], [HOSTS.fonts, 'fetch'], [HOSTS.fontFiles, 'font'], [HOSTS.geo, 'fetch'], [HOSTS.weather, 'fetch']]
+  .map(([origin, type]) => `${type} ${origin}`).sort();
 const FONT_FILE = fs.readFileSync('/usr/share/fonts/truetype/nanum/NanumGothic.ttf');
 
 // The directive that governs each kind of request, falling back to default-src.
@@ -49,7 +51,7 @@ async function open(file, vmBridge) {
   });
   const cors = { 'access-control-allow-origin': '*' };
   await page.route(HOSTS.fonts + '/**', (r) => r.fulfill({ headers: cors, contentType: 'text/css',
-    body: `@font-face { font-family: 'Grand Test'; src: url(${HOSTS.fontFiles}/s/grand/v1/a.ttf) format('truetype'); }` }));
+    body: `@font-face { font-family: 'Named Elsewhere'; src: url(${HOSTS.fontFiles}/s/grand/v1/a.ttf) format('truetype'); }` }));
   await page.route(HOSTS.fontFiles + '/**', (r) => r.fulfill({ headers: cors, contentType: 'font/ttf', body: FONT_FILE }));
   await page.route(HOSTS.geo + '/**', (r) => r.fulfill({ headers: cors, json: { results: [{ latitude: 37.57, longitude: 126.98 }] } }));
   await page.route(HOSTS.weather + '/**', (r) => r.fulfill({ headers: cors,
@@ -62,7 +64,7 @@ async function open(file, vmBridge) {
   return page;
 }
 
-const origins = (page) => [...new Set(page.contacts.map((c) => new URL(c.url).origin))].sort();
+const uses = (page) => [...new Set(page.contacts.map((c) => `${c.type} ${new URL(c.url).origin}`))].sort();
 
 for (const [file, query, bridge] of [
   ['face.html', '?role=clock&face=flip&lang=en', { label: 'clock-m0' }],
@@ -79,12 +81,10 @@ for (const [file, query, bridge] of [
       document.body.append(host);
       window.VMD.mount(host, d, { tz: 'Asia/Seoul' });
     }, DESIGN);
-    const want = [...SERVICES].sort();
-    for (let i = 0; i < 200 && (origins(page).length < want.length) && !(await page.evaluate(() => window.__refused.length)); i++) {
-      await page.waitForTimeout(50);
-    }
-    assert.deepEqual(await page.evaluate(() => window.__refused), [], `${file} refused its own requests`);
-    assert.deepEqual(origins(page), want, 'every service was contacted');
+    const refused = () => page.evaluate(() => window.__refused);
+    for (let i = 0; i < 200 && uses(page).length < USES.length && !(await refused()).length; i++) await page.waitForTimeout(50);
+    assert.deepEqual(await refused(), [], `${file} refused its own requests`);
+    assert.deepEqual(uses(page), USES, 'every service was used');
     for (const c of page.contacts) assert.ok(allows(policy, c.type, c.url), `${c.type} ${c.url} is outside the policy of ${file}`);
     await page.context().close();
   });
