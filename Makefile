@@ -34,13 +34,11 @@ test-pages:
 test-e2e:
 	@if [ -x tests/e2e/run.sh ]; then tests/e2e/run.sh $(BUILD); fi
 
-# Under sudo nothing is built (build files owned by root would stop later builds): the build must be
-# up to date already.
+# Under sudo nothing is built (build files owned by root would stop later builds): what `make build`
+# made is installed.
 install:
-	@if [ -n "$${SUDO_USER:-}" ]; then \
-	  cmake --build $(BUILD) -- -n 2>/dev/null | grep -q '^ninja: no work to do' || \
-	    { echo "make install: run 'make build' first, then 'sudo make install'" >&2; exit 1; }; \
-	else $(MAKE) --no-print-directory build; fi
+	@if [ -z "$${SUDO_USER:-}" ]; then $(MAKE) --no-print-directory build; \
+	elif [ ! -x $(BUILD)/velmora ]; then echo "make install: run 'make build' first, then 'sudo make install'" >&2; exit 1; fi
 	@cmake --install $(BUILD) --prefix $(PREFIX) --strip
 
 # The Debian package, in $(BUILD)/; its maintainer field is the build setting VM_PACKAGE_MAINTAINER.
