@@ -29,9 +29,9 @@ foreach(size ${VM_ICON_SIZES})
     COMMENT "Rendering the ${size}x${size} application icon"
     VERBATIM)
   list(APPEND VM_ICON_PNGS ${dir}/${VM_ICON_NAME}.png)
+  install(FILES ${dir}/${VM_ICON_NAME}.png DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
 endforeach()
 add_custom_target(vm_icons ALL DEPENDS ${VM_ICON_PNGS})
-install(DIRECTORY ${PROJECT_BINARY_DIR}/icons/ DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor)
 install(FILES ${VM_ICON_SVG} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 
 # AppStream metainfo, named after the component id.
