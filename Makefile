@@ -5,7 +5,7 @@ CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVM_WERROR=ON
 # make install: where to (DESTDIR, when set, is put in front of every path, for staging)
 PREFIX   ?= /usr/local
 
-.PHONY: all deps configure build run test test-unit test-pages test-e2e bench fuzz install deb clean
+.PHONY: all deps configure build run test test-layers test-unit test-pages test-e2e bench fuzz install deb clean
 
 all: build
 
@@ -22,7 +22,10 @@ run: deps build
 	@scripts/run.sh $(BUILD)
 
 test: deps build
-	@$(MAKE) --no-print-directory test-unit test-pages test-e2e
+	@$(MAKE) --no-print-directory test-layers test-unit test-pages test-e2e
+
+test-layers:
+	@scripts/check-layers.sh
 
 test-unit:
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
