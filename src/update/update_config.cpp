@@ -1,0 +1,18 @@
+#include "update/update_config.h"
+
+#include <cstdlib>
+
+#include "lib/version.h"
+
+namespace vm {
+
+UpdateConfig update_build_config() {
+  UpdateConfig c{VM_UPDATE_URL, VM_UPDATE_PUBKEY, std::string(kAppVersion)};
+#ifdef VM_TEST_BUILD
+  if (const char* v = std::getenv("VM_UPDATE_URL")) c.manifest_url = v;
+  if (const char* v = std::getenv("VM_UPDATE_PUBKEY")) c.public_key = v;
+#endif
+  return c;
+}
+
+}  // namespace vm

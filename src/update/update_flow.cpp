@@ -1,0 +1,125 @@
+#include "update/update_flow.h"
+
+#include <thread>
+#include <utility>
+
+#include "lib/app.h"
+#include "lib/commands.h"
+#include "lib/events.h"
+#include "lib/hooks.h"
+#include "lib/texts.h"
+#include "update/restart.h"
+#include "update/update_config.h"
+
+namespace vm {
+
+namespace {
+
+// Makes the updater and asks it; the offer, or the error text.
+UpdateCheck ask(UpdateService& svc, std::optional<Updater>& updater) {
+  auto made = Updater::make(svc.config(), svc.fetch);
+  if (auto* err = std::get_if<std::string>(&made)) return {std::nullopt, std::move(*err)};
+  updater.emplace(std::move(std::get<Updater>(made)));
+  return updater->check();
+}
+
+// Runs `work` on a thread of its own and answers the call with its result.
+template <class Work>
+void run_task(App& app, CommandCall call, Work work) {
+  std::thread([&app, call = std::move(call), work = std::move(work)]() mutable { work(app, call); }).detach();
+}
+
+}  // namespace
+
+CheckAnswer check_update(App& app, UpdateService& svc, bool notify) {
+  std::optional<Updater> updater;
+  UpdateCheck found = ask(svc, updater);
+  if (!found.error.empty()) return {std::nullopt, std::move(found.error)};
+  std::optional<std::string> version;
+  if (found.offer) version = found.offer->version;
+
+  // Read and set in one hold, so two checks at once cannot both announce the same version.
+  const bool is_new = app.rt.with([&](RtState& rt) {
+    const bool fresh = version && rt.update != version;
+    rt.update = version;
+    return fresh;
+  });
+  if (is_new && notify) {
+    const std::string body = replace_all(tr(app_lang(app), "update_ready"), "{v}", *version);
+    show_notification(app, "Velmora", body);
+  }
+  rebuild_tray_menu(app);
+  emit_state(app);
+  return {std::move(version), std::nullopt};
+}
+
+std::optional<std::string> install_update(App& app, UpdateService& svc) {
+  if (svc.installing.exchange(true)) return std::string("An update is already being installed");
+  std::optional<Updater> updater;
+  UpdateCheck found = ask(svc, updater);
+  std::optional<std::string> error;
+  if (!found.error.empty()) {
+    error = std::move(found.error);
+  } else if (found.offer) {
+    emit_desk(app, nlohmann::json{{"t", "updating"}});
+    error = updater->install(*found.offer, svc.executable);
+    if (!error) {
+      app.save();
+      svc.restart();  // `installing` stays set: nothing more is installed before the restart
+      return std::nullopt;
+    }
+  }
+  svc.installing = false;
+  return error;
+}
+
+void register_update_commands(App& app, std::shared_ptr<UpdateService> svc) {
+  app.task_commands["update_check"] = [svc](App& a, CommandCall call) {
+    run_task(a, std::move(call), [svc](App& app2, CommandCall& c) {
+      const CheckAnswer r = check_update(app2, *svc, false);
+      if (r.error)
+        c.respond(reply_err(*r.error));
+      else
+        c.respond(reply_ok(r.version ? nlohmann::json(*r.version) : nlohmann::json(nullptr)));
+    });
+  };
+  app.task_commands["update_install"] = [svc](App& a, CommandCall call) {
+    run_task(a, std::move(call), [svc](App& app2, CommandCall& c) {
+      // After a successful install the restart is under way; the answer may or may not arrive first.
+      if (auto err = install_update(app2, *svc))
+        c.respond(reply_err(*err));
+      else
+        c.respond(reply_ok(nullptr));
+    });
+  };
+}
+
+void auto_update_task(App& app, UpdateService& svc, Sleeper& sleeper) {
+  if (!sleeper.sleep_secs(10)) return;
+  for (;;) {
+    const bool on = app.settings.with([](const Settings& s) { return s.general.auto_update; });
+    if (on) (void)check_update(app, svc, true);
+    if (!sleeper.sleep_secs(21600)) return;
+  }
+}
+
+void start_auto_update(App& app, std::shared_ptr<UpdateService> svc, std::shared_ptr<Sleeper> sleeper) {
+  std::thread([&app, svc = std::move(svc), sleeper = std::move(sleeper)] {
+    auto_update_task(app, *svc, *sleeper);
+  }).detach();
+}
+
+void start_updater(App& app) {
+  auto svc = std::make_shared<UpdateService>();
+  svc->config = update_build_config;
+  svc->fetch = [](const HttpGet&) { return HttpAnswer{0, {}, "no https transport"}; };
+  svc->executable = startup_executable();
+  svc->restart = [&app, exe = svc->executable] {
+    set_pending_restart(exe);
+    app.shell.request_exit(0);
+  };
+  register_update_commands(app, svc);
+  start_auto_update(app, std::move(svc), std::make_shared<WakeableSleeper>());
+}
+
+}  // namespace vm
