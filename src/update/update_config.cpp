@@ -7,10 +7,11 @@
 namespace vm {
 
 UpdateConfig update_build_config() {
-  UpdateConfig c{VM_UPDATE_URL, VM_UPDATE_PUBKEY, std::string(kAppVersion)};
+  UpdateConfig c{VM_UPDATE_URL, VM_UPDATE_PUBKEY, std::string(kAppVersion), {}};
 #ifdef VM_TEST_BUILD
   if (const char* v = std::getenv("VM_UPDATE_URL")) c.manifest_url = v;
   if (const char* v = std::getenv("VM_UPDATE_PUBKEY")) c.public_key = v;
+  if (const char* v = std::getenv("VM_TEST_CA_FILE")) c.ca_file = v;
 #endif
   return c;
 }

@@ -112,7 +112,7 @@ void start_auto_update(App& app, std::shared_ptr<UpdateService> svc, std::shared
 void start_updater(App& app) {
   auto svc = std::make_shared<UpdateService>();
   svc->config = update_build_config;
-  svc->fetch = [](const HttpGet&) { return HttpAnswer{0, {}, "no https transport"}; };
+  svc->fetch = https_fetch(svc->config().ca_file);
   svc->executable = startup_executable();
   svc->restart = [&app, exe = svc->executable] {
     set_pending_restart(exe);

@@ -2,6 +2,7 @@
 // The updater: asks the manifest address whether a newer version exists, and downloads, verifies and
 // installs its package. Made afresh for each check from the build configuration.
 
+#include <chrono>
 #include <cstddef>
 #include <filesystem>
 #include <functional>
@@ -22,14 +23,16 @@ struct UpdateConfig {
   std::string manifest_url;     // https, path ending in "/latest.json"
   std::string public_key;       // Base64 of the two-line minisign public key file
   std::string current_version;  // the running version
+  std::string ca_file;          // extra trusted certificates (test builds only)
 };
 
-// One GET over https. `error` is set when no answer arrived (no connection, timeout, more than
-// `max_bytes`, a redirect to another scheme); otherwise `status` and `body` hold the answer.
+// One GET over https. `error` is set when no whole answer arrived (no connection, the time limit, more
+// than `max_bytes`, a redirect to another scheme); otherwise `status` and `body` hold the answer.
 struct HttpGet {
   std::string url;
-  std::vector<std::string> headers;  // "Name: value"
+  std::string accept;  // the Accept header
   std::size_t max_bytes = 0;
+  std::chrono::seconds timeout{20};
 };
 struct HttpAnswer {
   long status = 0;
@@ -37,6 +40,10 @@ struct HttpAnswer {
   std::string error;
 };
 using HttpFetch = std::function<HttpAnswer(const HttpGet&)>;
+
+// The fetch of the running program: the shared HTTPS transport (https only, redirects too), with the
+// proxy from the environment and, in test builds, `ca_file` trusted as well.
+[[nodiscard]] HttpFetch https_fetch(std::string ca_file);
 
 struct UpdateCheck {
   std::optional<UpdateOffer> offer;  // a newer version, when there is one

@@ -8,10 +8,13 @@
 #include <chrono>
 #include <condition_variable>
 #include <future>
+#include <map>
+#include <mutex>
 #include <thread>
 
 #include "core_fixture.h"
 #include "lib/actions.h"
+#include "loopback_server.h"
 #include "update_fixture.h"
 
 namespace vm {
@@ -19,45 +22,48 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The update site: files under a directory, answered as the loopback server answers them.
+// The update site: a loopback HTTPS server with a certificate made for the test, reached through the
+// real transport. Paths answer 404 until served.
 class Site {
  public:
-  Site() { fs::create_directories(root()); }
-  [[nodiscard]] fs::path root() const { return dir_.path() / "site"; }
-  [[nodiscard]] std::string url(const std::string& path) const { return "https://127.0.0.1/" + path; }
+  Site()
+      : cert_(test::TestCert::make()),
+        server_([this](const test::HttpRequest& r, test::Conn& c) { answer(r, c); }, &cert_) {}
+  ~Site() { std::filesystem::remove_all(cert_.dir); }
+
+  [[nodiscard]] std::string url(const std::string& path) const { return server_.origin() + "/" + path; }
   void serve(const std::string& path, const std::string& body, int status = 200) {
-    test::put(root() / path, body);
-    if (status != 200)
-      test::put(root() / (path + ".status"), std::to_string(status));
-    else
-      fs::remove(root() / (path + ".status"));
+    std::lock_guard<std::mutex> l(mu_);
+    files_[path] = {status, body};
   }
-  void status(const std::string& path, int status) {
-    fs::remove(root() / path);
-    test::put(root() / (path + ".status"), std::to_string(status));
+  void status(const std::string& path, int status) { serve(path, "", status); }
+  [[nodiscard]] std::string body(const std::string& path) {
+    std::lock_guard<std::mutex> l(mu_);
+    return files_[path].second;
   }
   // The paths requested, with their Accept header ("path\taccept" lines).
-  [[nodiscard]] std::string requests() const { return test::slurp(root() / "requests.log"); }
-
-  HttpFetch fetch() {
-    return [this](const HttpGet& get) {
-      const std::string path = get.url.substr(url("").size());
-      std::string accept;
-      for (const auto& h : get.headers)
-        if (h.rfind("Accept: ", 0) == 0) accept = h.substr(8);
-      std::ofstream(root() / "requests.log", std::ios::app) << "/" << path << "\t" << accept << "\n";
-      HttpAnswer a;
-      a.status = fs::exists(root() / path) ? 200 : 404;
-      if (fs::exists(root() / (path + ".status")))
-        a.status = std::stoi(test::slurp(root() / (path + ".status")));
-      if (fs::exists(root() / path)) a.body = test::slurp(root() / path);
-      if (a.body.size() > get.max_bytes) return HttpAnswer{0, {}, "answer too large"};
-      return a;
-    };
+  [[nodiscard]] std::string requests() const {
+    std::string out;
+    for (const auto& r : server_.requests()) out += r.target + "\t" + r.header("Accept").value_or("") + "\n";
+    return out;
   }
+  [[nodiscard]] HttpFetch fetch() const { return https_fetch(cert_.cert_file); }
 
  private:
-  test::TempDir dir_;
+  void answer(const test::HttpRequest& r, test::Conn& c) {
+    std::pair<int, std::string> file{404, ""};
+    {
+      std::lock_guard<std::mutex> l(mu_);
+      if (auto it = files_.find(r.target.substr(1)); it != files_.end()) file = it->second;
+    }
+    c.write(file.first == 204 ? "HTTP/1.1 204 No Content\r\nConnection: close\r\n\r\n"
+                              : test::http_answer(file.first, file.second, {}));
+  }
+
+  test::TestCert cert_;
+  std::mutex mu_;
+  std::map<std::string, std::pair<int, std::string>> files_;
+  test::LoopbackServer server_;
 };
 
 class UpdateFlow : public test::CoreTest {
@@ -69,7 +75,7 @@ class UpdateFlow : public test::CoreTest {
     test::put(exe_, kOldProgram);
     svc_ = std::make_shared<UpdateService>();
     svc_->config = [this] {
-      return UpdateConfig{site_.url("latest.json"), test::key_config("test"), "0.1.0"};
+      return UpdateConfig{site_.url("latest.json"), test::key_config("test"), "0.1.0", {}};
     };
     svc_->fetch = site_.fetch();
     svc_->executable = exe_;
@@ -81,11 +87,16 @@ class UpdateFlow : public test::CoreTest {
   void publish(const std::string& version, const std::string& bytes = "new program 1.2.0",
                const std::string& key = "test") {
     site_.serve("pkg", bytes);
-    const std::string sig = test::minisign_sign(site_.root() / "pkg", key, "version:" + version);
+    const std::string sig = sign(bytes, key, "version:" + version);
     ASSERT_FALSE(sig.empty());
     site_.serve("latest.json", R"({"version":")" + version + R"(","platforms":{")" +
                                    std::string(update_platform()) + R"(":{"url":")" + site_.url("pkg") +
                                    R"(","signature":")" + test::to_base64(sig) + R"("}}})");
+  }
+  std::string sign(const std::string& bytes, const std::string& key, const std::string& comment,
+                   bool legacy = false) {
+    test::put(work_.path() / "pkg", bytes);
+    return test::minisign_sign(work_.path() / "pkg", key, comment, legacy);
   }
   std::vector<std::pair<std::string, std::string>> notes() { return shell_.notifications(); }
   bool tray_has_update(const std::string& text) {
@@ -111,6 +122,7 @@ class UpdateFlow : public test::CoreTest {
 
   static constexpr const char* kOldProgram = "old program 0.1.0";
   Site site_;
+  test::TempDir work_;
   test::TempDir exe_dir_;
   fs::path exe_;
   std::shared_ptr<UpdateService> svc_;
@@ -157,6 +169,9 @@ TEST_F(UpdateFlow, NoUpdateClearsAndAFailedCheckChangesNothing) {
 
   site_.serve("latest.json", "not json");
   EXPECT_EQ(check_update(*app_, *svc_, true).error, "The update manifest is not a JSON object");
+  site_.serve("latest.json", R"({"version":"1.3.0","notes":")" + std::string(1 << 20, 'x') + "\"}");
+  EXPECT_EQ(check_update(*app_, *svc_, true).error,
+            "Could not check for updates: the answer was cut off or is too large");
   EXPECT_EQ(rt().update, "1.2.0");
 
   site_.status("latest.json", 204);
@@ -221,7 +236,7 @@ TEST_F(UpdateFlow, ABadPackageLeavesTheProgramAsItWas) {
       {"legacy signature",
        [&] {
          publish("1.2.0");
-         const std::string legacy = test::minisign_sign(site_.root() / "pkg", "test", "x", true);
+         const std::string legacy = sign(site_.body("pkg"), "test", "x", true);
          site_.serve("latest.json", R"({"version":"1.2.0","platforms":{")" + std::string(update_platform()) +
                                         R"(":{"url":")" + site_.url("pkg") + R"(","signature":")" +
                                         test::to_base64(legacy) + R"("}}})");
@@ -256,11 +271,11 @@ TEST_F(UpdateFlow, NoUpdateInstallsNothingAndSaysNothing) {
   EXPECT_EQ(restarts_, 0);
 
   svc_->config = [] {
-    return UpdateConfig{"https://127.0.0.1/feed.json", test::key_config("test"), "0.1.0"};
+    return UpdateConfig{"https://127.0.0.1/feed.json", test::key_config("test"), "0.1.0", {}};
   };
   EXPECT_EQ(install_update(*app_, *svc_),
             "The update address of this build must be https and end in /latest.json");
-  svc_->config = [] { return UpdateConfig{"https://127.0.0.1/latest.json", "", "0.1.0"}; };
+  svc_->config = [] { return UpdateConfig{"https://127.0.0.1/latest.json", "", "0.1.0", {}}; };
   EXPECT_EQ(install_update(*app_, *svc_), "Updates are not set up in this build");
   EXPECT_TRUE(shell_.events().empty());
 }
