@@ -20,9 +20,10 @@ read -r -t 10 _ <&"${FAKE[0]}" || { echo "update e2e: the fake desktop service d
 keys="$E2E_HERE/../fixtures/update"
 site="$E2E_WORK/site"
 mkdir -p "$site"
-coproc SITE { exec "$E2E_BUILD/vm_update_site" "$site"; }
-e2e_pids+=($SITE_PID)
-read -r -t 20 port cert <&"${SITE[0]}" || { echo "update e2e: the update site did not start"; exit 1; }
+"$E2E_BUILD/vm_update_site" "$site" > "$E2E_WORK/site.out" &
+e2e_pids+=($!)
+wait_for 20 test -s "$E2E_WORK/site.out" || { echo "update e2e: the update site did not start"; exit 1; }
+read -r port cert < "$E2E_WORK/site.out"
 export VM_UPDATE_URL="https://127.0.0.1:$port/latest.json"
 export VM_UPDATE_PUBKEY
 VM_UPDATE_PUBKEY=$(base64 -w0 "$keys/test.pub")
