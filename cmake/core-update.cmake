@@ -5,8 +5,6 @@ set(VM_UPDATE_PUBKEY "" CACHE STRING
   "Base64 of the two-line minisign public key file that update packages are signed with (empty: no updates)")
 
 pkg_check_modules(VM_SODIUM REQUIRED IMPORTED_TARGET libsodium)
-file(GLOB VM_UPDATE_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/update/*.cpp)
-target_sources(velmora_core PRIVATE ${VM_UPDATE_SOURCES})
 target_link_libraries(velmora_core PRIVATE PkgConfig::VM_SODIUM)
 set_source_files_properties(${PROJECT_SOURCE_DIR}/src/update/update_config.cpp PROPERTIES COMPILE_DEFINITIONS
   "VM_UPDATE_URL=\"${VM_UPDATE_URL}\";VM_UPDATE_PUBKEY=\"${VM_UPDATE_PUBKEY}\"")

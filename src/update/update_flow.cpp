@@ -1,15 +1,12 @@
 #include "update/update_flow.h"
 
+#include <system_error>
 #include <thread>
 #include <utility>
 
-#include "lib/app.h"
-#include "lib/commands.h"
-#include "lib/events.h"
-#include "lib/hooks.h"
-#include "lib/texts.h"
-#include "update/restart.h"
-#include "update/update_config.h"
+#include "core/app.h"
+#include "core/events.h"
+#include "core/texts.h"
 
 namespace vm {
 
@@ -21,12 +18,6 @@ UpdateCheck ask(UpdateService& svc, std::optional<Updater>& updater) {
   if (auto* err = std::get_if<std::string>(&made)) return {std::nullopt, std::move(*err)};
   updater.emplace(std::move(std::get<Updater>(made)));
   return updater->check();
-}
-
-// Runs `work` on a thread of its own and answers the call with its result.
-template <class Work>
-void run_task(App& app, CommandCall call, Work work) {
-  std::thread([&app, call = std::move(call), work = std::move(work)]() mutable { work(app, call); }).detach();
 }
 
 }  // namespace
@@ -48,7 +39,7 @@ CheckAnswer check_update(App& app, UpdateService& svc, bool notify) {
     const std::string body = replace_all(tr(app_lang(app), "update_ready"), "{v}", *version);
     show_notification(app, "Velmora", body);
   }
-  rebuild_tray_menu(app);
+  if (app.up.rebuild_tray_menu) app.up.rebuild_tray_menu(app);
   emit_state(app);
   return {std::move(version), std::nullopt};
 }
@@ -73,27 +64,6 @@ std::optional<std::string> install_update(App& app, UpdateService& svc) {
   return error;
 }
 
-void register_update_commands(App& app, std::shared_ptr<UpdateService> svc) {
-  app.task_commands["update_check"] = [svc](App& a, CommandCall call) {
-    run_task(a, std::move(call), [svc](App& app2, CommandCall& c) {
-      const CheckAnswer r = check_update(app2, *svc, false);
-      if (r.error)
-        c.respond(reply_err(*r.error));
-      else
-        c.respond(reply_ok(r.version ? nlohmann::json(*r.version) : nlohmann::json(nullptr)));
-    });
-  };
-  app.task_commands["update_install"] = [svc](App& a, CommandCall call) {
-    run_task(a, std::move(call), [svc](App& app2, CommandCall& c) {
-      // After a successful install the restart is under way; the answer may or may not arrive first.
-      if (auto err = install_update(app2, *svc))
-        c.respond(reply_err(*err));
-      else
-        c.respond(reply_ok(nullptr));
-    });
-  };
-}
-
 void auto_update_task(App& app, UpdateService& svc, Sleeper& sleeper) {
   if (!sleeper.sleep_secs(10)) return;
   for (;;) {
@@ -104,22 +74,13 @@ void auto_update_task(App& app, UpdateService& svc, Sleeper& sleeper) {
 }
 
 void start_auto_update(App& app, std::shared_ptr<UpdateService> svc, std::shared_ptr<Sleeper> sleeper) {
-  std::thread([&app, svc = std::move(svc), sleeper = std::move(sleeper)] {
-    auto_update_task(app, *svc, *sleeper);
-  }).detach();
-}
-
-void start_updater(App& app) {
-  auto svc = std::make_shared<UpdateService>();
-  svc->config = update_build_config;
-  svc->fetch = https_fetch(svc->config().ca_file);
-  svc->executable = startup_executable();
-  svc->restart = [&app, exe = svc->executable] {
-    set_pending_restart(exe);
-    app.shell.request_exit(0);
-  };
-  register_update_commands(app, svc);
-  start_auto_update(app, std::move(svc), std::make_shared<WakeableSleeper>());
+  try {
+    std::thread([&app, svc = std::move(svc), sleeper = std::move(sleeper)] {
+      auto_update_task(app, *svc, *sleeper);
+    }).detach();
+  } catch (const std::system_error&) {
+    // No background check this run; the commands still work.
+  }
 }
 
 }  // namespace vm

@@ -1,6 +1,6 @@
 #pragma once
 // Update check and install for the running application: what is stored and shown when a check finds a
-// version, the install and restart, the two commands and the background task.
+// version, the install and restart, and the background task.
 
 #include <atomic>
 #include <filesystem>
@@ -40,18 +40,11 @@ struct CheckAnswer {
 // asked for; else the error text.
 [[nodiscard]] std::optional<std::string> install_update(App& app, UpdateService& svc);
 
-// Registers the commands update_check and update_install (each runs on a thread of its own).
-void register_update_commands(App& app, std::shared_ptr<UpdateService> svc);
-
 // The background check: waits 10 s, then forever checks (with a notification) while the General member
 // auto_update is on and waits 21600 s. Ends only when the sleeper is stopped.
 void auto_update_task(App& app, UpdateService& svc, Sleeper& sleeper);
 
 // Starts auto_update_task on a detached thread of its own.
 void start_auto_update(App& app, std::shared_ptr<UpdateService> svc, std::shared_ptr<Sleeper> sleeper);
-
-// Sets up the updater of the running program from the build configuration: the commands, and the
-// background task. Call startup_executable() first thing in the process (see restart.h).
-void start_updater(App& app);
 
 }  // namespace vm

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "lib/version.h"
+#include "core/version.h"
 #include "platform/linux/https.h"
 #include "update/installer.h"
 

@@ -14,6 +14,8 @@
 
 #include "core_fixture.h"
 #include "lib/actions.h"
+#include "lib/update_commands.h"
+#include "tray/tray.h"
 #include "loopback_server.h"
 #include "update_fixture.h"
 
@@ -71,6 +73,7 @@ class UpdateFlow : public test::CoreTest {
   void SetUp() override {
     CoreTest::SetUp();
     shell_.create_tray({}, "Velmora");
+    app_->up.rebuild_tray_menu = [](App& a) { rebuild_tray_menu(a); };
     exe_ = exe_dir_.path() / "velmora";
     test::put(exe_, kOldProgram);
     svc_ = std::make_shared<UpdateService>();
