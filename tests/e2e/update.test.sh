@@ -8,14 +8,7 @@ e2e_init "$@"
 shift || true
 start_session 1280x800
 
-tools="$E2E_WORK/tools"
-mkdir -p "$tools"
-cc -O1 -o "$tools/fake_desktop" "$E2E_HERE/tools/fake_desktop.c" $(pkg-config --cflags --libs gio-2.0) || exit 1
-desk_log="$E2E_WORK/desktop.log"
-: > "$desk_log"
-coproc FAKE { exec "$tools/fake_desktop" "$desk_log"; }
-e2e_pids+=($FAKE_PID)
-read -r -t 10 _ <&"${FAKE[0]}" || { echo "update e2e: the fake desktop service did not start"; exit 1; }
+start_fake_desktop || { echo "update e2e: the fake desktop service did not start"; exit 1; }
 
 keys="$E2E_HERE/../fixtures/update"
 site="$E2E_WORK/site"
