@@ -1,7 +1,7 @@
 # Velmora: make run | make test | make bench | make fuzz | make install | make deb
 BUILD    ?= build
 JOBS     ?= $(shell nproc)
-CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVM_WERROR=ON
+CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVM_WERROR=ON -DVM_TEST_BUILD=ON
 # make install: where to (DESTDIR, when set, is put in front of every path, for staging)
 PREFIX   ?= /usr/local
 

@@ -158,8 +158,11 @@ void act(App& app, std::string_view name) {
     set_clocks(app, false);
   } else if (name == "snooze") {
     snooze(app);
+  } else if (name == "update") {
+    // The install runs as a task of its own, like the command; its outcome is dropped.
+    if (auto it = app.task_commands.find("update_install"); it != app.task_commands.end())
+      it->second(app, CommandCall{"", "update_install", "{}", [](const std::string&) {}});
   }
-  // "update" (installing an available update) is routed here by the update flow.
   rebuild_tray_menu(app);
 }
 

@@ -12,8 +12,10 @@
 #include "lib/run_events.h"
 #include "lib/shortcuts.h"
 #include "lib/tick.h"
+#include "lib/update_commands.h"
 #include "settings/settings_file.h"
 #include "tray/tray.h"
+#include "update/restart.h"
 #include "wins/desk_windows.h"
 #include "wins/main_window.h"
 #include "wins/mini_window.h"
@@ -58,6 +60,7 @@ std::unique_ptr<App> setup(Shell& shell, const Clock& clock, const SetupOptions&
     error = "cannot start the tick thread";
     return nullptr;
   }
+  start_updater(*app);
   return app;
 }
 
@@ -130,12 +133,14 @@ void CoreHandler::on_quit_signal() {
 
 int run(Shell& shell, int argc, char** argv) {
   static SystemClock clock;
+  (void)startup_executable();  // before an update can replace the file
   SetupOptions opts;
   for (int i = 0; i < argc; ++i) opts.args.emplace_back(argv[i] ? argv[i] : "");
   // The handler and App live until the process ends; worker threads hold references to them.
   auto* handler = new CoreHandler(shell, clock, std::move(opts));
   const std::optional<int> code = shell.run_loop(*handler);
   if (!code) std::fputs("Velmora을 시작하지 못했어요\n", stderr);
+  if (code) exec_pending_restart();  // an installed update comes up in place of this process
   std::fflush(nullptr);
   std::_Exit(code ? *code : 1);
 }

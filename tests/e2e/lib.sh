@@ -4,6 +4,7 @@
 #   e2e_init "$@"                     # the build dir, a session bus (re-executes inside one), work dir
 #   start_session                     # Xvfb -noreset + openbox on a free display
 #   new_home NAME [SETTINGS_JSON]     # private HOME/XDG_* with that settings.json
+#   start_fake_desktop                # fake notification/screen-saver service; calls in $desk_log
 #   start_app [ARGS...]               # the binary in the background; its log is $HOME/app.log
 #   wid=$(wait_for_window ROLE [SECS])  # a mapped window whose X11 role is the window label
 #   screenshot WID NAME               # tests/e2e/artifacts/NAME.png
@@ -75,6 +76,19 @@ new_home() {
   chmod 700 "$XDG_RUNTIME_DIR"
   if [ -n "${2:-}" ]; then printf '%s' "$2" > "$XDG_CONFIG_HOME/velmora/settings.json"; fi
 }
+# start_fake_desktop: the fake notification and screen-saver service (tools/fake_desktop.c) on the
+# session bus; what it is asked goes to $desk_log, one line per call.
+start_fake_desktop() {
+  mkdir -p "$E2E_WORK/tools"
+  cc -O1 -o "$E2E_WORK/tools/fake_desktop" "$E2E_HERE/tools/fake_desktop.c" \
+    $(pkg-config --cflags --libs gio-2.0) || return 1
+  desk_log="$E2E_WORK/desktop.log"
+  : > "$desk_log"
+  coproc FAKE { exec "$E2E_WORK/tools/fake_desktop" "$desk_log"; }
+  e2e_pids+=($FAKE_PID)
+  read -r -t 10 _ <&"${FAKE[0]}"
+}
+
 settings_file() { echo "$XDG_CONFIG_HOME/velmora/settings.json"; }
 
 start_app() {

@@ -11,14 +11,8 @@ start_session 1280x800
 
 tools="$E2E_WORK/tools"
 mkdir -p "$tools"
-cc -O1 -o "$tools/fake_desktop" "$E2E_HERE/tools/fake_desktop.c" $(pkg-config --cflags --libs gio-2.0) || exit 1
 cc -O1 -o "$tools/grab_key" "$E2E_HERE/tools/grab_key.c" -lX11 || exit 1
-
-desk_log="$E2E_WORK/desktop.log"
-: > "$desk_log"
-coproc FAKE { exec "$tools/fake_desktop" "$desk_log"; }
-e2e_pids+=($FAKE_PID)
-read -r -t 10 _ <&"${FAKE[0]}" || { echo "tick e2e: the fake desktop service did not start"; exit 1; }
+start_fake_desktop || { echo "tick e2e: the fake desktop service did not start"; exit 1; }
 
 E2E_TEST_APP="$E2E_BUILD/velmora-e2e"
 

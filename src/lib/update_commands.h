@@ -1,0 +1,20 @@
+#pragma once
+// The updater of the running program: the commands update_check and update_install, and the
+// background check.
+
+#include <memory>
+
+#include "update/update_flow.h"
+
+namespace vm {
+
+struct App;
+
+// Registers update_check and update_install in app.task_commands; each call runs on a thread of its own.
+void register_update_commands(App& app, std::shared_ptr<UpdateService> svc);
+
+// Sets up the updater from the build configuration: the commands, and the background task. The
+// program to replace is the one startup_executable() read at start-up.
+void start_updater(App& app);
+
+}  // namespace vm

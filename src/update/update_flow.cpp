@@ -1,0 +1,86 @@
+#include "update/update_flow.h"
+
+#include <system_error>
+#include <thread>
+#include <utility>
+
+#include "core/app.h"
+#include "core/events.h"
+#include "core/texts.h"
+
+namespace vm {
+
+namespace {
+
+// Makes the updater and asks it; the offer, or the error text.
+UpdateCheck ask(UpdateService& svc, std::optional<Updater>& updater) {
+  auto made = Updater::make(svc.config(), svc.fetch);
+  if (auto* err = std::get_if<std::string>(&made)) return {std::nullopt, std::move(*err)};
+  updater.emplace(std::move(std::get<Updater>(made)));
+  return updater->check();
+}
+
+}  // namespace
+
+CheckAnswer check_update(App& app, UpdateService& svc, bool notify) {
+  std::optional<Updater> updater;
+  UpdateCheck found = ask(svc, updater);
+  if (!found.error.empty()) return {std::nullopt, std::move(found.error)};
+  std::optional<std::string> version;
+  if (found.offer) version = found.offer->version;
+
+  // Read and set in one hold, so two checks at once cannot both announce the same version.
+  const bool is_new = app.rt.with([&](RtState& rt) {
+    const bool fresh = version && rt.update != version;
+    rt.update = version;
+    return fresh;
+  });
+  if (is_new && notify) {
+    const std::string body = replace_all(tr(app_lang(app), "update_ready"), "{v}", *version);
+    show_notification(app, "Velmora", body);
+  }
+  if (app.up.rebuild_tray_menu) app.up.rebuild_tray_menu(app);
+  emit_state(app);
+  return {std::move(version), std::nullopt};
+}
+
+std::optional<std::string> install_update(App& app, UpdateService& svc) {
+  if (svc.installing.exchange(true)) return std::string("An update is already being installed");
+  std::optional<Updater> updater;
+  UpdateCheck found = ask(svc, updater);
+  std::optional<std::string> error;
+  if (!found.error.empty()) {
+    error = std::move(found.error);
+  } else if (found.offer) {
+    emit_desk(app, nlohmann::json{{"t", "updating"}});
+    error = updater->install(*found.offer, svc.executable);
+    if (!error) {
+      app.save();
+      svc.restart();  // `installing` stays set: nothing more is installed before the restart
+      return std::nullopt;
+    }
+  }
+  svc.installing = false;
+  return error;
+}
+
+void auto_update_task(App& app, UpdateService& svc, Sleeper& sleeper) {
+  if (!sleeper.sleep_secs(10)) return;
+  for (;;) {
+    const bool on = app.settings.with([](const Settings& s) { return s.general.auto_update; });
+    if (on) (void)check_update(app, svc, true);
+    if (!sleeper.sleep_secs(21600)) return;
+  }
+}
+
+void start_auto_update(App& app, std::shared_ptr<UpdateService> svc, std::shared_ptr<Sleeper> sleeper) {
+  try {
+    std::thread([&app, svc = std::move(svc), sleeper = std::move(sleeper)] {
+      auto_update_task(app, *svc, *sleeper);
+    }).detach();
+  } catch (const std::system_error&) {
+    // No background check this run; the commands still work.
+  }
+}
+
+}  // namespace vm

@@ -1,0 +1,50 @@
+#pragma once
+// Update check and install for the running application: what is stored and shown when a check finds a
+// version, the install and restart, and the background task.
+
+#include <atomic>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "update/sleeper.h"
+#include "update/updater.h"
+
+namespace vm {
+
+struct App;
+
+// What the update flow needs from the running program.
+struct UpdateService {
+  std::function<UpdateConfig()> config = [] { return UpdateConfig{}; };  // read afresh for each updater
+  HttpFetch fetch;
+  std::filesystem::path executable;     // the program to replace, as it was at start-up
+  std::function<void()> restart;        // ends the process and launches `executable` again
+  std::atomic<bool> installing{false};  // installs run one at a time; stays set once one succeeded
+};
+
+struct CheckAnswer {
+  std::optional<std::string> version;  // the newer version found
+  std::optional<std::string> error;
+};
+
+// Asks for an update. On success stores the version found (or clears it) in the running state, shows
+// a notification when `notify` is on and the version was not known before, rebuilds the tray menu and
+// sends "state". A failure changes nothing.
+[[nodiscard]] CheckAnswer check_update(App& app, UpdateService& svc, bool notify);
+
+// Installs the update there is, if any: "updating" to the pages, download, verification, replacement,
+// the settings saved and the restart asked for. Nothing when there was no update or the restart was
+// asked for; else the error text.
+[[nodiscard]] std::optional<std::string> install_update(App& app, UpdateService& svc);
+
+// The background check: waits 10 s, then forever checks (with a notification) while the General member
+// auto_update is on and waits 21600 s. Ends only when the sleeper is stopped.
+void auto_update_task(App& app, UpdateService& svc, Sleeper& sleeper);
+
+// Starts auto_update_task on a detached thread of its own.
+void start_auto_update(App& app, std::shared_ptr<UpdateService> svc, std::shared_ptr<Sleeper> sleeper);
+
+}  // namespace vm

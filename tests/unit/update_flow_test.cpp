@@ -1,0 +1,373 @@
+// The update flow of the running application against a loopback update site: what a check stores and
+// shows, what an install downloads, verifies, replaces and restarts, the two commands, the "update"
+// action and the background task.
+#include "update/update_flow.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <future>
+#include <map>
+#include <mutex>
+#include <thread>
+
+#include "core_fixture.h"
+#include "lib/actions.h"
+#include "lib/update_commands.h"
+#include "tray/tray.h"
+#include "loopback_server.h"
+#include "update_fixture.h"
+
+namespace vm {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The update site: a loopback HTTPS server with a certificate made for the test, reached through the
+// real transport. Paths answer 404 until served.
+class Site {
+ public:
+  Site()
+      : cert_(test::TestCert::make()),
+        server_([this](const test::HttpRequest& r, test::Conn& c) { answer(r, c); }, &cert_) {}
+  ~Site() { std::filesystem::remove_all(cert_.dir); }
+
+  [[nodiscard]] std::string url(const std::string& path) const { return server_.origin() + "/" + path; }
+  void serve(const std::string& path, const std::string& body, int status = 200) {
+    std::lock_guard<std::mutex> l(mu_);
+    files_[path] = {status, body};
+  }
+  void status(const std::string& path, int status) { serve(path, "", status); }
+  [[nodiscard]] std::string body(const std::string& path) {
+    std::lock_guard<std::mutex> l(mu_);
+    return files_[path].second;
+  }
+  // The paths requested, with their Accept header ("path\taccept" lines).
+  [[nodiscard]] std::string requests() const {
+    std::string out;
+    for (const auto& r : server_.requests()) out += r.target + "\t" + r.header("Accept").value_or("") + "\n";
+    return out;
+  }
+  [[nodiscard]] HttpFetch fetch() const { return https_fetch(cert_.cert_file); }
+
+ private:
+  void answer(const test::HttpRequest& r, test::Conn& c) {
+    std::pair<int, std::string> file{404, ""};
+    {
+      std::lock_guard<std::mutex> l(mu_);
+      if (auto it = files_.find(r.target.substr(1)); it != files_.end()) file = it->second;
+    }
+    c.write(file.first == 204 ? "HTTP/1.1 204 No Content\r\nConnection: close\r\n\r\n"
+                              : test::http_answer(file.first, file.second, {}));
+  }
+
+  test::TestCert cert_;
+  std::mutex mu_;
+  std::map<std::string, std::pair<int, std::string>> files_;
+  test::LoopbackServer server_;
+};
+
+class UpdateFlow : public test::CoreTest {
+ protected:
+  void SetUp() override {
+    CoreTest::SetUp();
+    shell_.create_tray({}, "Velmora");
+    app_->up.rebuild_tray_menu = [](App& a) { rebuild_tray_menu(a); };
+    exe_ = exe_dir_.path() / "velmora";
+    test::put(exe_, kOldProgram);
+    svc_ = std::make_shared<UpdateService>();
+    svc_->config = [this] {
+      return UpdateConfig{site_.url("latest.json"), test::key_config("test"), "0.1.0", {}};
+    };
+    svc_->fetch = site_.fetch();
+    svc_->executable = exe_;
+    svc_->restart = [this] { restarts_++; };
+    register_update_commands(*app_, svc_);
+  }
+
+  // Publishes `version` with a package of `bytes`, signed with `key`.
+  void publish(const std::string& version, const std::string& bytes = "new program 1.2.0",
+               const std::string& key = "test") {
+    site_.serve("pkg", bytes);
+    const std::string sig = sign(bytes, key, "version:" + version);
+    ASSERT_FALSE(sig.empty());
+    site_.serve("latest.json", R"({"version":")" + version + R"(","platforms":{")" +
+                                   std::string(update_platform()) + R"(":{"url":")" + site_.url("pkg") +
+                                   R"(","signature":")" + test::to_base64(sig) + R"("}}})");
+  }
+  std::string sign(const std::string& bytes, const std::string& key, const std::string& comment,
+                   bool legacy = false) {
+    test::put(work_.path() / "pkg", bytes);
+    return test::minisign_sign(work_.path() / "pkg", key, comment, legacy);
+  }
+  std::vector<std::pair<std::string, std::string>> notes() { return shell_.notifications(); }
+  bool tray_has_update(const std::string& text) {
+    for (const auto& it : shell_.tray_menu())
+      if (it.id == "update") return it.text == text;
+    return false;
+  }
+  // The exe's directory holds only the exe.
+  bool exe_alone() {
+    int n = 0;
+    for ([[maybe_unused]] const auto& e : fs::directory_iterator(exe_dir_.path())) ++n;
+    return n == 1;
+  }
+  // Runs a task command and waits for its answer.
+  std::string call_task(const std::string& cmd) {
+    std::promise<std::string> answer;
+    invoke_handler(*app_,
+                   CommandCall{"main", cmd, "{}", [&](std::string r) { answer.set_value(std::move(r)); }});
+    auto f = answer.get_future();
+    if (f.wait_for(std::chrono::seconds(20)) != std::future_status::ready) return "<no answer>";
+    return f.get();
+  }
+
+  static constexpr const char* kOldProgram = "old program 0.1.0";
+  Site site_;
+  test::TempDir work_;
+  test::TempDir exe_dir_;
+  fs::path exe_;
+  std::shared_ptr<UpdateService> svc_;
+  std::atomic<int> restarts_{0};
+};
+
+TEST_F(UpdateFlow, AFoundVersionIsStoredShownAndAnnouncedOnce) {
+  publish("1.2.0");
+  const CheckAnswer first = check_update(*app_, *svc_, true);
+  EXPECT_EQ(first.version, "1.2.0");
+  EXPECT_EQ(first.error, std::nullopt);
+  EXPECT_EQ(rt().update, "1.2.0");
+  EXPECT_TRUE(tray_has_update("Install update (1.2.0)"));
+  ASSERT_EQ(notes().size(), 1u);
+  EXPECT_EQ(notes()[0].first, "Velmora");
+  EXPECT_EQ(notes()[0].second, "Version 1.2.0 is available. Install it from the tray menu or settings");
+  ASSERT_FALSE(desk_payloads().empty());
+  EXPECT_NE(desk_payloads().back().find(R"("t":"state")"), std::string::npos);
+  EXPECT_NE(desk_payloads().back().find(R"("update":"1.2.0")"), std::string::npos);
+
+  // The same version again: no second notification. A newer one: announced.
+  EXPECT_EQ(check_update(*app_, *svc_, true).version, "1.2.0");
+  EXPECT_EQ(notes().size(), 1u);
+  publish("1.3.0");
+  EXPECT_EQ(check_update(*app_, *svc_, true).version, "1.3.0");
+  ASSERT_EQ(notes().size(), 2u);
+  EXPECT_EQ(notes()[1].second, "Version 1.3.0 is available. Install it from the tray menu or settings");
+  EXPECT_TRUE(tray_has_update("Install update (1.3.0)"));
+  EXPECT_EQ(site_.requests().find("application/octet-stream"),
+            std::string::npos);  // a check downloads nothing
+}
+
+TEST_F(UpdateFlow, NoUpdateClearsAndAFailedCheckChangesNothing) {
+  publish("1.2.0");
+  ASSERT_EQ(check_update(*app_, *svc_, false).version, "1.2.0");
+  EXPECT_TRUE(notes().empty());  // notify off: stored and shown, not announced
+
+  site_.status("latest.json", 500);
+  shell_.clear_calls();
+  const CheckAnswer failed = check_update(*app_, *svc_, true);
+  EXPECT_EQ(failed.error, "Update check failed with status: 500");
+  EXPECT_EQ(rt().update, "1.2.0");
+  EXPECT_TRUE(shell_.calls().empty());  // no tray rebuild, no event, no notification
+
+  site_.serve("latest.json", "not json");
+  EXPECT_EQ(check_update(*app_, *svc_, true).error, "The update manifest is not a JSON object");
+  site_.serve("latest.json", R"({"version":"1.3.0","notes":")" + std::string(1 << 20, 'x') + "\"}");
+  EXPECT_EQ(check_update(*app_, *svc_, true).error,
+            "Could not check for updates: the answer was cut off or is too large");
+  EXPECT_EQ(rt().update, "1.2.0");
+
+  site_.status("latest.json", 204);
+  const CheckAnswer none = check_update(*app_, *svc_, true);
+  EXPECT_EQ(none.version, std::nullopt);
+  EXPECT_EQ(none.error, std::nullopt);
+  EXPECT_EQ(rt().update, std::nullopt);
+  EXPECT_FALSE(tray_has_update("Install update (1.2.0)"));
+
+  publish("0.1.0");  // the running version: no update
+  EXPECT_EQ(check_update(*app_, *svc_, true).version, std::nullopt);
+  EXPECT_TRUE(notes().empty());
+}
+
+TEST_F(UpdateFlow, TheCheckCommandAnswersTheVersionOrNullWithoutANotification) {
+  EXPECT_EQ(call_task("update_check"), R"({"err":"Update check failed with status: 404"})");
+  publish("1.2.0");
+  EXPECT_EQ(call_task("update_check"), R"({"ok":"1.2.0"})");
+  EXPECT_TRUE(notes().empty());
+  EXPECT_EQ(rt().update, "1.2.0");
+  site_.status("latest.json", 204);
+  EXPECT_EQ(call_task("update_check"), R"({"ok":null})");
+}
+
+TEST_F(UpdateFlow, AGoodPackageReplacesTheProgramSavesAndRestarts) {
+  publish("1.2.0", "new program 1.2.0");
+  EXPECT_EQ(call_task("update_install"), R"({"ok":null})");
+  EXPECT_EQ(test::slurp(exe_), "new program 1.2.0");
+  EXPECT_TRUE(exe_alone());
+  EXPECT_EQ(restarts_, 1);
+  EXPECT_NE(file(), "");  // the settings were saved before the restart
+  EXPECT_NE(site_.requests().find("/pkg\tapplication/octet-stream"), std::string::npos);
+  ASSERT_FALSE(desk_payloads().empty());
+  EXPECT_EQ(desk_payloads().front(), R"({"t":"updating"})");
+  EXPECT_EQ(rt().update, std::nullopt);  // an install neither reads nor writes the stored version
+
+  // A restart is under way: nothing more is installed.
+  EXPECT_EQ(install_update(*app_, *svc_), "An update is already being installed");
+  EXPECT_EQ(restarts_, 1);
+}
+
+TEST_F(UpdateFlow, ABadPackageLeavesTheProgramAsItWas) {
+  struct Case {
+    const char* name;
+    std::function<void()> prepare;
+    std::string error;
+  } cases[] = {
+      {"404 on the package",
+       [&] {
+         publish("1.2.0");
+         site_.status("pkg", 404);
+       },
+       "Download request failed with status: 404"},
+      {"signed by another key", [&] { publish("1.2.0", "new program", "other"); },
+       "The update was signed with another key"},
+      {"package changed after signing",
+       [&] {
+         publish("1.2.0", "new program 1.2.0");
+         site_.serve("pkg", "new program 1.2.1");
+       },
+       "The update signature does not match the package"},
+      {"legacy signature",
+       [&] {
+         publish("1.2.0");
+         const std::string legacy = sign(site_.body("pkg"), "test", "x", true);
+         site_.serve("latest.json", R"({"version":"1.2.0","platforms":{")" + std::string(update_platform()) +
+                                        R"(":{"url":")" + site_.url("pkg") + R"(","signature":")" +
+                                        test::to_base64(legacy) + R"("}}})");
+       },
+       "The update signature uses the legacy minisign form, which is not accepted"},
+      {"http package address",
+       [&] {
+         site_.serve("latest.json", R"({"version":"1.2.0","platforms":{")" + std::string(update_platform()) +
+                                        R"(":{"url":"http://127.0.0.1/pkg","signature":"QQ=="}}})");
+       },
+       "The update package address is not https"},
+  };
+  for (const auto& c : cases) {
+    c.prepare();
+    shell_.clear_events();
+    EXPECT_EQ(call_task("update_install"), reply_err(c.error)) << c.name;
+    EXPECT_EQ(test::slurp(exe_), kOldProgram) << c.name;
+    EXPECT_TRUE(exe_alone()) << c.name;
+    EXPECT_EQ(restarts_, 0) << c.name;
+  }
+  // And then a good one still installs: a failure does not block later installs.
+  publish("1.2.0");
+  EXPECT_EQ(install_update(*app_, *svc_), std::nullopt);
+  EXPECT_EQ(restarts_, 1);
+}
+
+TEST_F(UpdateFlow, NoUpdateInstallsNothingAndSaysNothing) {
+  site_.status("latest.json", 204);
+  EXPECT_EQ(call_task("update_install"), R"({"ok":null})");
+  EXPECT_TRUE(shell_.events().empty());
+  EXPECT_EQ(test::slurp(exe_), kOldProgram);
+  EXPECT_EQ(restarts_, 0);
+
+  svc_->config = [] {
+    return UpdateConfig{"https://127.0.0.1/feed.json", test::key_config("test"), "0.1.0", {}};
+  };
+  EXPECT_EQ(install_update(*app_, *svc_),
+            "The update address of this build must be https and end in /latest.json");
+  svc_->config = [] { return UpdateConfig{"https://127.0.0.1/latest.json", "", "0.1.0", {}}; };
+  EXPECT_EQ(install_update(*app_, *svc_), "Updates are not set up in this build");
+  EXPECT_TRUE(shell_.events().empty());
+}
+
+TEST_F(UpdateFlow, TheUpdateActionInstallsInTheBackground) {
+  publish("1.2.0");
+  act(*app_, "update");
+  for (int i = 0; i < 200 && restarts_ == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(restarts_, 1);
+  EXPECT_EQ(test::slurp(exe_), "new program 1.2.0");
+}
+
+// A sleeper that records each wait and lets it end only when the test says so.
+class StepSleeper final : public Sleeper {
+ public:
+  bool sleep_secs(std::uint64_t secs) override {
+    std::unique_lock<std::mutex> l(mu_);
+    waits_.push_back(secs);
+    cv_.notify_all();
+    cv_.wait(l, [&] { return steps_ > 0 || stopped_; });
+    if (stopped_) return false;
+    --steps_;
+    return true;
+  }
+  // Ends the current wait and waits until the task sleeps again (`waits` in all).
+  bool step_until(std::size_t waits) {
+    std::unique_lock<std::mutex> l(mu_);
+    ++steps_;
+    cv_.notify_all();
+    return cv_.wait_for(l, std::chrono::seconds(20), [&] { return waits_.size() >= waits; });
+  }
+  bool wait_for_first() {
+    std::unique_lock<std::mutex> l(mu_);
+    return cv_.wait_for(l, std::chrono::seconds(20), [&] { return !waits_.empty(); });
+  }
+  void stop() {
+    std::lock_guard<std::mutex> l(mu_);
+    stopped_ = true;
+    cv_.notify_all();
+  }
+  std::vector<std::uint64_t> waits() {
+    std::lock_guard<std::mutex> l(mu_);
+    return waits_;
+  }
+
+ private:
+  std::mutex mu_;
+  std::condition_variable cv_;
+  std::vector<std::uint64_t> waits_;
+  int steps_ = 0;
+  bool stopped_ = false;
+};
+
+TEST_F(UpdateFlow, TheBackgroundTaskChecksEverySixHoursWhileAutoUpdateIsOn) {
+  StepSleeper sleeper;
+  std::thread task([&] { auto_update_task(*app_, *svc_, sleeper); });
+  auto requests = [&] { return site_.requests(); };
+
+  ASSERT_TRUE(sleeper.wait_for_first());
+  EXPECT_EQ(requests(), "");  // nothing before the first 10 s
+  site_.status("latest.json", 500);
+  ASSERT_TRUE(sleeper.step_until(2));  // a failing check ...
+  EXPECT_EQ(requests(), "/latest.json\tapplication/json\n");
+  publish("1.2.0");
+  ASSERT_TRUE(sleeper.step_until(3));  // ... does not stop the loop
+  EXPECT_EQ(notes().size(), 1u);       // the background check announces
+  EXPECT_EQ(rt().update, "1.2.0");
+
+  app_->settings.with([](Settings& s) { s.general.auto_update = false; });
+  const std::string before = requests();
+  ASSERT_TRUE(sleeper.step_until(4));
+  EXPECT_EQ(requests(), before);  // off: wakes and does nothing
+
+  sleeper.stop();
+  task.join();
+  EXPECT_EQ(sleeper.waits(), (std::vector<std::uint64_t>{10, 21600, 21600, 21600}));
+}
+
+TEST(WakeableSleeper, WakesEarlyAndStops) {
+  WakeableSleeper s;
+  std::thread waker([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    s.wake();
+  });
+  EXPECT_TRUE(s.sleep_secs(3600));  // woken long before the hour
+  waker.join();
+  s.stop();
+  EXPECT_FALSE(s.sleep_secs(3600));
+}
+
+}  // namespace
+}  // namespace vm
