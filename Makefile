@@ -1,7 +1,9 @@
-# Velmora: make run | make test | make bench | make fuzz | make format
+# Velmora: make run | make test | make bench | make fuzz | make format | make install | make deb
 BUILD    ?= build
 JOBS     ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVM_WERROR=ON
+# make install: where to (DESTDIR, when set, is put in front of every path, for staging)
+PREFIX   ?= /usr/local
 # The sanitizer runs build only the core library and the unit tests, each in its own directory.
 SAN_CMAKE = -DCMAKE_BUILD_TYPE=Debug -DVM_WERROR=ON -DVM_APP=OFF
 ASAN_FLAGS = -O1 -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
@@ -9,7 +11,7 @@ TSAN_FLAGS = -O1 -fsanitize=thread -fno-omit-frame-pointer
 CXX_SOURCES = git ls-files '*.cpp' '*.h' '*.c'
 
 .PHONY: all deps configure build run test test-layers test-unit test-asan test-tsan test-pages test-e2e bench fuzz \
-  format format-check clean
+  format format-check install deb clean
 
 all: build
 
@@ -51,6 +53,17 @@ test-pages:
 
 test-e2e:
 	@tests/e2e/run.sh $(BUILD)
+
+# Under sudo nothing is built (build files owned by root would stop later builds): what `make build`
+# made is installed.
+install:
+	@if [ -z "$${SUDO_USER:-}" ]; then $(MAKE) --no-print-directory build; \
+	elif [ ! -x $(BUILD)/velmora ]; then echo "make install: run 'make build' first, then 'sudo make install'" >&2; exit 1; fi
+	@cmake --install $(BUILD) --prefix $(PREFIX) --strip
+
+# The Debian package, in $(BUILD)/; its maintainer field is the build setting VM_PACKAGE_MAINTAINER.
+deb: build
+	@cd $(BUILD) && cpack -G DEB
 
 bench: deps
 	@cmake -S . -B $(BUILD)-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DVM_BENCH=ON -DVM_TESTS=OFF >/dev/null
