@@ -1,11 +1,17 @@
-# Velmora: make run | make test | make bench | make fuzz | make install | make deb
+# Velmora: make run | make test | make bench | make fuzz | make format | make install | make deb
 BUILD    ?= build
 JOBS     ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVM_WERROR=ON -DVM_TEST_BUILD=ON
 # make install: where to (DESTDIR, when set, is put in front of every path, for staging)
 PREFIX   ?= /usr/local
+# The sanitizer runs build only the core library and the unit tests, each in its own directory.
+SAN_CMAKE = -DCMAKE_BUILD_TYPE=Debug -DVM_WERROR=ON -DVM_APP=OFF
+ASAN_FLAGS = -O1 -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
+TSAN_FLAGS = -O1 -fsanitize=thread -fno-omit-frame-pointer
+CXX_SOURCES = git ls-files '*.cpp' '*.h' '*.c'
 
-.PHONY: all deps configure build run test test-layers test-unit test-pages test-e2e bench fuzz install deb clean
+.PHONY: all deps configure build run test test-layers test-unit test-asan test-tsan test-pages test-e2e bench fuzz \
+  format format-check install deb clean
 
 all: build
 
@@ -22,21 +28,32 @@ run: deps build
 	@scripts/run.sh $(BUILD)
 
 test: deps build
-	@$(MAKE) --no-print-directory test-layers test-unit test-pages test-e2e
+	@$(MAKE) --no-print-directory test-layers test-unit test-asan test-tsan test-pages test-e2e
 
 test-layers:
 	@scripts/check-layers.sh
 
 # Every suite runs with a private HOME and XDG directories (tests/private-home.sh).
 test-unit:
-	@cd $(BUILD) && $(CURDIR)/tests/private-home.sh ctest --output-on-failure -j $(JOBS)
+	@cd $(BUILD) && $(CURDIR)/tests/private-home.sh ctest --output-on-failure --no-tests=error -j $(JOBS)
+
+test-asan:
+	@cmake -S . -B $(BUILD)-asan -G Ninja $(SAN_CMAKE) -DCMAKE_CXX_FLAGS="$(ASAN_FLAGS)" >/dev/null
+	@cmake --build $(BUILD)-asan -j $(JOBS)
+	@cd $(BUILD)-asan && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
+	  $(CURDIR)/tests/private-home.sh ctest --output-on-failure --no-tests=error -j $(JOBS)
+
+test-tsan:
+	@cmake -S . -B $(BUILD)-tsan -G Ninja $(SAN_CMAKE) -DCMAKE_CXX_FLAGS="$(TSAN_FLAGS)" >/dev/null
+	@cmake --build $(BUILD)-tsan -j $(JOBS)
+	@cd $(BUILD)-tsan && TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+	  $(CURDIR)/tests/private-home.sh ctest --output-on-failure --no-tests=error -j $(JOBS)
 
 test-pages:
-	@if ls tests/pages/*.test.mjs >/dev/null 2>&1; then \
-	  tests/private-home.sh node --test --test-concurrency=4 tests/pages/; fi
+	@tests/private-home.sh node --test --test-concurrency=4 tests/pages/
 
 test-e2e:
-	@if [ -x tests/e2e/run.sh ]; then tests/private-home.sh tests/e2e/run.sh $(BUILD); fi
+	@tests/private-home.sh tests/e2e/run.sh $(BUILD)
 
 # Under sudo nothing is built (build files owned by root would stop later builds): what `make build`
 # made is installed.
@@ -60,5 +77,11 @@ fuzz: deps
 	@cmake --build $(BUILD)-fuzz -j $(JOBS)
 	@tests/fuzz/run.sh $(BUILD)-fuzz
 
+format:
+	@$(CXX_SOURCES) | xargs clang-format -i
+
+format-check:
+	@$(CXX_SOURCES) | xargs clang-format --dry-run --Werror
+
 clean:
-	rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-fuzz
+	rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-fuzz $(BUILD)-asan $(BUILD)-tsan

@@ -10,7 +10,7 @@
   const WORDS = W.VMWords, G = W.VMDigits, SKY = W.VMSky, RINGS = W.VMRings;
   const I18N = obj(W.I18N), VMD = obj(W.VMD), VMC = obj(W.VMC);
 
-  const TH = ['minimal', 'flip', 'analog', 'aurora', 'nixie', 'word', 'swiss', 'alarm', 'lcd', 'dots', 'sky', 'rings', 'serif'];
+  const TH = W.VMFaces;
   const LIGHT = ['swiss', 'lcd'];
   const OV = '__ov';
   // Used when the language table is not loaded: the codes, locales and the face names the page reports.

@@ -4,7 +4,7 @@
   'use strict';
   const A = (window.VMApp = window.VMApp || {});
 
-  A.FACES = ['minimal', 'flip', 'analog', 'aurora', 'nixie', 'word', 'swiss', 'alarm', 'lcd', 'dots', 'sky', 'rings', 'serif'];
+  A.FACES = window.VMFaces;
 
   A.SWATCH = {
     minimal: ['#000', '#f4f4f2'],

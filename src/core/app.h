@@ -17,6 +17,7 @@
 #include <utility>
 
 #include "core/account.h"
+#include "core/background.h"
 #include "platform/clock.h"
 #include "platform/shell.h"
 #include "settings/settings.h"
@@ -126,6 +127,7 @@ struct App {
   std::map<std::string, TaskCommand, std::less<>> task_commands;
 
   Conductor up;  // set by setup
+  BackgroundThreads threads;  // the tick and the samplers; stopped only by tests before App goes
 
   // A full copy of the live settings, taken under the settings lock.
   [[nodiscard]] Settings settings_copy() const {

@@ -67,7 +67,9 @@ std::unique_ptr<App> setup(Shell& shell, const Clock& clock, const SetupOptions&
 CoreHandler::CoreHandler(Shell& shell, const Clock& clock, SetupOptions opts)
     : shell_(shell), clock_(clock), opts_(std::move(opts)) {}
 
-CoreHandler::~CoreHandler() = default;
+CoreHandler::~CoreHandler() {
+  if (app_) app_->threads.stop();  // the threads work on App, which goes with the handler
+}
 
 std::optional<std::string> CoreHandler::on_ready() {
   std::string error;

@@ -107,15 +107,9 @@ void keep_awake_step(App& app, TickState& st) {
   st.last_keep_awake = wanted;
 }
 
-void settings_step(App& app, TickState& st, std::int64_t now) {
+// The backup upload (backup_due, then push_backup) joins this step with the account client.
+void settings_step(App& app, TickState& st) {
   save_settings_if_changed(app.data_dir, app.settings.mu, app.settings.value, st.last_written);
-  const auto [synced, changed] =
-      app.settings.with([](const Settings& s) { return std::pair{s.synced, s.changed}; });
-  const bool signed_in = app.account.with([](const Account& a) { return !a.token.empty(); });
-  if (backup_due(signed_in, synced, changed, now)) {
-    // The backup upload thread (push_backup) starts here once the account client exists; until then a
-    // due upload waits, and the next 60-s step asks again.
-  }
 }
 
 }  // namespace
@@ -176,20 +170,20 @@ void tick_pass(App& app, TickState& st) {
   if (c % 8 == 0) full_screen_step(app);
   if (c % 12 == 0) monitor_step(app, st);
   if (c % 4 == 0) keep_awake_step(app, st);
-  if (c % 240 == 0) settings_step(app, st, now);
+  if (c % 240 == 0) settings_step(app, st);
 }
 
 bool start_tick_thread(App& app) {
+  if (!app.threads.enter()) return false;
   try {
     std::thread([&app] {
       TickState st;
-      for (;;) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(250));
-        tick_pass(app, st);
-      }
+      while (app.threads.sleep_for(std::chrono::milliseconds(250))) tick_pass(app, st);
+      app.threads.leave();
     }).detach();
     return true;
   } catch (const std::system_error&) {
+    app.threads.leave();
     return false;
   }
 }

@@ -34,27 +34,6 @@ struct ReadResult {
 // One Look from a page (the `look` argument of face_path).
 [[nodiscard]] ReadResult<Look> look_from_value_ref(const nlohmann::json& v);
 
-// One reader per record and input kind (the text ones take a whole document holding just that value).
-using Monitors = std::map<std::string, MonitorCfg>;
-using Alarms = std::vector<Alarm>;
-#define VM_DECLARE_READERS(name, Type)                                                   \
-  [[nodiscard]] ReadResult<Type> name##_from_text(std::string_view text);              \
-  [[nodiscard]] ReadResult<Type> name##_from_value_ref(const nlohmann::json& v);       \
-  [[nodiscard]] ReadResult<Type> name##_from_value(nlohmann::json&& v);
-VM_DECLARE_READERS(general, General)
-VM_DECLARE_READERS(look, Look)
-VM_DECLARE_READERS(layout, Layout)
-VM_DECLARE_READERS(monitors, Monitors)
-VM_DECLARE_READERS(mini, Mini)
-VM_DECLARE_READERS(fullscreen, Fullscreen)
-VM_DECLARE_READERS(schedule, Schedule)
-VM_DECLARE_READERS(saver, Saver)
-VM_DECLARE_READERS(widgets, Widgets)
-VM_DECLARE_READERS(shortcuts, Shortcuts)
-VM_DECLARE_READERS(alarms, Alarms)
-VM_DECLARE_READERS(timers, Timers)
-#undef VM_DECLARE_READERS
-
 // Member index: the member's number in declaration order, or nothing when the key (compared byte for
 // byte) names no member.
 [[nodiscard]] std::optional<std::size_t> settings_field_index(std::string_view key) noexcept;

@@ -487,20 +487,4 @@ ReadResult<T> read_text(std::string_view text) {
 
 ReadResult<Settings> settings_from_text(std::string_view text) { return read_text<Settings>(text); }
 
-#define VM_DEFINE_TEXT_READER(name, Type) \
-  ReadResult<Type> name##_from_text(std::string_view text) { return read_text<Type>(text); }
-VM_DEFINE_TEXT_READER(general, General)
-VM_DEFINE_TEXT_READER(look, Look)
-VM_DEFINE_TEXT_READER(layout, Layout)
-VM_DEFINE_TEXT_READER(monitors, Monitors)
-VM_DEFINE_TEXT_READER(mini, Mini)
-VM_DEFINE_TEXT_READER(fullscreen, Fullscreen)
-VM_DEFINE_TEXT_READER(schedule, Schedule)
-VM_DEFINE_TEXT_READER(saver, Saver)
-VM_DEFINE_TEXT_READER(widgets, Widgets)
-VM_DEFINE_TEXT_READER(shortcuts, Shortcuts)
-VM_DEFINE_TEXT_READER(alarms, Alarms)
-VM_DEFINE_TEXT_READER(timers, Timers)
-#undef VM_DEFINE_TEXT_READER
-
 }  // namespace vm

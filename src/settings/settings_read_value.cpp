@@ -172,23 +172,6 @@ ReadResult<Settings> settings_from_value_ref(const json& v) { return read_value<
 ReadResult<Settings> settings_from_value(json&& v) { return read_value<Settings>(v); }
 ReadResult<Look> look_from_value_ref(const json& v) { return read_value<Look>(v); }
 
-#define VM_DEFINE_VALUE_READERS(name, Type)                                                    \
-  ReadResult<Type> name##_from_value_ref(const json& v) { return read_value<Type>(v); }     \
-  ReadResult<Type> name##_from_value(json&& v) { return read_value<Type>(v); }
-VM_DEFINE_VALUE_READERS(general, General)
-VM_DEFINE_VALUE_READERS(layout, Layout)
-VM_DEFINE_VALUE_READERS(monitors, Monitors)
-VM_DEFINE_VALUE_READERS(mini, Mini)
-VM_DEFINE_VALUE_READERS(fullscreen, Fullscreen)
-VM_DEFINE_VALUE_READERS(schedule, Schedule)
-VM_DEFINE_VALUE_READERS(saver, Saver)
-VM_DEFINE_VALUE_READERS(widgets, Widgets)
-VM_DEFINE_VALUE_READERS(shortcuts, Shortcuts)
-VM_DEFINE_VALUE_READERS(alarms, Alarms)
-VM_DEFINE_VALUE_READERS(timers, Timers)
-#undef VM_DEFINE_VALUE_READERS
-ReadResult<Look> look_from_value(json&& v) { return read_value<Look>(v); }
-
 std::optional<std::size_t> settings_field_index(std::string_view k) noexcept { return fields::index_of<Settings>(k); }
 std::optional<std::size_t> general_field_index(std::string_view k) noexcept { return fields::index_of<General>(k); }
 std::optional<std::size_t> look_field_index(std::string_view k) noexcept { return fields::index_of<Look>(k); }

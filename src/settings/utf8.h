@@ -1,9 +1,10 @@
 // UTF-8 well-formedness by the table of the Unicode standard (no overlongs, no surrogates, nothing
-// above U+10FFFF); shared by the emitter, which replaces ill-formed bytes, and the text reader, which
-// refuses them.
+// above U+10FFFF); the one decoder of the program: the emitter replaces ill-formed bytes, the text
+// reader and the desktop-entry writer refuse them, the white-space trimmer never counts them as space.
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string_view>
 
 namespace vm::utf8 {
@@ -42,6 +43,32 @@ inline std::size_t sequence(std::string_view s, std::size_t i, std::size_t& bad)
     }
   }
   return need + 1;
+}
+
+struct Decoded {
+  char32_t cp;
+  std::size_t len;
+};
+
+// The code point of the well-formed sequence at s[i] and its length; nothing for an ill-formed one.
+inline std::optional<Decoded> decode(std::string_view s, std::size_t i) noexcept {
+  std::size_t bad = 0;
+  const std::size_t len = sequence(s, i, bad);
+  if (len == 0) return std::nullopt;
+  const auto b0 = static_cast<unsigned char>(s[i]);
+  char32_t cp = len == 1 ? b0 : (b0 & (0x7Fu >> len));
+  for (std::size_t k = 1; k < len; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3Fu);
+  return Decoded{cp, len};
+}
+
+// Whether all of `s` is well-formed UTF-8.
+inline bool valid(std::string_view s) noexcept {
+  for (std::size_t i = 0, bad = 0; i < s.size();) {
+    const std::size_t len = sequence(s, i, bad);
+    if (len == 0) return false;
+    i += len;
+  }
+  return true;
 }
 
 }  // namespace vm::utf8

@@ -6,6 +6,7 @@
 #include "core/events.h"
 #include "core/face_url.h"
 #include "core/texts.h"
+#include "wins/page_address.h"
 
 namespace vm {
 
@@ -65,16 +66,11 @@ void open_desk_window(App& app, const std::string& label, const MonitorInfo& m, 
                       const std::string& role) {
   Shell& sh = app.shell;
   if (sh.window_exists(label)) {
-    const auto [same_url, same_frame] = app.rt.with([&](const RtState& rt) {
-      auto u = rt.window_urls.find(label);
-      auto f = rt.window_frames.find(label);
-      return std::make_pair(u != rt.window_urls.end() && u->second == url,
-                            f != rt.window_frames.end() && f->second == frame_of(m));
+    load_url_if_changed(app, label, url);
+    const bool same_frame = app.rt.with([&](const RtState& rt) {
+      const auto f = rt.window_frames.find(label);
+      return f != rt.window_frames.end() && f->second == frame_of(m);
     });
-    if (!same_url) {
-      sh.load_url(label, url);
-      app.rt.with([&](RtState& rt) { rt.window_urls[label] = url; });
-    }
     // A monitor that moved or changed size takes its window along, so no clock is left half off screen.
     if (!same_frame) {
       fit_to_monitor(app, label, m);

@@ -8,6 +8,7 @@
 #include "core/face_url.h"
 #include "core/texts.h"
 #include "wins/desk_windows.h"
+#include "wins/page_address.h"
 
 namespace vm {
 
@@ -119,14 +120,7 @@ void sync_mini_window(App& app) {
 
   sh.run_on_main_sync([&] {
     if (sh.window_exists(kLabel)) {
-      const bool same = app.rt.with([&](const RtState& rt) {
-        auto it = rt.window_urls.find(kLabel);
-        return it != rt.window_urls.end() && it->second == url;
-      });
-      if (!same) {
-        sh.load_url(kLabel, url);
-        app.rt.with([&](RtState& rt) { rt.window_urls[kLabel] = url; });
-      }
+      load_url_if_changed(app, kLabel, url);
       sh.set_ignore_mouse(kLabel, s.mini.click_through);
       const auto fs = app.rt.with([](const RtState& rt) { return rt.fs; });
       if (const auto pos = sh.position(kLabel)) {

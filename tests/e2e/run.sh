@@ -24,7 +24,11 @@ else
 fi
 failed=()
 for s in "${suites[@]}"; do
-  [ -e "$s" ] || continue
+  if [ ! -e "$s" ]; then
+    echo "e2e: no suite $s"
+    failed+=("$(basename "$s")")
+    continue
+  fi
   echo "== e2e: $(basename "$s")"
   bash "$s" "$build" || failed+=("$(basename "$s")")
 done

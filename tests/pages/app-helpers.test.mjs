@@ -11,6 +11,7 @@ const plain = (v) => JSON.parse(JSON.stringify(v));
 function load(lang = 'en') {
   const window = {};
   const ctx = vm.createContext({ window });
+  vm.runInContext(fs.readFileSync(path.join(DIST, 'faces.js'), 'utf8'), ctx, { filename: 'faces.js' });
   for (const f of ['texts.js', 'util.js']) vm.runInContext(fs.readFileSync(path.join(DIST, 'app', f), 'utf8'), ctx, { filename: f });
   window.VMApp.L = lang;
   return window.VMApp;

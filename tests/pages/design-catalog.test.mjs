@@ -4,13 +4,13 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { serve, launch, newPage } from './harness.mjs';
-import { hostRoutes, quietFonts, mountIn, hasCatalog } from './design-host.mjs';
+import { hostRoutes, quietFonts, mountIn } from './design-host.mjs';
 
 let server, browser;
 before(async () => { server = await serve({ extra: hostRoutes({ catalog: true }) }); browser = await launch(); });
 after(async () => { await browser?.close(); await server?.close(); });
 
-test('every catalogue design mounts without errors and its elements are visible', { skip: !hasCatalog && 'no catalogue' }, async () => {
+test('every catalogue design mounts without errors and its elements are visible', async () => {
   const page = await newPage(browser, server.base, { viewport: { width: 320, height: 180 }, reducedMotion: 'reduce' });
   await quietFonts(page);
   await page.goto(server.base + '/t/design.html');
@@ -34,7 +34,7 @@ test('every catalogue design mounts without errors and its elements are visible'
   await page.context().close();
 });
 
-test('a transparent view of any catalogue design draws no background', { skip: !hasCatalog && 'no catalogue' }, async () => {
+test('a transparent view of any catalogue design draws no background', async () => {
   const page = await newPage(browser, server.base, { viewport: { width: 320, height: 180 } });
   await quietFonts(page);
   await page.goto(server.base + '/t/design.html');

@@ -1,16 +1,13 @@
 // A bare host page for the design engine, so its tests do not depend on the clock page: it loads the
 // engine under the clock page's own Content-Security-Policy, read from dist/face.html, and offers a
 // full-size host element. `mountIn(page, design, opts)` mounts a design there and returns nothing.
-import fs from 'node:fs';
-import path from 'node:path';
-import { DIST, policyOf } from './harness.mjs';
+import { policyOf } from './harness.mjs';
 
 export const ENGINE = ['/hosts.js', '/design.js', '/design-render.js', '/design-widgets.js'];
-export const hasCatalog = fs.existsSync(path.join(DIST, 'catalog.js'));
 
 const CSP = policyOf('face.html');
 
-export function hostRoutes({ catalog = hasCatalog } = {}) {
+export function hostRoutes({ catalog = true } = {}) {
   const scripts = ENGINE.concat(catalog ? ['/catalog.js'] : []).map((s) => `<script src="${s}"></script>`).join('');
   return {
     '/t/design.html': {

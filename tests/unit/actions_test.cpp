@@ -18,7 +18,7 @@ class Actions : public CoreTest {
   // Runs an action and checks that it ended by building the tray menu again.
   void run(std::string_view name) {
     shell_.clear_calls();
-    act(*app_, name);
+    act(app(), name);
     ASSERT_FALSE(shell_.calls().empty());
     EXPECT_EQ(shell_.calls().back(), "set_tray_menu") << name;
   }
@@ -33,7 +33,7 @@ class Actions : public CoreTest {
 };
 
 TEST_F(Actions, TimersStartFromTheSettings) {
-  app_->settings.with([](Settings& s) {
+  app().settings.with([](Settings& s) {
     s.timers.timer_min = 0;
     s.timers.pomo_work = 50;
   });
@@ -41,14 +41,14 @@ TEST_F(Actions, TimersStartFromTheSettings) {
   EXPECT_EQ(*rt().timer, (RunningTimer{"timer", "work", 1, clock_.now_ms() + 60'000, 60'000, 60'000, false}));
   EXPECT_TRUE(has_call("set_tray_title")) << "the title follows a new timer";
 
-  app_->rt.with([](RtState& r) { r.timer = RunningTimer{"pomo", "break", 3, 0, 0, 0, false}; });
+  app().rt.with([](RtState& r) { r.timer = RunningTimer{"pomo", "break", 3, 0, 0, 0, false}; });
   run("pomo");
   EXPECT_EQ(*rt().timer, (RunningTimer{"pomo", "work", 1, clock_.now_ms() + 3'000'000, 3'000'000, 3'000'000, false}));
   EXPECT_EQ(desk_payloads().back().find(R"("t":"state")") != std::string::npos, true);
 }
 
 TEST_F(Actions, PauseAndResume) {
-  start_timer(*app_, "timer", 2);
+  start_timer(app(), "timer", 2);
   clock_.advance(30'000);  // 90 s left
   run("pause");
   EXPECT_TRUE(rt().timer->paused);
@@ -64,15 +64,15 @@ TEST_F(Actions, PauseAndResume) {
   EXPECT_EQ(rt().timer->left, 0);
 
   // Without a timer the state is still sent.
-  app_->rt.with([](RtState& r) { r.timer.reset(); });
+  app().rt.with([](RtState& r) { r.timer.reset(); });
   shell_.clear_events();
   run("pause");
   EXPECT_EQ(desk_payloads().size(), 1u);
 }
 
 TEST_F(Actions, StopEndsTheRingBeforeTheTimer) {
-  start_timer(*app_, "pomo", std::nullopt);
-  app_->rt.with([](RtState& r) { r.ringing = Ring{"alarm", "x", 1, 2}; });
+  start_timer(app(), "pomo", std::nullopt);
+  app().rt.with([](RtState& r) { r.ringing = Ring{"alarm", "x", 1, 2}; });
   run("stop");
   EXPECT_FALSE(rt().ringing);
   EXPECT_TRUE(rt().timer);
@@ -85,7 +85,7 @@ TEST_F(Actions, NextFace) {
     std::string face, want;
   } cases[] = {{"serif", "minimal"}, {"flip", "analog"}, {"d:zAAAA", "minimal"}, {"Flip", "minimal"}};
   for (const auto& c : cases) {
-    app_->settings.with([&](Settings& s) {
+    app().settings.with([&](Settings& s) {
       s.look.face = c.face;
       s.look.name = "Mine";
     });
@@ -120,7 +120,7 @@ TEST_F(Actions, SnoozeAddsAOneTimeAlarmFiveMinutesOn) {
   TzGuard tz("KST-9");
   // 2023-11-14 23:57:00 in UTC+9.
   clock_.set(1'699'973'820'000);
-  app_->rt.with([](RtState& r) { r.ringing = Ring{"alarm", "", 5, 0}; });
+  app().rt.with([](RtState& r) { r.ringing = Ring{"alarm", "", 5, 0}; });
   run("snooze");
   EXPECT_FALSE(rt().ringing);
   ASSERT_EQ(live().alarms.size(), 1u);
@@ -135,7 +135,7 @@ TEST_F(Actions, SnoozeAddsAOneTimeAlarmFiveMinutesOn) {
   EXPECT_TRUE(sent_settings_event());
 
   // A ringing timer's label is kept.
-  app_->rt.with([](RtState& r) { r.ringing = Ring{"timer", "Time's up", 0, 0}; });
+  app().rt.with([](RtState& r) { r.ringing = Ring{"timer", "Time's up", 0, 0}; });
   run("snooze");
   EXPECT_EQ(live().alarms.back().label, "Time's up");
 
@@ -169,7 +169,7 @@ TEST_F(Actions, MainTogglesAndOpenShows) {
 
 TEST_F(Actions, ClocksAndSaver) {
   shell_.set_monitors({monitor("A", 0, 0, 10, 10)});
-  app_->settings.with([](Settings& s) { s.layout.monitors["A"].mode = "clock"; });
+  app().settings.with([](Settings& s) { s.layout.monitors["A"].mode = "clock"; });
   run("clocks");
   EXPECT_FALSE(rt().clocks);
   run("clocks");

@@ -60,7 +60,7 @@ TEST_F(Commands, BadSettingsChangeNothing) {
 }
 
 TEST_F(Commands, ActMinutes) {
-  app_->settings.with([](Settings& s) { s.timers.timer_min = 7; });
+  app().settings.with([](Settings& s) { s.timers.timer_min = 7; });
   EXPECT_EQ(call("act", R"({"name":"timer","min":0})"), R"({"ok":null})");
   EXPECT_EQ(rt().timer->total, 60'000);
   EXPECT_EQ(call("act", R"({"name":"timer","min":null})"), R"({"ok":null})");
@@ -75,7 +75,7 @@ TEST_F(Commands, ActMinutes) {
 TEST_F(Commands, GetAllWireText) {
   shell_.set_monitors({monitor("HDMI-1", 0, 0, 1920, 1080, 1, true)});
   shell_.set_autostart_state(true);
-  app_->account.with([](Account& a) {
+  app().account.with([](Account& a) {
     a.email = "me@example.com";
     a.nick = "zed";
   });
@@ -88,7 +88,7 @@ TEST_F(Commands, GetAllWireText) {
   EXPECT_EQ(call("get_all"), R"({"ok":{"account":{"email":null,"nick":"zed"},"autostart":true,"lang":"en","monitors":[)" +
                                  mon + R"(],"os":"linux","rt":)" + rt_text + R"(,"settings":)" + settings +
                                  R"(,"version":"0.1.0"}})");
-  app_->account.with([](Account& a) { a.token = "secret"; });
+  app().account.with([](Account& a) { a.token = "secret"; });
   shell_.fail("autostart_enabled");
   const std::string reply = call("get_all");
   EXPECT_NE(reply.find(R"("account":{"email":"me@example.com","nick":"zed"},"autostart":false,)"), std::string::npos)
@@ -98,16 +98,16 @@ TEST_F(Commands, GetAllWireText) {
 
 TEST_F(Commands, FaceHelloWireText) {
   shell_.set_monitors({monitor("A", 0, 0, 10, 10)});
-  app_->rt.with([](RtState& rt) { rt.off = true; });
+  app().rt.with([](RtState& rt) { rt.off = true; });
   EXPECT_EQ(call("face_hello", "{}", "saver-m0"),
             std::string(R"({"ok":{"dim":false,"lang":"en","off":false,"opacity":1.0,"role":"saver","showWidgets":true,"timer":null,"widgets":)") +
                 kWidgets + "}}");
 
-  app_->settings.with([](Settings& s) {
+  app().settings.with([](Settings& s) {
     s.general.lang = "ko";
     s.fullscreen.action = "dim";
   });
-  app_->rt.with([](RtState& rt) {
+  app().rt.with([](RtState& rt) {
     rt.fs = {"A"};
     rt.timer = RunningTimer{"timer", "work", 1, 5, 6, 7, false};
   });
@@ -126,12 +126,12 @@ TEST_F(Commands, FaceHelloWireText) {
 TEST_F(Commands, TaskCommandsAreHandedOver) {
   std::string got;
   Responder later;
-  app_->task_commands["sync_pull"] = [&](App&, CommandCall c) {
+  app().task_commands["sync_pull"] = [&](App&, CommandCall c) {
     got = c.label + " " + c.args_json;
     later = c.respond;
   };
   std::string reply = "<none>";
-  invoke_handler(*app_, CommandCall{"main", "sync_pull", "{}", [&](std::string r) { reply = std::move(r); }});
+  invoke_handler(app(), CommandCall{"main", "sync_pull", "{}", [&](std::string r) { reply = std::move(r); }});
   EXPECT_EQ(got, "main {}");
   EXPECT_EQ(reply, "<none>") << "answered later by the task";
   later(reply_ok(true));

@@ -1,5 +1,7 @@
 #pragma once
-// An App over a FakeShell and a still clock, with its settings directory in a fresh temporary folder.
+// The one unit-test fixture of the core: an App over a FakeShell and a still clock, with its settings
+// directory in a fresh temporary folder. The App is made on first use from `settings_`, so a test can
+// shape the settings first; make_app replaces it.
 
 #include <gtest/gtest.h>
 
@@ -34,7 +36,6 @@ class CoreTest : public ::testing::Test {
   void SetUp() override {
     char tmpl[] = "/tmp/vm-core-XXXXXX";
     dir_ = mkdtemp(tmpl);
-    make_app(default_settings());
   }
   void TearDown() override {
     app_.reset();
@@ -42,15 +43,19 @@ class CoreTest : public ::testing::Test {
     std::filesystem::remove_all(dir_, ec);
   }
   void make_app(Settings s) { app_ = std::make_unique<App>(shell_, clock_, dir_, std::move(s), Account{}); }
+  App& app() {
+    if (!app_) make_app(settings_);
+    return *app_;
+  }
 
   // Invokes a command from `label` and returns the reply text (the six answer at once).
   std::string call(const std::string& cmd, const std::string& args = "{}", const std::string& label = "main") {
     std::string reply = "<no reply>";
-    invoke_handler(*app_, CommandCall{label, cmd, args, [&](std::string r) { reply = std::move(r); }});
+    invoke_handler(app(), CommandCall{label, cmd, args, [&](std::string r) { reply = std::move(r); }});
     return reply;
   }
-  Settings live() { return app_->settings_copy(); }
-  RtState rt() { return app_->rt.copy(); }
+  Settings live() { return app().settings_copy(); }
+  RtState rt() { return app().rt.copy(); }
   // The settings as last written to settings.json, or "" when never written.
   std::string file() {
     std::ifstream in(dir_ / "settings.json");
@@ -72,6 +77,7 @@ class CoreTest : public ::testing::Test {
   FakeShell shell_;
   FakeClock clock_{1'700'000'000'000};
   std::filesystem::path dir_;
+  Settings settings_ = default_settings();
   std::unique_ptr<App> app_;
 };
 

@@ -15,7 +15,7 @@ class DeskWindows : public CoreTest {
     shell_.set_monitors({monitor("A", 0, 0, 1920, 1080, 1, true), monitor("B", 1280, 0, 1280, 720, 2.0)});
   }
   void set_mode(const std::string& key, const std::string& mode) {
-    app_->settings.with([&](Settings& s) { s.layout.monitors[key].mode = mode; });
+    app().settings.with([&](Settings& s) { s.layout.monitors[key].mode = mode; });
   }
   std::vector<std::string> labels() {
     std::vector<std::string> out;
@@ -31,7 +31,7 @@ class DeskWindows : public CoreTest {
 TEST_F(DeskWindows, OpensClockAndWallpaperWindowsWithTheirOptions) {
   set_mode("A", "clock");
   set_mode("B", "wallpaper");
-  sync_clock_windows(*app_);
+  sync_clock_windows(app());
   EXPECT_EQ(labels(), (std::vector<std::string>{"clock-m0", "wall-m1"}));
 
   const auto clock = *shell_.window("clock-m0");
@@ -70,50 +70,50 @@ TEST_F(DeskWindows, WhichMonitorsGetAWindow) {
   shell_.set_monitors({monitor("A", 0, 0, 10, 10), monitor("B", 10, 0, 10, 10), monitor("C", 20, 0, 10, 10)});
   set_mode("A", "off");
   set_mode("C", "big");  // any mode but off and wallpaper is a clock
-  app_->settings.with([](Settings& s) { s.layout.monitors["gone"].mode = "clock"; });
-  sync_clock_windows(*app_);
+  app().settings.with([](Settings& s) { s.layout.monitors["gone"].mode = "clock"; });
+  sync_clock_windows(app());
   EXPECT_EQ(labels(), (std::vector<std::string>{"clock-m2"}));
 }
 
 TEST_F(DeskWindows, ClocksOffClosesClockAndWallButNotSaver) {
   set_mode("A", "clock");
   set_mode("B", "wallpaper");
-  sync_clock_windows(*app_);
-  set_saver(*app_, true);
-  app_->rt.with([](RtState& rt) { rt.clocks = false; });
-  sync_clock_windows(*app_);
+  sync_clock_windows(app());
+  set_saver(app(), true);
+  app().rt.with([](RtState& rt) { rt.clocks = false; });
+  sync_clock_windows(app());
   EXPECT_EQ(labels(), (std::vector<std::string>{"saver-m0", "saver-m1"}));
   EXPECT_EQ(rt().window_urls.count("clock-m0"), 0u);
 }
 
 TEST_F(DeskWindows, ChangedLookReloadsInPlaceAndUnchangedLeavesAlone) {
   set_mode("A", "clock");
-  sync_clock_windows(*app_);
+  sync_clock_windows(app());
   const auto id = shell_.window("clock-m0")->id;
   shell_.clear_calls();
-  sync_clock_windows(*app_);
+  sync_clock_windows(app());
   EXPECT_EQ(count_calls("load_url clock-m0"), 0u);
 
-  app_->settings.with([](Settings& s) { s.look.face = "analog"; });
-  sync_clock_windows(*app_);
+  app().settings.with([](Settings& s) { s.look.face = "analog"; });
+  sync_clock_windows(app());
   EXPECT_EQ(count_calls("load_url clock-m0"), 1u);
   EXPECT_EQ(shell_.window("clock-m0")->id, id) << "not recreated";
   EXPECT_EQ(shell_.window("clock-m0")->url, "face.html?role=clock&lang=en&h24=1&sec=1&date=1&face=analog&embed=1");
 
   // A monitor with its own look.
-  app_->settings.with([](Settings& s) {
+  app().settings.with([](Settings& s) {
     s.layout.monitors["A"].same = false;
     s.layout.monitors["A"].look.face = "serif";
   });
-  sync_clock_windows(*app_);
+  sync_clock_windows(app());
   EXPECT_NE(shell_.window("clock-m0")->url.find("face=serif"), std::string::npos);
 }
 
 TEST_F(DeskWindows, SwitchingToWallpaperReplacesTheWindowInOnePass) {
   set_mode("A", "clock");
-  sync_clock_windows(*app_);
+  sync_clock_windows(app());
   set_mode("A", "wallpaper");
-  sync_clock_windows(*app_);
+  sync_clock_windows(app());
   EXPECT_EQ(labels(), (std::vector<std::string>{"wall-m0"}));
 }
 
@@ -121,45 +121,45 @@ TEST_F(DeskWindows, FailedCreationIsSkippedAndRetried) {
   set_mode("A", "clock");
   set_mode("B", "clock");
   shell_.fail("create_window clock-m0");
-  sync_clock_windows(*app_);
+  sync_clock_windows(app());
   EXPECT_EQ(labels(), (std::vector<std::string>{"clock-m1"}));
   EXPECT_EQ(rt().window_urls.count("clock-m0"), 0u);
   shell_.clear_failures();
-  sync_clock_windows(*app_);
+  sync_clock_windows(app());
   EXPECT_EQ(labels(), (std::vector<std::string>{"clock-m0", "clock-m1"}));
 }
 
 TEST_F(DeskWindows, KeptWindowFollowsItsMonitorsNewFrame) {
   set_mode("A", "clock");
-  sync_clock_windows(*app_);
+  sync_clock_windows(app());
   shell_.set_monitors({monitor("A", 0, 0, 2560, 1440, 1, true)});
   shell_.clear_calls();
-  sync_clock_windows(*app_);
+  sync_clock_windows(app());
   const auto w = *shell_.window("clock-m0");
   EXPECT_EQ(w.w, 2560u);
   EXPECT_EQ(w.h, 1440u);
   EXPECT_EQ(count_calls("load_url clock-m0"), 0u);
   shell_.clear_calls();
-  sync_clock_windows(*app_);
+  sync_clock_windows(app());
   EXPECT_EQ(count_calls("set_size clock-m0 2560x1440"), 0u) << "an unchanged frame is left alone";
 }
 
 TEST_F(DeskWindows, FullScreenAppHidesClockButNotWallpaper) {
   set_mode("A", "clock");
   set_mode("B", "wallpaper");
-  sync_clock_windows(*app_);
-  app_->rt.with([](RtState& rt) { rt.fs = {"A", "B"}; });
-  sync_clock_windows(*app_);
+  sync_clock_windows(app());
+  app().rt.with([](RtState& rt) { rt.fs = {"A", "B"}; });
+  sync_clock_windows(app());
   EXPECT_FALSE(shell_.window("clock-m0")->visible);
   EXPECT_TRUE(shell_.window("wall-m1")->visible);
-  app_->rt.with([](RtState& rt) { rt.fs.clear(); });
-  sync_clock_windows(*app_);
+  app().rt.with([](RtState& rt) { rt.fs.clear(); });
+  sync_clock_windows(app());
   EXPECT_TRUE(shell_.window("clock-m0")->visible);
 }
 
 TEST_F(DeskWindows, SaverCoversEveryMonitorAndTakesFocus) {
   set_mode("A", "off");
-  set_saver(*app_, true);
+  set_saver(app(), true);
   EXPECT_EQ(labels(), (std::vector<std::string>{"saver-m0", "saver-m1"}));
   EXPECT_TRUE(rt().saver);
   const auto s = *shell_.window("saver-m0");
@@ -170,17 +170,17 @@ TEST_F(DeskWindows, SaverCoversEveryMonitorAndTakesFocus) {
   EXPECT_EQ(desk_payloads().back().find(R"("saver":true)") != std::string::npos, true);
 
   // Saver look, and a second "on" only reloads what changed.
-  app_->settings.with([](Settings& st) {
+  app().settings.with([](Settings& st) {
     st.saver.same = false;
     st.saver.look.face = "nixie";
   });
   const auto id = shell_.window("saver-m0")->id;
-  set_saver(*app_, true);
+  set_saver(app(), true);
   EXPECT_EQ(shell_.window("saver-m0")->id, id);
   EXPECT_NE(shell_.window("saver-m0")->url.find("role=saver"), std::string::npos);
   EXPECT_NE(shell_.window("saver-m0")->url.find("face=nixie"), std::string::npos);
 
-  set_saver(*app_, false);
+  set_saver(app(), false);
   EXPECT_TRUE(labels().empty());
   EXPECT_FALSE(rt().saver);
   EXPECT_TRUE(rt().window_urls.empty());
@@ -188,9 +188,9 @@ TEST_F(DeskWindows, SaverCoversEveryMonitorAndTakesFocus) {
 
 TEST_F(DeskWindows, NoMonitorsClosesEverything) {
   set_mode("A", "clock");
-  sync_clock_windows(*app_);
+  sync_clock_windows(app());
   shell_.fail("monitors");
-  sync_clock_windows(*app_);
+  sync_clock_windows(app());
   EXPECT_TRUE(labels().empty());
 }
 

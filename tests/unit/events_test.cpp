@@ -12,19 +12,19 @@ namespace {
 using Events = CoreTest;
 
 TEST_F(Events, StatePayloadWireForm) {
-  emit_state(*app_);
+  emit_state(app());
   ASSERT_FALSE(desk_payloads().empty());
   EXPECT_EQ(desk_payloads()[0],
             R"({"clocks":true,"fs":[],"off":false,"ringing":null,"saver":false,"t":"state","timer":null,"update":null})");
 
-  app_->rt.with([](RtState& rt) {
+  app().rt.with([](RtState& rt) {
     rt.timer = RunningTimer{"pomo", "break", 2, 1000, 300000, 300000, true};
     rt.ringing = Ring{"alarm", "Wake \"up\"", 42, 7};
     rt.update = "1.2.0";
     rt.fs = {"B", "A"};
   });
   shell_.clear_events();
-  emit_state(*app_);
+  emit_state(app());
   EXPECT_EQ(desk_payloads()[0],
             R"({"clocks":true,"fs":["A","B"],"off":false,"ringing":{"id":42,"kind":"alarm","label":"Wake \"up\"","since":7},)"
             R"("saver":false,"t":"state","timer":{"end":1000,"kind":"pomo","left":300000,"paused":true,"phase":"break","round":2,"total":300000},)"
@@ -38,15 +38,15 @@ TEST_F(Events, FacePayloadPerWindow) {
     s.label = l;
     shell_.create_window(s);
   }
-  app_->rt.with([](RtState& rt) {
+  app().rt.with([](RtState& rt) {
     rt.off = true;
     rt.fs = {"A"};
   });
-  app_->settings.with([](Settings& s) {
+  app().settings.with([](Settings& s) {
     s.fullscreen.action = "dim";
     s.mini.opacity = std::nan("");
   });
-  emit_face(*app_);
+  emit_face(app());
   std::map<std::string, nlohmann::json> got;
   for (const auto& e : shell_.events()) {
     EXPECT_EQ(e.name, "face");
@@ -66,12 +66,12 @@ TEST_F(Events, FacePayloadPerWindow) {
   EXPECT_TRUE(got["clock-m0"]["opacity"].is_null());
 
   // Wire order, and the widgets object as the settings writer makes it.
-  app_->settings.with([](Settings& s) {
+  app().settings.with([](Settings& s) {
     s.mini.opacity = 0.35;
     s.widgets.scope = "all";
   });
   shell_.clear_events();
-  emit_face(*app_);
+  emit_face(app());
   for (const auto& e : shell_.events()) {
     if (e.target != "mini") continue;
     EXPECT_EQ(e.payload,
@@ -87,7 +87,7 @@ TEST_F(Events, OneWindowsFailureDoesNotStopTheOthers) {
     shell_.create_window(s);
   }
   shell_.fail("emit_to clock-m0 face");
-  emit_face(*app_);
+  emit_face(app());
   ASSERT_EQ(shell_.events().size(), 1u);
   EXPECT_EQ(shell_.events()[0].target, "clock-m1");
 }

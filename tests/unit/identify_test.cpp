@@ -26,7 +26,7 @@ bool wait_until_gone(FakeShell& shell, const std::string& label) {
 
 TEST_F(Identify, OneCentredCardPerMonitor) {
   shell_.set_monitors({monitor("Right & ?#%+x", 1280, 0, 1280, 720, 2.0), monitor("Left", 0, 0, 1280, 720, 1, true)});
-  identify(*app_, 100ms);
+  identify(app(), 100ms);
   const auto left = *shell_.window("ident-m0");
   const auto right = *shell_.window("ident-m1");
   EXPECT_EQ(left.url, "app/ident.html?n=1&name=Left");
@@ -75,20 +75,20 @@ TEST_F(Identify, CardWhoseCloserCannotStartIsSkipped) {
 TEST_F(Identify, CardsCloseByInstanceAndAreNotDoubled) {
   shell_.set_monitors({monitor("A", 0, 0, 10, 10), monitor("B", 10, 0, 10, 10)});
   shell_.fail("create_window ident-m0");
-  identify(*app_, 50ms);
+  identify(app(), 50ms);
   EXPECT_FALSE(shell_.window("ident-m0")) << "skipped";
   const auto first = shell_.window("ident-m1")->id;
   shell_.clear_failures();
-  identify(*app_, 400ms);  // m1 still shows: no second card and no second closer
+  identify(app(), 400ms);  // m1 still shows: no second card and no second closer
   EXPECT_EQ(shell_.window("ident-m1")->id, first);
   ASSERT_TRUE(wait_until_gone(shell_, "ident-m1"));
   EXPECT_TRUE(shell_.window("ident-m0")) << "the later card keeps its own schedule";
 
   // A card closed early and replaced under the same label outlives the old card's closer.
-  identify(*app_, 50ms);
+  identify(app(), 50ms);
   const auto old_card = shell_.window("ident-m1")->id;
   shell_.close_window("ident-m1");
-  identify(*app_, 400ms);
+  identify(app(), 400ms);
   EXPECT_NE(shell_.window("ident-m1")->id, old_card);
   std::this_thread::sleep_for(150ms);
   EXPECT_TRUE(shell_.window("ident-m1"));

@@ -11,7 +11,7 @@ namespace {
 using MainWindow = CoreTest;
 
 TEST_F(MainWindow, CreatedOnceWithItsOptions) {
-  show_main(*app_, false);
+  show_main(app(), false);
   const auto w = *shell_.window("main");
   EXPECT_EQ(w.url, "app/index.html");
   EXPECT_DOUBLE_EQ(w.spec.width, 1280);
@@ -24,16 +24,16 @@ TEST_F(MainWindow, CreatedOnceWithItsOptions) {
 
   // show_main(false) leaves an existing window as it is.
   shell_.clear_calls();
-  show_main(*app_, false);
+  show_main(app(), false);
   EXPECT_EQ(shell_.calls(), std::vector<std::string>{"window_exists main"});
   EXPECT_FALSE(shell_.window("main")->visible);
 }
 
 TEST_F(MainWindow, ShowBringsForwardTryingEveryStep) {
-  show_main(*app_, false);
+  show_main(app(), false);
   shell_.fail("unminimize");
   shell_.clear_calls();
-  show_main(*app_, true);
+  show_main(app(), true);
   EXPECT_EQ(shell_.calls(),
             (std::vector<std::string>{"window_exists main", "unminimize main", "show main", "focus main"}));
   EXPECT_TRUE(shell_.window("main")->visible);
@@ -41,10 +41,10 @@ TEST_F(MainWindow, ShowBringsForwardTryingEveryStep) {
 
 TEST_F(MainWindow, FailedCreationIsRetriedNextTime) {
   shell_.fail("create_window");
-  show_main(*app_, true);
+  show_main(app(), true);
   EXPECT_FALSE(shell_.window("main"));
   shell_.clear_failures();
-  show_main(*app_, true);
+  show_main(app(), true);
   EXPECT_TRUE(shell_.window("main")->visible);
 }
 
@@ -58,39 +58,39 @@ TEST_F(MainWindow, CloseHandler) {
       {true, true, true, false, true},
   };
   for (const auto& c : cases) {
-    show_main(*app_, true);
-    app_->settings.with([&](Settings& s) { s.general.close_to_tray = c.to_tray; });
-    app_->rt.with([&](RtState& rt) { rt.quitting = c.quitting; });
+    show_main(app(), true);
+    app().settings.with([&](Settings& s) { s.general.close_to_tray = c.to_tray; });
+    app().rt.with([&](RtState& rt) { rt.quitting = c.quitting; });
     const size_t exits = shell_.exit_requests().size();
-    EXPECT_EQ(on_main_window_event(*app_), c.allowed);
+    EXPECT_EQ(on_main_window_event(app()), c.allowed);
     EXPECT_EQ(!shell_.window("main")->visible, c.hidden);
     EXPECT_EQ(shell_.exit_requests().size() - exits, c.exit_asked ? 1u : 0u);
     if (c.exit_asked) {
       EXPECT_EQ(shell_.exit_requests().back(), 0);
       EXPECT_TRUE(rt().quitting);
-      EXPECT_TRUE(on_exit_requested(*app_, std::nullopt)) << "the exit that follows goes through";
+      EXPECT_TRUE(on_exit_requested(app(), std::nullopt)) << "the exit that follows goes through";
     }
   }
 }
 
 TEST_F(MainWindow, RunEvents) {
-  EXPECT_FALSE(on_exit_requested(*app_, std::nullopt)) << "stays in the tray";
-  EXPECT_TRUE(on_exit_requested(*app_, 0));
-  EXPECT_TRUE(on_exit_requested(*app_, 3));
+  EXPECT_FALSE(on_exit_requested(app(), std::nullopt)) << "stays in the tray";
+  EXPECT_TRUE(on_exit_requested(app(), 0));
+  EXPECT_TRUE(on_exit_requested(app(), 3));
 
-  show_main(*app_, false);
-  on_second_instance(*app_, {"/usr/bin/velmora", "--autostart"});
+  show_main(app(), false);
+  on_second_instance(app(), {"/usr/bin/velmora", "--autostart"});
   EXPECT_FALSE(shell_.window("main")->visible) << "the login item's second copy changes nothing";
-  on_second_instance(*app_, {"/usr/bin/velmora", "--Autostart"});
+  on_second_instance(app(), {"/usr/bin/velmora", "--Autostart"});
   EXPECT_TRUE(shell_.window("main")->visible);
 
   shell_.hide("main");
-  on_reopen(*app_);
+  on_reopen(app());
   EXPECT_TRUE(shell_.window("main")->visible);
 
-  app_->settings.with([](Settings& s) { s.general.lang = "ko"; });
+  app().settings.with([](Settings& s) { s.general.lang = "ko"; });
   set_keep_awake(shell_, true);  // the tick had switched it on
-  on_exit(*app_);
+  on_exit(app());
   EXPECT_NE(file().find(R"("lang": "ko")"), std::string::npos) << "settings written on the way out";
   EXPECT_EQ(shell_.keep_awake(), false);
 }

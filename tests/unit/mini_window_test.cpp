@@ -65,12 +65,12 @@ class MiniWindow : public CoreTest {
   void SetUp() override {
     CoreTest::SetUp();
     shell_.set_monitors({monitor("A", 0, 0, 1920, 1080, 1, true)});
-    app_->settings.with([](Settings& s) { s.mini.on = true; });
+    app().settings.with([](Settings& s) { s.mini.on = true; });
   }
 };
 
 TEST_F(MiniWindow, CreatedTransparentOnTopAtTheDefaultCorner) {
-  sync_mini_window(*app_);
+  sync_mini_window(app());
   const auto w = *shell_.window("mini");
   EXPECT_EQ(w.url, "face.html?role=mini&lang=en&h24=1&sec=1&date=1&face=flip&transparent=1");
   EXPECT_EQ(w.spec.title, "Velmora mini");
@@ -89,17 +89,17 @@ TEST_F(MiniWindow, CreatedTransparentOnTopAtTheDefaultCorner) {
 }
 
 TEST_F(MiniWindow, RemembersPlaceAndSizeAcrossOffAndOn) {
-  sync_mini_window(*app_);
+  sync_mini_window(app());
   const std::int64_t changed = live().changed;
-  on_mini_moved(*app_, 200, 300);
+  on_mini_moved(app(), 200, 300);
   shell_.clear_calls();
-  app_->settings.with([](Settings& s) { s.mini.on = false; });
-  sync_mini_window(*app_);
+  app().settings.with([](Settings& s) { s.mini.on = false; });
+  sync_mini_window(app());
   EXPECT_FALSE(shell_.window("mini"));
   EXPECT_EQ(rt().window_urls.count("mini"), 0u);
 
-  app_->settings.with([](Settings& s) { s.mini.on = true; });
-  sync_mini_window(*app_);
+  app().settings.with([](Settings& s) { s.mini.on = true; });
+  sync_mini_window(app());
   const auto w = *shell_.window("mini");
   EXPECT_EQ(std::make_pair(w.x, w.y), std::make_pair(200, 300));
   EXPECT_EQ(live().changed, changed) << "a move does not stamp the settings";
@@ -155,32 +155,32 @@ TEST_F(MiniWindow, StoredSizeIsClampedToTheMonitorItLandsOn) {
 }
 
 TEST_F(MiniWindow, ResizeStoresLogicalSize) {
-  sync_mini_window(*app_);
+  sync_mini_window(app());
   shell_.set_window_scale("mini", 2.0);
-  on_mini_resized(*app_, 680, 260);
+  on_mini_resized(app(), 680, 260);
   EXPECT_EQ(live().mini.w, 340u);
   EXPECT_EQ(live().mini.h, 130u);
   shell_.fail("scale_factor");  // a failed query counts as 1.0
-  on_mini_resized(*app_, 501, 201);
+  on_mini_resized(app(), 501, 201);
   EXPECT_EQ(live().mini.w, 501u);
   EXPECT_EQ(live().mini.h, 201u);
   shell_.clear_failures();
   shell_.close_window("mini");
-  on_mini_resized(*app_, 680, 260);
+  on_mini_resized(app(), 680, 260);
   EXPECT_EQ(live().mini.w, 501u) << "without the window nothing is stored";
   EXPECT_EQ(live().changed, 0) << "a resize does not stamp the settings";
 }
 
 TEST_F(MiniWindow, ChangedLookReloadsWithoutMovingAndClickThroughFollows) {
-  sync_mini_window(*app_);
+  sync_mini_window(app());
   const auto id = shell_.window("mini")->id;
-  app_->settings.with([](Settings& s) {
+  app().settings.with([](Settings& s) {
     s.mini.same = false;
     s.mini.look.face = "lcd";
     s.mini.click_through = true;
   });
   shell_.clear_calls();
-  sync_mini_window(*app_);
+  sync_mini_window(app());
   const auto w = *shell_.window("mini");
   EXPECT_EQ(w.id, id);
   EXPECT_NE(w.url.find("face=lcd"), std::string::npos);
@@ -189,18 +189,18 @@ TEST_F(MiniWindow, ChangedLookReloadsWithoutMovingAndClickThroughFollows) {
 }
 
 TEST_F(MiniWindow, HiddenOverAFullScreenAppOnItsMonitor) {
-  sync_mini_window(*app_);
-  app_->rt.with([](RtState& rt) { rt.fs = {"A"}; });
-  sync_mini_window(*app_);
+  sync_mini_window(app());
+  app().rt.with([](RtState& rt) { rt.fs = {"A"}; });
+  sync_mini_window(app());
   EXPECT_FALSE(shell_.window("mini")->visible);
-  app_->rt.with([](RtState& rt) { rt.fs.clear(); });
-  sync_mini_window(*app_);
+  app().rt.with([](RtState& rt) { rt.fs.clear(); });
+  sync_mini_window(app());
   EXPECT_TRUE(shell_.window("mini")->visible);
 }
 
 TEST_F(MiniWindow, FailedCreationRecordsNothing) {
   shell_.fail("create_window");
-  sync_mini_window(*app_);
+  sync_mini_window(app());
   EXPECT_FALSE(shell_.window("mini"));
   EXPECT_EQ(rt().window_urls.count("mini"), 0u);
 }

@@ -260,11 +260,11 @@ TEST(SettingsRead, SingleRecordReaders) {
   EXPECT_EQ(look_from_value_ref(json::parse("[1,2,3,4,5,6,7]")).error,
             "invalid type: integer `1`, expected a string");
 
-  const auto timers = timers_from_text("[5]");
+  const auto timers = settings_from_text(R"({"timers":[5]})");
   ASSERT_TRUE(timers);
-  EXPECT_EQ(timers.value->pomo_work, 5u);
-  EXPECT_TRUE(alarms_from_text("[[], {}]"));
-  EXPECT_FALSE(monitors_from_text("[]"));
+  EXPECT_EQ(timers.value->timers.pomo_work, 5u);
+  EXPECT_TRUE(settings_from_text(R"({"alarms":[[], {}]})"));
+  EXPECT_FALSE(settings_from_text(R"({"layout":{"monitors":[]}})"));
 
   EXPECT_EQ(settings_field_index("general"), 0u);
   EXPECT_EQ(settings_field_index("changed"), 12u);

@@ -29,20 +29,29 @@ std::filesystem::path temp_dir() {
   return mkdtemp(tmpl);
 }
 
-// setup starts the tick thread, which holds on to the shell and App for the life of the process; so
-// these objects are never destroyed.
+// setup starts the tick thread, which works on the shell and App: the handler goes first (it stops the
+// thread and destroys App), then the shell and the clock.
 struct Started {
-  FakeShell* shell = new FakeShell;
-  FakeClock* clock = new FakeClock;
-  CoreHandler* handler = nullptr;
+  std::unique_ptr<FakeShell> shell = std::make_unique<FakeShell>();
+  std::unique_ptr<FakeClock> clock = std::make_unique<FakeClock>();
+  std::unique_ptr<CoreHandler> handler;
+  std::filesystem::path dir;
+  Started() = default;
+  Started(Started&&) = default;
+  ~Started() {
+    if (!handler) return;  // moved from
+    handler.reset();
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+  }
 };
 
 Started start(const Settings& s, std::vector<std::string> args) {
   Started st;
-  const auto dir = temp_dir();
-  write_settings_file(dir, s);
+  st.dir = temp_dir();
+  write_settings_file(st.dir, s);
   st.shell->set_monitors({monitor("A", 0, 0, 1920, 1080, 1, true)});
-  st.handler = new CoreHandler(*st.shell, *st.clock, SetupOptions{std::move(args), dir});
+  st.handler = std::make_unique<CoreHandler>(*st.shell, *st.clock, SetupOptions{std::move(args), st.dir});
   return st;
 }
 

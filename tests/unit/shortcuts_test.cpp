@@ -1,7 +1,7 @@
 // Global shortcuts and the login item as the core drives them through the Shell.
 #include <gtest/gtest.h>
 
-#include "fake_shell.h"
+#include "core_fixture.h"
 #include "core/app.h"
 #include "lib/login_item.h"
 #include "lib/shortcuts.h"
@@ -13,17 +13,7 @@
 namespace vm {
 namespace {
 
-class ShortcutsTest : public ::testing::Test {
- protected:
-  App& app() {
-    if (!app_) app_ = std::make_unique<App>(shell_, clock_, "/nonexistent/velmora-test", settings_, Account{});
-    return *app_;
-  }
-  test::FakeShell shell_;
-  test::FakeClock clock_;
-  Settings settings_;
-  std::unique_ptr<App> app_;
-};
+class ShortcutsTest : public test::CoreTest {};
 
 TEST_F(ShortcutsTest, DefaultsAllRegisterAndMapToTheirActions) {
   EXPECT_TRUE(register_shortcuts(app()).empty());

@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "fake_shell.h"
 #include "core/app.h"
+#include "core_fixture.h"
 #include "platform/keep_awake.h"
 #include "tz_guard.h"
 #include "wins/desk_windows.h"
@@ -18,31 +18,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
-ShellMonitor monitor(const char* name, int x, int w = 1920, int h = 1080) {
-  ShellMonitor m;
-  m.name = name;
-  m.x = x;
-  m.width = w;
-  m.height = h;
-  return m;
-}
-
-class TickTest : public ::testing::Test {
+class TickTest : public test::CoreTest {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("vm-tick-" + std::to_string(::getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
+    CoreTest::SetUp();
+    clock_.set(1'800'000'000'000);  // a whole minute: 2027-01-15 08:00:00 UTC
     settings_.layout.monitors["A"].mode = "clock";
-    shell_.set_monitors({monitor("A", 0)});
+    shell_.set_monitors({test::monitor("A", 0, 0, 1920, 1080)});
   }
   void TearDown() override {
     set_keep_awake(shell_, false);  // the slot is process-wide
-    fs::remove_all(dir_);
-  }
-  App& app() {
-    if (!app_) app_ = std::make_unique<App>(shell_, clock_, dir_, settings_, Account{});
-    return *app_;
+    CoreTest::TearDown();
   }
   // `n` passes, the clock moving 250 ms before each as the real thread sleeps.
   void passes(int n) {
@@ -65,11 +51,6 @@ class TickTest : public ::testing::Test {
     return out;
   }
 
-  test::FakeShell shell_;
-  test::FakeClock clock_{1'800'000'000'000};  // a whole minute: 2027-01-15 08:00:00 UTC
-  Settings settings_;
-  fs::path dir_;
-  std::unique_ptr<App> app_;
   TickState st_;
 };
 
@@ -87,7 +68,7 @@ TEST_F(TickTest, MonitorWatchSyncsEveryChangeAfterItsFirstCheck) {
   EXPECT_EQ(desk_events("monitors"), 1);
   EXPECT_FALSE(shell_.window("clock-m0"));
 
-  shell_.set_monitors({monitor("A", 0)});  // and back: the clock must come back too
+  shell_.set_monitors({test::monitor("A", 0, 0, 1920, 1080)});  // and back: the clock must come back too
   passes(12);
   EXPECT_EQ(desk_events("monitors"), 2);
   EXPECT_TRUE(shell_.window("clock-m0"));
@@ -97,11 +78,11 @@ TEST_F(TickTest, MonitorWatchSyncsEveryChangeAfterItsFirstCheck) {
 }
 
 TEST_F(TickTest, MonitorWatchFollowsAMovedMonitor) {
-  shell_.set_monitors({monitor("A", 0), monitor("B", 1920)});
+  shell_.set_monitors({test::monitor("A", 0, 0, 1920, 1080), test::monitor("B", 1920, 0, 1920, 1080)});
   settings_.layout.monitors["B"].mode = "wallpaper";
   sync_clock_windows(app());
   passes(12);
-  shell_.set_monitors({monitor("B", 0), monitor("A", 2560, 2560, 1440)});  // rearranged and resized
+  shell_.set_monitors({test::monitor("B", 0, 0, 1920, 1080), test::monitor("A", 2560, 0, 2560, 1440)});  // rearranged and resized
   passes(12);
   EXPECT_EQ(desk_events("monitors"), 1);
   EXPECT_EQ(app().rt.copy().monitor_sig, "B:0,0,1920x1080|A:2560,0,2560x1440");
@@ -130,7 +111,7 @@ TEST_F(TickTest, PeriodicWriteOnceWhenUnchangedAndOnlyEveryTwoHundredFortyPasses
 
 TEST_F(TickTest, FailedPeriodicWriteIsRetried) {
   // The settings directory cannot be made while a plain file stands in its way.
-  fs::create_directories(dir_.parent_path());
+  fs::remove_all(dir_);
   { std::ofstream(dir_) << "in the way"; }
   passes(240);
   fs::remove(dir_);

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/gtk/glib_util.h"
+
 namespace vm::gtk {
 
 bool is_software_renderer(const std::string& renderer) {
@@ -21,15 +23,15 @@ std::string probe_gl_renderer() {
   std::string renderer;
   GtkWidget* probe = gtk_window_new(GTK_WINDOW_POPUP);
   gtk_widget_realize(probe);
-  GError* error = nullptr;
-  GdkGLContext* ctx = gdk_window_create_gl_context(gtk_widget_get_window(probe), &error);
-  if (ctx && gdk_gl_context_realize(ctx, &error)) {
-    gdk_gl_context_make_current(ctx);
-    if (const auto* s = reinterpret_cast<const char*>(glGetString(GL_RENDERER))) renderer = s;
-    gdk_gl_context_clear_current();
+  {
+    GErrorOut error;
+    const GObjectPtr<GdkGLContext> ctx(gdk_window_create_gl_context(gtk_widget_get_window(probe), error.out()));
+    if (ctx && gdk_gl_context_realize(ctx.get(), error.out())) {
+      gdk_gl_context_make_current(ctx.get());
+      if (const auto* s = reinterpret_cast<const char*>(glGetString(GL_RENDERER))) renderer = s;
+      gdk_gl_context_clear_current();
+    }
   }
-  if (error) g_error_free(error);
-  if (ctx) g_object_unref(ctx);
   gtk_widget_destroy(probe);
   return renderer;
 }

@@ -63,6 +63,22 @@ void set_click_through(GtkWindow* window, bool on) {
   apply_input_shape(w);
 }
 
+namespace {
+
+// A wallpaper window: below the others, on every workspace, out of the task bar and pager, never
+// focused, and letting the pointer through. The DESKTOP type hint is set by the caller (before realize).
+void set_desktop_level_hints(GtkWindow* win) {
+  gtk_window_set_keep_below(win, TRUE);
+  gtk_window_stick(win);
+  gtk_window_set_skip_taskbar_hint(win, TRUE);
+  gtk_window_set_skip_pager_hint(win, TRUE);
+  gtk_window_set_accept_focus(win, FALSE);
+  gtk_window_set_focus_on_map(win, FALSE);
+  set_click_through(win, true);
+}
+
+}  // namespace
+
 GtkWindow* build_window(const WindowSpec& spec, WebKitWebView* view) {
   GtkWindow* win = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
   gtk_window_set_title(win, spec.title.c_str());
@@ -111,14 +127,9 @@ GtkWindow* build_window(const WindowSpec& spec, WebKitWebView* view) {
   }
   if (spec.desktop_level) {
     gtk_window_set_type_hint(win, GDK_WINDOW_TYPE_HINT_DESKTOP);
-    gtk_window_set_keep_below(win, TRUE);
-    gtk_window_stick(win);
-    gtk_window_set_skip_taskbar_hint(win, TRUE);
-    gtk_window_set_skip_pager_hint(win, TRUE);
-    gtk_window_set_accept_focus(win, FALSE);
-    gtk_window_set_focus_on_map(win, FALSE);
+    set_desktop_level_hints(win);
   }
-  if (spec.desktop_level || spec.ignore_mouse) set_click_through(win, true);
+  if (spec.ignore_mouse) set_click_through(win, true);
 
   gtk_container_add(GTK_CONTAINER(win), GTK_WIDGET(view));
   gtk_widget_show(GTK_WIDGET(view));
@@ -136,13 +147,7 @@ void pin_window_to_desktop(GtkWindow* win) {
     gtk_window_set_type_hint(win, GDK_WINDOW_TYPE_HINT_DESKTOP);
   }
   gtk_window_set_keep_above(win, FALSE);
-  gtk_window_set_keep_below(win, TRUE);
-  gtk_window_stick(win);
-  gtk_window_set_skip_taskbar_hint(win, TRUE);
-  gtk_window_set_skip_pager_hint(win, TRUE);
-  gtk_window_set_accept_focus(win, FALSE);
-  gtk_window_set_focus_on_map(win, FALSE);
-  set_click_through(win, true);
+  set_desktop_level_hints(win);
   if (was_visible && !gtk_widget_get_visible(w)) gtk_widget_show(w);
 }
 

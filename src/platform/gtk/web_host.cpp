@@ -8,6 +8,7 @@
 
 #include "platform/gtk/assets.h"
 #include "platform/gtk/bridge_script.h"
+#include "platform/gtk/glib_util.h"
 #include "platform/gtk/main_thread.h"
 #include "settings/json_nesting.h"
 
@@ -17,30 +18,20 @@ namespace {
 
 constexpr const char* kLabelKey = "vm-label";
 
-std::string valid_utf8(const std::string& s) {
-  if (g_utf8_validate(s.data(), static_cast<gssize>(s.size()), nullptr)) return s;
-  gchar* fixed = g_utf8_make_valid(s.data(), static_cast<gssize>(s.size()));
-  std::string out(fixed);
-  g_free(fixed);
-  return out;
-}
-
 void finish_status(WebKitURISchemeRequest* request, guint status, const char* mime, GBytes* body) {
-  GInputStream* stream = g_memory_input_stream_new_from_bytes(body);
-  WebKitURISchemeResponse* response =
-      webkit_uri_scheme_response_new(stream, static_cast<gint64>(g_bytes_get_size(body)));
-  webkit_uri_scheme_response_set_status(response, status, nullptr);
+  const GObjectPtr<GInputStream> stream(g_memory_input_stream_new_from_bytes(body));
+  const GObjectPtr<WebKitURISchemeResponse> response(
+      webkit_uri_scheme_response_new(stream.get(), static_cast<gint64>(g_bytes_get_size(body))));
+  webkit_uri_scheme_response_set_status(response.get(), status, nullptr);
   SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
   // The files change with the executable, never under a running one; a fresh start must not
   // show pages from an older build.
   soup_message_headers_append(headers, "Cache-Control", "no-cache");
   soup_message_headers_append(headers, "X-Content-Type-Options", "nosniff");
   soup_message_headers_replace(headers, "Content-Type", mime);
-  webkit_uri_scheme_response_set_http_headers(response, headers);  // takes ownership
-  webkit_uri_scheme_response_set_content_type(response, mime);
-  webkit_uri_scheme_request_finish_with_response(request, response);
-  g_object_unref(response);
-  g_object_unref(stream);
+  webkit_uri_scheme_response_set_http_headers(response.get(), headers);  // takes ownership
+  webkit_uri_scheme_response_set_content_type(response.get(), mime);
+  webkit_uri_scheme_request_finish_with_response(request, response.get());
 }
 
 void serve_app_scheme(WebKitURISchemeRequest* request, gpointer) {
@@ -49,28 +40,24 @@ void serve_app_scheme(WebKitURISchemeRequest* request, gpointer) {
   const assets::Asset* asset = path ? assets::find(*path) : nullptr;
   if (!asset) {
     static const char kNotFound[] = "Not found";
-    GBytes* body = g_bytes_new_static(kNotFound, sizeof kNotFound - 1);
-    finish_status(request, 404, "text/plain", body);
-    g_bytes_unref(body);
+    const GBytesPtr body(g_bytes_new_static(kNotFound, sizeof kNotFound - 1));
+    finish_status(request, 404, "text/plain", body.get());
     return;
   }
-  GBytes* body = g_bytes_new_static(asset->data, asset->size);
-  finish_status(request, 200, asset->mime, body);
-  g_bytes_unref(body);
+  const GBytesPtr body(g_bytes_new_static(asset->data, asset->size));
+  finish_status(request, 200, asset->mime, body.get());
 }
 
 void answer_now(WebKitScriptMessageReply* reply, JSCContext* ctx, const std::string& text) {
-  JSCValue* value = jsc_value_new_string(ctx, text.c_str());
-  webkit_script_message_reply_return_value(reply, value);
-  g_object_unref(value);
+  const GObjectPtr<JSCValue> value(jsc_value_new_string(ctx, text.c_str()));
+  webkit_script_message_reply_return_value(reply, value.get());
 }
 
 void on_emit_done(GObject* view, GAsyncResult* result, gpointer) {
   // A page that is loading or gone misses the event; events are fire-and-forget.
-  GError* error = nullptr;
-  JSCValue* v = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, &error);
-  if (v) g_object_unref(v);
-  if (error) g_error_free(error);
+  GErrorOut error;
+  const GObjectPtr<JSCValue> v(
+      webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, error.out()));
 }
 
 gboolean refuse_context_menu(WebKitWebView*, WebKitContextMenu*, GdkEvent*, WebKitHitTestResult*, gpointer) {
@@ -105,11 +92,9 @@ void reload_after_crash(WebKitWebView* view, WebKitWebProcessTerminationReason r
 }  // namespace
 
 bool is_openable_url(const std::string& url) {
-  gchar* scheme = g_uri_parse_scheme(url.c_str());
+  const GCharPtr scheme(g_uri_parse_scheme(url.c_str()));
   if (!scheme) return false;
-  const bool web = g_ascii_strcasecmp(scheme, "http") == 0 || g_ascii_strcasecmp(scheme, "https") == 0;
-  g_free(scheme);
-  if (!web) return false;
+  if (g_ascii_strcasecmp(scheme.get(), "http") != 0 && g_ascii_strcasecmp(scheme.get(), "https") != 0) return false;
   // A host is required: "https:foo" or "http:///x" would make the browser guess.
   GUri* parsed = g_uri_parse(url.c_str(), G_URI_FLAGS_NONE, nullptr);
   if (!parsed) return false;
@@ -265,13 +250,11 @@ gboolean WebHost::on_message(WebKitUserContentManager* ucm, JSCValue* message, W
     answer->err("invalid message");
     return TRUE;
   }
-  gchar* raw = jsc_value_to_string(message);
-  const std::string_view text = raw ? raw : "";
+  const std::string text = take_string(jsc_value_to_string(message));
   // The message object holds the arguments one level down. Deeper text is refused unparsed: copying
   // or dumping a value recurses once per level and would overflow the stack.
   nlohmann::json msg;
   if (json_nesting_within(text, kMaxJsonNesting + 1)) msg = nlohmann::json::parse(text, nullptr, false);
-  g_free(raw);
   if (!msg.is_object() || !msg.contains("cmd") || !msg["cmd"].is_string()) {
     answer->err("invalid message");
     return TRUE;

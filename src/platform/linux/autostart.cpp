@@ -7,39 +7,15 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fstream>
-#include <random>
 #include <sstream>
 #include <system_error>
 
+#include "settings/file_io.h"
+#include "settings/utf8.h"
 
 namespace vm {
 
 namespace {
-
-bool valid_utf8(std::string_view s) {
-  std::size_t i = 0;
-  while (i < s.size()) {
-    const auto b = static_cast<unsigned char>(s[i]);
-    std::size_t len;
-    char32_t cp;
-    if (b == 0) return false;
-    if (b < 0x80) { ++i; continue; }
-    if ((b & 0xE0) == 0xC0) { len = 2; cp = b & 0x1F; }
-    else if ((b & 0xF0) == 0xE0) { len = 3; cp = b & 0x0F; }
-    else if ((b & 0xF8) == 0xF0) { len = 4; cp = b & 0x07; }
-    else return false;
-    if (i + len > s.size()) return false;
-    for (std::size_t k = 1; k < len; ++k) {
-      const auto c = static_cast<unsigned char>(s[i + k]);
-      if ((c & 0xC0) != 0x80) return false;
-      cp = (cp << 6) | (c & 0x3F);
-    }
-    static constexpr char32_t kMin[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (cp < kMin[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-    i += len;
-  }
-  return true;
-}
 
 // Characters that make the desktop-entry Exec syntax require quotes around an argument.
 bool needs_quotes(std::string_view arg) {
@@ -68,7 +44,7 @@ std::string string_value_escape(std::string_view s) {
 }  // namespace
 
 std::optional<std::string> desktop_exec_arg(std::string_view arg) {
-  if (!valid_utf8(arg)) return std::nullopt;
+  if (arg.find('\0') != std::string_view::npos || !utf8::valid(arg)) return std::nullopt;
   std::string quoted;
   const bool quote = needs_quotes(arg);
   if (quote) quoted += '"';
@@ -130,21 +106,8 @@ bool write_autostart_file(const std::filesystem::path& file, const std::string& 
     const auto dir = file.parent_path();
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
-    std::random_device rd;
-    const auto tmp = dir / (".velmora.desktop." + std::to_string(rd()) + ".tmp");
-    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
-    std::size_t done = 0;
-    bool ok = true;
-    while (done < text.size()) {
-      const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) { ok = false; break; }
-      done += static_cast<std::size_t>(n);
-    }
-    ok = ok && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    if (ok) ok = ::rename(tmp.c_str(), file.c_str()) == 0;
+    const auto tmp = dir / ".velmora.desktop.tmp";
+    const bool ok = replace_file(file, tmp, text, 0644);
     if (!ok) ::unlink(tmp.c_str());
     return ok;
   } catch (...) {
