@@ -114,6 +114,10 @@ struct App {
   using TaskCommand = std::function<void(App&, CommandCall)>;
   std::map<std::string, TaskCommand, std::less<>> task_commands;
 
+  // A desk page has loaded and asked for its face (main thread). Set once by setup: the now-playing
+  // sampler then sends the current track again, so the new page shows it.
+  std::function<void()> on_desk_page_ready;
+
   // A full copy of the live settings, taken under the settings lock.
   [[nodiscard]] Settings settings_copy() const {
     return settings.with([](const Settings& s) { return clone_settings(s); });

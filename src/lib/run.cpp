@@ -9,6 +9,7 @@
 #include "lib/commands.h"
 #include "lib/hooks.h"
 #include "lib/run_events.h"
+#include "lib/samplers.h"
 #include "lib/tick.h"
 #include "settings/settings_file.h"
 #include "wins/desk_windows.h"
@@ -51,6 +52,10 @@ std::unique_ptr<App> setup(Shell& shell, const Clock& clock, const SetupOptions&
   // 12-13: the tick, the two samplers and the background update task start here.
   if (!start_tick_thread(*app)) {
     error = "cannot start the tick thread";
+    return nullptr;
+  }
+  if (!start_samplers(*app)) {
+    error = "cannot start the sampler threads";
     return nullptr;
   }
   return app;

@@ -1,0 +1,33 @@
+#include "lib/samplers.h"
+
+#include <memory>
+
+#include "lib/app.h"
+#include "lib/events.h"
+#include "lib/tick.h"
+#include "sysinfo/media_watcher.h"
+#include "sysinfo/sys_sampler.h"
+
+namespace vm {
+
+namespace {
+
+SamplerLinks sampler_links(App& app) {
+  SamplerLinks links;
+  links.widgets = [&app] { return app.settings.with([](const Settings& s) { return s.widgets; }); };
+  links.any_desk_window = [&app] { return any_desk_window(app); };
+  links.emit_desk = [&app](const nlohmann::json& payload) { emit_desk(app, payload); };
+  links.stopping = [&app] { return app.rt.with([](const RtState& rt) { return rt.quitting; }); };
+  return links;
+}
+
+}  // namespace
+
+bool start_samplers(App& app) {
+  auto watcher =
+      std::make_shared<MediaWatcher>([&app] { return app.shell.now_playing(); }, sampler_links(app));
+  app.on_desk_page_ready = [watcher] { watcher->forget(); };
+  return start_sys_sampler(sampler_links(app)) && start_media_watcher(watcher, sampler_links(app).stopping);
+}
+
+}  // namespace vm

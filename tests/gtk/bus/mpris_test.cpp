@@ -1,0 +1,137 @@
+// Now playing over a private session bus (GTestDBus) with fake players (tests/e2e/tools/fake_player.c)
+// on it: which player answers, what it answers, a player that never answers, and that asking never
+// starts a player.
+#include "platform/gtk/mpris.h"
+
+#include <gio/gio.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Player {
+  std::vector<std::string> args;  // as fake_player takes them
+};
+
+// Starts fake players and waits until each owns its name; stops them at the end.
+class Players {
+ public:
+  explicit Players(const std::vector<Player>& players) {
+    for (const auto& p : players) start(p.args);
+  }
+  ~Players() {
+    for (const GPid pid : pids_) {
+      kill(pid, SIGTERM);
+      waitpid(pid, nullptr, 0);
+    }
+  }
+  [[nodiscard]] bool ok() const { return ok_; }
+
+ private:
+  void start(const std::vector<std::string>& args) {
+    std::vector<char*> argv{const_cast<char*>(VM_FAKE_PLAYER)};
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    GPid pid = 0;
+    int out = -1;
+    if (!g_spawn_async_with_pipes(nullptr, argv.data(), nullptr, G_SPAWN_DO_NOT_REAP_CHILD, nullptr, nullptr,
+                                  &pid, nullptr, &out, nullptr, nullptr)) {
+      ok_ = false;
+      return;
+    }
+    pids_.push_back(pid);
+    char buf[16] = {};
+    const ssize_t n = read(out, buf, sizeof buf - 1);  // "ready", or end of file when it failed
+    close(out);
+    if (n <= 0 || std::string(buf).rfind("ready", 0) != 0) ok_ = false;
+  }
+  std::vector<GPid> pids_;
+  bool ok_ = true;
+};
+
+class Mpris : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    services_ = fs::path(g_get_tmp_dir()) / ("vm-mpris-" + std::to_string(getpid()));
+    fs::create_directories(services_);
+    // An activatable player: asking the bus must never start it.
+    marker_ = services_ / "started";
+    std::ofstream(services_ / "org.mpris.MediaPlayer2.activatable.service")
+        << "[D-BUS Service]\nName=org.mpris.MediaPlayer2.activatable\nExec=/bin/sh -c 'touch "
+        << marker_.string() << "; exec " << VM_FAKE_PLAYER << " activatable Playing Woken'\n";
+    bus_ = g_test_dbus_new(G_TEST_DBUS_NONE);
+    g_test_dbus_add_service_dir(bus_, services_.c_str());
+    g_test_dbus_up(bus_);
+    conn_ = g_dbus_connection_new_for_address_sync(
+        g_test_dbus_get_bus_address(bus_),
+        static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                          G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+        nullptr, nullptr, nullptr);
+  }
+  static void TearDownTestSuite() {
+    if (conn_) g_object_unref(conn_);
+    g_test_dbus_down(bus_);
+    g_object_unref(bus_);
+    fs::remove_all(services_);
+  }
+  static inline GTestDBus* bus_ = nullptr;
+  static inline GDBusConnection* conn_ = nullptr;
+  static inline fs::path services_, marker_;
+};
+
+TEST(MprisOrder, SpotifyFirstThenByName) {
+  EXPECT_EQ(vm::gtk::mpris_players({"org.mpris.MediaPlayer2.vlc", "org.freedesktop.Notifications", ":1.42",
+                                    "org.mpris.MediaPlayer2.spotify", "org.mpris.MediaPlayer2.amarok",
+                                    "org.mpris.MediaPlayer2.", "org.mpris.MediaPlayer2.spotifyd"}),
+            (std::vector<std::string>{"org.mpris.MediaPlayer2.spotify", "org.mpris.MediaPlayer2.amarok",
+                                      "org.mpris.MediaPlayer2.spotifyd", "org.mpris.MediaPlayer2.vlc"}));
+}
+
+TEST_F(Mpris, FirstPlayingPlayerAnswers) {
+  ASSERT_TRUE(conn_);
+  struct Case {
+    const char* what;
+    std::vector<Player> players;
+    std::optional<vm::PlayingTrack> want;
+  } cases[] = {
+      {"nobody plays", {}, std::nullopt},
+      {"both play: spotify wins over a name that sorts first",
+       {{{"amarok", "Playing", "Other"}},
+        {{"--identity", "Spotify", "spotify", "Playing", "Song", "A1", "A2"}}},
+       vm::PlayingTrack{"Song", "A1, A2", "Spotify"}},
+      {"spotify paused: the next player by name",
+       {{{"spotify", "Paused", "Song"}}, {{"zzz", "Playing", "Last"}}, {{"mmm", "Playing", "Middle"}}},
+       vm::PlayingTrack{"Middle", "", "mmm"}},
+      {"paused and stopped players give nothing",
+       {{{"spotify", "Paused", "Song"}}, {{"vlc", "Stopped", "Film"}}},
+       std::nullopt},
+      {"a playing track without a title is skipped",
+       {{{"aaa", "Playing", "-", "Nobody"}}, {{"bbb", "Playing", "Song <b>&\"\t", "Band"}}},
+       vm::PlayingTrack{"Song <b>&\"\t", "Band", "bbb"}},
+      {"a player that never answers delays the pass by one timeout",
+       {{{"--hang", "aaa", "Playing", "Stuck"}}, {{"bbb", "Playing", "Free"}}},
+       vm::PlayingTrack{"Free", "", "bbb"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Players running(c.players);
+    ASSERT_TRUE(running.ok());
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(vm::gtk::mpris_now_playing(conn_, 300), c.want);
+    // The bus's own default would wait 25 s for the silent player.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+  }
+  EXPECT_FALSE(fs::exists(marker_)) << "asking started an activatable player";
+}
+
+}  // namespace
