@@ -38,7 +38,7 @@ case_track_shown_as_text() {
   start_app --autostart
   local w
   w=$(wait_for_window clock-m0 20) || { fail "no clock window"; stop_player; return; }
-  wait_for 15 desk_text_has "A1, A2" || fail "the track is not shown: $(desk_text)"
+  wait_for 15 desk_text_has "A1, A2" || fail "the track is not shown: $(desk_text) (player: $(tr "\n" " " < "$player_log"))"
   # Shown as text: the markup is in the text, not made into an element.
   desk_text_has 'Song <b>bold</b> &' || fail "the title did not arrive as text: $(desk_text)"
   local shot

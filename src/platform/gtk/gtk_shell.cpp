@@ -125,8 +125,8 @@ void on_title_changed(WebKitWebView* view, GParamSpec*, gpointer data) {
 // Test builds: the clock page's title follows the text of its widgets box ("desk:" + text).
 void mirror_widgets_text(WebKitWebView* view) {
   static const char* const kSource =
-      "(function(){function t(){var b=document.querySelector('#dk .dk-w');"
-      "var s='desk:'+(b?b.textContent:'');if(document.title!==s)document.title=s;}"
+      "(function(){var last=null;function t(){var b=document.getElementById('dk-w');"
+      "var s='desk:'+(b?b.textContent:'');if(s!==last){last=s;document.title=s;}}"
       "new MutationObserver(t).observe(document.documentElement,{subtree:true,childList:true,characterData:true});"
       "t();})();";
   WebKitUserScript* script = webkit_user_script_new(kSource, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
