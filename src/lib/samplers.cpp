@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "lib/app.h"
-#include "lib/events.h"
+#include "core/app.h"
+#include "core/events.h"
 #include "lib/tick.h"
 #include "sysinfo/media_watcher.h"
 #include "sysinfo/sys_sampler.h"
@@ -26,7 +26,7 @@ SamplerLinks sampler_links(App& app) {
 bool start_samplers(App& app) {
   auto watcher =
       std::make_shared<MediaWatcher>([&app] { return app.shell.now_playing(); }, sampler_links(app));
-  app.on_desk_page_ready = [watcher] { watcher->forget(); };
+  app.up.desk_page_ready = [watcher](App&) { watcher->forget(); };
   return start_sys_sampler(sampler_links(app)) && start_media_watcher(watcher, sampler_links(app).stopping);
 }
 

@@ -16,7 +16,7 @@
 #include <string>
 #include <utility>
 
-#include "account/account.h"
+#include "core/account.h"
 #include "platform/clock.h"
 #include "platform/shell.h"
 #include "settings/settings.h"
@@ -93,6 +93,20 @@ struct RtState {
   bool quitting = false;
 };
 
+struct App;
+
+// What the features below src/lib (the updater, the account) ask of the conductor without including it:
+// setup installs these from src/lib; until then they are empty and do nothing.
+struct Conductor {
+  std::function<void(App&)> rebuild_tray_menu;  // after a change that the tray menu shows
+  // Replaces the whole live settings document and brings the application in line (a restore from the
+  // account); shortcuts that fail are not reported.
+  std::function<void(App&, Settings)> apply_settings;
+  // A desk page has loaded and asked for its face: the now-playing sampler sends the current track
+  // again, so the new page shows it.
+  std::function<void(App&)> desk_page_ready;
+};
+
 struct App {
   App(Shell& sh, const Clock& clk, std::filesystem::path dir, Settings s, Account acc)
       : shell(sh), clock(clk), data_dir(std::move(dir)), settings(std::move(s)), account(std::move(acc)) {
@@ -114,9 +128,7 @@ struct App {
   using TaskCommand = std::function<void(App&, CommandCall)>;
   std::map<std::string, TaskCommand, std::less<>> task_commands;
 
-  // A desk page has loaded and asked for its face (main thread). Set once by setup: the now-playing
-  // sampler then sends the current track again, so the new page shows it.
-  std::function<void()> on_desk_page_ready;
+  Conductor up;  // set by setup
 
   // A full copy of the live settings, taken under the settings lock.
   [[nodiscard]] Settings settings_copy() const {
