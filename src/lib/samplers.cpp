@@ -24,10 +24,10 @@ SamplerLinks sampler_links(App& app) {
 }  // namespace
 
 bool start_samplers(App& app) {
-  auto watcher =
-      std::make_shared<MediaWatcher>([&app] { return app.shell.now_playing(); }, sampler_links(app));
+  const SamplerLinks links = sampler_links(app);
+  auto watcher = std::make_shared<MediaWatcher>([&app] { return app.shell.now_playing(); }, links);
   app.up.desk_page_ready = [watcher](App&) { watcher->forget(); };
-  return start_sys_sampler(sampler_links(app)) && start_media_watcher(watcher, sampler_links(app).stopping);
+  return start_sys_sampler(links) && start_media_watcher(watcher, links.stopping);
 }
 
 }  // namespace vm

@@ -7,6 +7,7 @@
 #   start_app [ARGS...]               # the binary in the background; its log is $HOME/app.log
 #   wid=$(wait_for_window ROLE [SECS])  # a mapped window whose X11 role is the window label
 #   screenshot WID NAME               # tests/e2e/artifacts/NAME.png
+#   KEY=$(monitor_key)                # the settings key of the display's one monitor
 #   stop_app                          # SIGTERM, then wait (kills after 5 s)
 #   check COND... / fail TEXT          # count a failure without stopping the case
 #   run_cases case_a case_b ...       # runs the named functions, prints ok/FAIL, exits non-zero on failure
@@ -90,6 +91,14 @@ stop_app() {
   wait "$app_pid" 2>/dev/null
   app_status=$?
   app_pid=
+}
+
+# monitor_key: the output name of the display's one monitor, which is its settings key ("screen" when
+# xrandr names none).
+monitor_key() {
+  local k
+  k=$(xrandr --listmonitors 2>/dev/null | awk 'NR == 2 { print $NF }')
+  echo "${k:-screen}"
 }
 
 # Top-level windows of the application (any state), one id per line.

@@ -9,8 +9,7 @@ e2e_init "$@"
 shift || true
 start_session 1280x800
 
-KEY=$(xrandr --listmonitors 2>/dev/null | awk 'NR == 2 { print $NF }')
-[ -n "$KEY" ] || KEY=screen
+KEY=$(monitor_key)
 E2E_APP="$E2E_BUILD/velmora-e2e"
 export VELMORA_TEST_DESK_TEXT=1
 player_log="$E2E_WORK/player.log"
