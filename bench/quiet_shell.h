@@ -78,6 +78,7 @@ class QuietShell final : public Shell {
   std::optional<std::string> preferred_language() override { return "en_US.UTF-8"; }
   std::optional<double> idle_seconds() override { return 3.0; }
   void set_keep_awake(bool) override {}
+  std::optional<PlayingTrack> now_playing() override { return std::nullopt; }
 
  private:
   std::vector<ShellMonitor> monitors_;

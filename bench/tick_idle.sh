@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # CPU time of the native process (not its web processes) over 60 s of idling with one full-screen
 # clock window, under Xvfb + openbox and a private session bus. Prints figures; asserts nothing.
+# With VM_IDLE_WIDGETS=1 the system and now-playing widgets are on and a fake media player plays on
+# the bus (bench/samplers_idle.sh).
 #   bench/tick_idle.sh BUILD_DIR [SECONDS]
 set -uo pipefail
 build=$(cd "${1:-build-bench}" && pwd)
@@ -32,8 +34,17 @@ export XDG_CACHE_HOME="$work/home/.cache" XDG_RUNTIME_DIR="$work/home/run"
 mkdir -p "$XDG_CONFIG_HOME/velmora" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 # Xvfb's one output is named "screen": one clock window on it, the main window hidden.
-printf '%s' '{"general":{"start_hidden":true},"layout":{"on_start":true,"monitors":{"screen":{"mode":"clock"}}}}' \
-  > "$XDG_CONFIG_HOME/velmora/settings.json"
+widgets='{}'
+if [ -n "${VM_IDLE_WIDGETS:-}" ]; then
+  widgets='{"sys":true,"temp":true,"media":true}'
+  "$build/vm_fake_player" spotify Playing "Idle song" "Idle band" >"$work/player.out" 2>&1 &
+  pids+=($!)
+  for _ in $(seq 50); do grep -q ready "$work/player.out" && break; sleep 0.1; done
+  grep -q ready "$work/player.out" || { echo "tick idle: the fake media player did not start"; exit 1; }
+  echo "with the system and now-playing widgets on, one media player playing"
+fi
+printf '{"general":{"start_hidden":true},"layout":{"on_start":true,"monitors":{"screen":{"mode":"clock"}}},"widgets":%s}' \
+  "$widgets" > "$XDG_CONFIG_HOME/velmora/settings.json"
 "$app" --autostart >"$work/app.log" 2>&1 &
 pid=$!
 pids+=($pid)

@@ -8,6 +8,8 @@ if [ -x "$build/bench/velmora_bench" ]; then
   echo "== native benchmarks"
   "$build/bench/velmora_bench" --benchmark_counters_tabular=true || status=1
 fi
+echo "== now-playing pass on a private bus"
+"$build/bench/velmora_bench_bus" || status=1
 for script in bench/*.mjs; do
   [ -e "$script" ] || continue
   echo "== $script"

@@ -126,6 +126,7 @@ void invoke_handler(App& app, CommandCall call) {
     answer = cmd_set_settings(app, args);
   } else if (cmd == "face_hello") {
     answer = face_hello_value(app, call.label);
+    if (app.up.desk_page_ready) app.up.desk_page_ready(app);
   } else if (cmd == "face_path") {
     answer = cmd_face_path(app, args);
   } else if (cmd == "identify") {

@@ -10,6 +10,7 @@
 #include "lib/commands.h"
 #include "lib/login_item.h"
 #include "lib/run_events.h"
+#include "lib/samplers.h"
 #include "lib/shortcuts.h"
 #include "lib/tick.h"
 #include "lib/update_commands.h"
@@ -58,6 +59,10 @@ std::unique_ptr<App> setup(Shell& shell, const Clock& clock, const SetupOptions&
   // 12-13: the tick, the two samplers and the background update task start here.
   if (!start_tick_thread(*app)) {
     error = "cannot start the tick thread";
+    return nullptr;
+  }
+  if (!start_samplers(*app)) {
+    error = "cannot start the sampler threads";
     return nullptr;
   }
   start_updater(*app);

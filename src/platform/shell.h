@@ -96,6 +96,14 @@ using TrayMenu = std::vector<TrayItem>;
 // thread; a reply to a page that is gone is dropped.
 using Responder = std::function<void(std::string reply_json)>;
 
+// A track that a media player on the desktop is playing now.
+struct PlayingTrack {
+  std::string title;
+  std::string artist;  // several artists joined with ", "; may be empty
+  std::string app;     // the player's name
+  bool operator==(const PlayingTrack&) const = default;
+};
+
 struct CommandCall {
   std::string label;      // the calling window's label
   std::string command;    // command name as the page sent it
@@ -232,6 +240,12 @@ class Shell {
   virtual std::optional<double> idle_seconds() = 0;
   // Keeps the display awake (no screen blanking or suspend) while on; released when the process dies.
   virtual void set_keep_awake(bool on) = 0;
+
+  // ---- media players (called from a worker thread) ----
+  // The track of the first player that is playing (the spotify player first, then the others by
+  // name); none when none plays. Asks only players that run now, never starts one, and waits a short
+  // time at most for each.
+  virtual std::optional<PlayingTrack> now_playing() = 0;
 };
 
 }  // namespace vm

@@ -8,6 +8,7 @@
 #   start_app [ARGS...]               # the binary in the background; its log is $HOME/app.log
 #   wid=$(wait_for_window ROLE [SECS])  # a mapped window whose X11 role is the window label
 #   screenshot WID NAME               # tests/e2e/artifacts/NAME.png
+#   KEY=$(monitor_key)                # the settings key of the display's one monitor
 #   stop_app                          # SIGTERM, then wait (kills after 5 s)
 #   as_user COMMAND...                # as an ordinary user when we are root (root ignores permissions)
 #   give_home_to_user                 # hands the current private home to that user
@@ -128,6 +129,14 @@ start_app_as_user() {
   e2e_pids+=($!)
   wait_for 10 test -s "$pidfile" || return 1
   app_pid=$(cat "$pidfile")
+}
+
+# monitor_key: the output name of the display's one monitor, which is its settings key ("screen" when
+# xrandr names none).
+monitor_key() {
+  local k
+  k=$(xrandr --listmonitors 2>/dev/null | awk 'NR == 2 { print $NF }')
+  echo "${k:-screen}"
 }
 
 # Top-level windows of the application (any state), one id per line.

@@ -11,8 +11,7 @@ e2e_init "$@"
 shift || true
 start_session 1280x800
 
-KEY=$(xrandr --listmonitors 2>/dev/null | awk 'NR == 2 { print $NF }')
-[ -n "$KEY" ] || KEY=screen
+KEY=$(monitor_key)
 quiet='"autostart":false,"keep_awake":false'
 
 # Errors the pages wrote to the console (script errors, refused loads), one per line.

@@ -9,10 +9,7 @@ e2e_init "$@"
 shift || true
 start_session 1280x800
 
-# The output name GDK reports for the display's one monitor, which is the monitor's settings key.
-monitor_key() { xrandr --listmonitors 2>/dev/null | awk 'NR == 2 { print $NF }'; }
 KEY=$(monitor_key)
-[ -n "$KEY" ] || KEY=screen
 
 quiet='"general":{"autostart":false,"start_hidden":true,"keep_awake":false}'
 

@@ -396,4 +396,14 @@ void FakeShell::set_keep_awake(bool on) {
   keep_awake_ = on;
 }
 
+std::optional<PlayingTrack> FakeShell::now_playing() {
+  record("now_playing");
+  Lock l(mu_);
+  return playing_;
+}
+void FakeShell::set_playing(std::optional<PlayingTrack> track) {
+  Lock l(mu_);
+  playing_ = std::move(track);
+}
+
 }  // namespace vm::test

@@ -134,8 +134,10 @@ class FakeShell : public Shell {
   std::optional<std::string> preferred_language() override;
   std::optional<double> idle_seconds() override;
   void set_keep_awake(bool on) override;
+  std::optional<PlayingTrack> now_playing() override;
 
   void set_idle(std::optional<double> secs);
+  void set_playing(std::optional<PlayingTrack> track);
 
  private:
   // Records the call; true when the test asked this operation (or this operation on this label) to fail.
@@ -164,6 +166,7 @@ class FakeShell : public Shell {
   std::vector<std::optional<int>> exits_;
   std::optional<double> idle_;
   std::optional<bool> keep_awake_;
+  std::optional<PlayingTrack> playing_;
   ShellHandler* handler_ = nullptr;
 };
 

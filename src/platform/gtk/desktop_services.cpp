@@ -1,12 +1,13 @@
 // The shell's desktop services, each carried out by its own file: the tray (tray_indicator), global
-// shortcuts (hotkeys_x11), the login item (platform/linux/autostart), idle time (idle_x11) and keep-awake
-// (keep_awake_linux).
+// shortcuts (hotkeys_x11), the login item (platform/linux/autostart), idle time (idle_x11), keep-awake
+// (keep_awake_linux) and now playing (mpris).
 #include "platform/linux/autostart.h"
 #include "platform/gtk/gtk_shell.h"
 #include "platform/gtk/gtk_shell_impl.h"
 #include "platform/gtk/idle_x11.h"
 #include "platform/gtk/keep_awake_linux.h"
 #include "platform/gtk/main_thread.h"
+#include "platform/gtk/mpris.h"
 
 namespace vm::gtk {
 
@@ -103,5 +104,7 @@ std::optional<bool> GtkShell::autostart_enabled() {
 std::optional<double> GtkShell::idle_seconds() { return x11_idle_seconds(); }
 
 void GtkShell::set_keep_awake(bool on) { linux_keep_awake(on); }
+
+std::optional<PlayingTrack> GtkShell::now_playing() { return session_now_playing(); }
 
 }  // namespace vm::gtk

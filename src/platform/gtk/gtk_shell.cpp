@@ -122,6 +122,19 @@ void on_title_changed(WebKitWebView* view, GParamSpec*, gpointer data) {
   if (nw && title && *title) gtk_window_set_title(nw->window, title);
 }
 
+// Test builds: the clock page's title follows the text of its widgets box ("desk:" + text).
+void mirror_widgets_text(WebKitWebView* view) {
+  static const char* const kSource =
+      "(function(){var last=null;function t(){var b=document.getElementById('dk-w');"
+      "var s='desk:'+(b?b.textContent:'');if(s!==last){last=s;document.title=s;}}"
+      "new MutationObserver(t).observe(document.documentElement,{subtree:true,childList:true,characterData:true});"
+      "t();})();";
+  WebKitUserScript* script = webkit_user_script_new(kSource, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                    WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_END, nullptr, nullptr);
+  webkit_user_content_manager_add_script(webkit_web_view_get_user_content_manager(view), script);
+  webkit_user_script_unref(script);
+}
+
 void start_dragging(Impl* d, const std::string& label) {
   NativeWin* nw = d->find(label);
   if (!nw || !nw->has_press) return;
@@ -355,6 +368,11 @@ std::optional<WindowId> GtkShell::create_window(const WindowSpec& spec) {
           if (spec.label == "main" && main_url && *main_url) url = main_url;
           // Test pages report through their title, which tests read from the window's name.
           if (url.starts_with("test/")) g_signal_connect(view, "notify::title", G_CALLBACK(on_title_changed), d);
+          // Desk pages can report what their widgets box shows the same way.
+          if (std::getenv("VELMORA_TEST_DESK_TEXT") && spec.role != "main") {
+            mirror_widgets_text(view);
+            g_signal_connect(view, "notify::title", G_CALLBACK(on_title_changed), d);
+          }
         }
         if (!WebHost::load(view, url)) {
           gtk_widget_destroy(GTK_WIDGET(win));

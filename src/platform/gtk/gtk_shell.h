@@ -69,6 +69,7 @@ class GtkShell final : public Shell {
   std::optional<bool> autostart_enabled() override;
   std::optional<double> idle_seconds() override;
   void set_keep_awake(bool on) override;
+  std::optional<PlayingTrack> now_playing() override;
 
   void notify(const std::string& title, const std::string& body) override;
   bool open_url(const std::string& url) override;

@@ -1,0 +1,33 @@
+#include "lib/samplers.h"
+
+#include <memory>
+
+#include "core/app.h"
+#include "core/events.h"
+#include "lib/tick.h"
+#include "sysinfo/media_watcher.h"
+#include "sysinfo/sys_sampler.h"
+
+namespace vm {
+
+namespace {
+
+SamplerLinks sampler_links(App& app) {
+  SamplerLinks links;
+  links.widgets = [&app] { return app.settings.with([](const Settings& s) { return s.widgets; }); };
+  links.any_desk_window = [&app] { return any_desk_window(app); };
+  links.emit_desk = [&app](const nlohmann::json& payload) { emit_desk(app, payload); };
+  links.stopping = [&app] { return app.rt.with([](const RtState& rt) { return rt.quitting; }); };
+  return links;
+}
+
+}  // namespace
+
+bool start_samplers(App& app) {
+  const SamplerLinks links = sampler_links(app);
+  auto watcher = std::make_shared<MediaWatcher>([&app] { return app.shell.now_playing(); }, links);
+  app.up.desk_page_ready = [watcher](App&) { watcher->forget(); };
+  return start_sys_sampler(links) && start_media_watcher(watcher, links.stopping);
+}
+
+}  // namespace vm

@@ -1,0 +1,41 @@
+#include "sysinfo/media_watcher.h"
+
+#include <chrono>
+
+namespace vm {
+
+using nlohmann::json;
+
+json media_sample_to_value(const std::optional<PlayingTrack>& now) {
+  json out{{"t", "media"}, {"now", nullptr}};
+  if (now)
+    out["now"] = json{{"title", now->title}, {"artist", now->artist}, {"app", now->app}, {"playing", true}};
+  return out;
+}
+
+bool MediaWatcher::pass() {
+  const Widgets w = links_.widgets();
+  if (!w.media || !links_.any_desk_window()) {
+    // A window opened after this pause must be told what plays even when it did not change.
+    sent_ = false;
+    last_.reset();
+    return false;
+  }
+  if (forget_.exchange(false)) {
+    sent_ = false;
+    last_.reset();
+  }
+  std::optional<PlayingTrack> now = query_();
+  if (sent_ && now == last_) return false;
+  links_.emit_desk(media_sample_to_value(now));
+  last_ = std::move(now);
+  sent_ = true;
+  return true;
+}
+
+bool start_media_watcher(std::shared_ptr<MediaWatcher> watcher, std::function<bool()> stopping) {
+  return start_sampler_thread(std::chrono::seconds(3), std::move(stopping), nullptr,
+                              [watcher = std::move(watcher)] { watcher->pass(); });
+}
+
+}  // namespace vm

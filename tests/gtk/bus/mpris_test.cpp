@@ -1,0 +1,96 @@
+// Now playing over a private session bus (GTestDBus) with fake players (tests/e2e/tools/fake_player.c)
+// on it: which player answers, what it answers, a player that never answers, and that asking never
+// starts a player.
+#include "platform/gtk/mpris.h"
+
+#include <gio/gio.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "fake_players.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using vm::test::Player;
+
+class Mpris : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    services_ = fs::path(g_get_tmp_dir()) / ("vm-mpris-" + std::to_string(getpid()));
+    fs::create_directories(services_);
+    // An activatable player: asking the bus must never start it.
+    marker_ = services_ / "started";
+    std::ofstream(services_ / "org.mpris.MediaPlayer2.activatable.service")
+        << "[D-BUS Service]\nName=org.mpris.MediaPlayer2.activatable\nExec=/bin/sh -c 'touch "
+        << marker_.string() << "; exec " << VM_FAKE_PLAYER << " activatable Playing Woken'\n";
+    bus_ = g_test_dbus_new(G_TEST_DBUS_NONE);
+    g_test_dbus_add_service_dir(bus_, services_.c_str());
+    g_test_dbus_up(bus_);
+    conn_ = g_dbus_connection_new_for_address_sync(
+        g_test_dbus_get_bus_address(bus_),
+        static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                          G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+        nullptr, nullptr, nullptr);
+  }
+  static void TearDownTestSuite() {
+    if (conn_) g_object_unref(conn_);
+    g_test_dbus_down(bus_);
+    g_object_unref(bus_);
+    fs::remove_all(services_);
+  }
+  static inline GTestDBus* bus_ = nullptr;
+  static inline GDBusConnection* conn_ = nullptr;
+  static inline fs::path services_, marker_;
+};
+
+TEST(MprisOrder, SpotifyFirstThenByName) {
+  EXPECT_EQ(vm::gtk::mpris_players({"org.mpris.MediaPlayer2.vlc", "org.freedesktop.Notifications", ":1.42",
+                                    "org.mpris.MediaPlayer2.spotify", "org.mpris.MediaPlayer2.amarok",
+                                    "org.mpris.MediaPlayer2.", "org.mpris.MediaPlayer2.spotifyd"}),
+            (std::vector<std::string>{"org.mpris.MediaPlayer2.spotify", "org.mpris.MediaPlayer2.amarok",
+                                      "org.mpris.MediaPlayer2.spotifyd", "org.mpris.MediaPlayer2.vlc"}));
+}
+
+TEST_F(Mpris, FirstPlayingPlayerAnswers) {
+  ASSERT_TRUE(conn_);
+  struct Case {
+    const char* what;
+    std::vector<Player> players;
+    std::optional<vm::PlayingTrack> want;
+  } cases[] = {
+      {"nobody plays", {}, std::nullopt},
+      {"both play: spotify wins over a name that sorts first",
+       {{{"amarok", "Playing", "Other"}},
+        {{"--identity", "Spotify", "spotify", "Playing", "Song", "A1", "A2"}}},
+       vm::PlayingTrack{"Song", "A1, A2", "Spotify"}},
+      {"spotify paused: the next player by name",
+       {{{"spotify", "Paused", "Song"}}, {{"zzz", "Playing", "Last"}}, {{"mmm", "Playing", "Middle"}}},
+       vm::PlayingTrack{"Middle", "", "mmm"}},
+      {"paused and stopped players give nothing",
+       {{{"spotify", "Paused", "Song"}}, {{"vlc", "Stopped", "Film"}}},
+       std::nullopt},
+      {"a playing track without a title is skipped",
+       {{{"aaa", "Playing", "-", "Nobody"}}, {{"bbb", "Playing", "Song <b>&\"\t", "Band"}}},
+       vm::PlayingTrack{"Song <b>&\"\t", "Band", "bbb"}},
+      {"a player that never answers delays the pass by one timeout",
+       {{{"--hang", "aaa", "Playing", "Stuck"}}, {{"bbb", "Playing", "Free"}}},
+       vm::PlayingTrack{"Free", "", "bbb"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    vm::test::Players running(c.players);
+    ASSERT_TRUE(running.ok());
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(vm::gtk::mpris_now_playing(conn_, 300), c.want);
+    // The bus's own default would wait 25 s for the silent player.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+  }
+  EXPECT_FALSE(fs::exists(marker_)) << "asking started an activatable player";
+}
+
+}  // namespace
