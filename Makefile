@@ -1,7 +1,7 @@
 # Velmora: make run | make test | make bench | make fuzz
 BUILD    ?= build
 JOBS     ?= $(shell nproc)
-CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVM_WERROR=ON
+CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVM_WERROR=ON -DVM_TEST_BUILD=ON
 
 .PHONY: all deps configure build run test test-unit test-pages test-e2e bench fuzz clean
 
