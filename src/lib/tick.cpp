@@ -112,10 +112,7 @@ void settings_step(App& app, TickState& st, std::int64_t now) {
   const auto [synced, changed] =
       app.settings.with([](const Settings& s) { return std::pair{s.synced, s.changed}; });
   const bool signed_in = app.account.with([](const Account& a) { return !a.token.empty(); });
-  if (backup_due(signed_in, synced, changed, now)) {
-    // The backup upload thread (push_backup) starts here once the account client exists; until then a
-    // due upload waits, and the next 60-s step asks again.
-  }
+  if (backup_due(signed_in, synced, changed, now) && app.backup_upload) app.backup_upload();
 }
 
 }  // namespace

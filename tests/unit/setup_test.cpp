@@ -42,7 +42,7 @@ Started start(const Settings& s, std::vector<std::string> args) {
   const auto dir = temp_dir();
   write_settings_file(dir, s);
   st.shell->set_monitors({monitor("A", 0, 0, 1920, 1080, 1, true)});
-  st.handler = new CoreHandler(*st.shell, *st.clock, SetupOptions{std::move(args), dir});
+  st.handler = new CoreHandler(*st.shell, *st.clock, SetupOptions{std::move(args), dir, nullptr});
   return st;
 }
 
