@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "account/account.h"
+#include "core/account.h"
 
 namespace vm {
 

@@ -1,8 +1,8 @@
 // Sign-in with an e-mail code, the nickname, and sign-out.
 
 #include "account/client.h"
-#include "lib/app.h"
-#include "lib/texts.h"
+#include "core/app.h"
+#include "core/texts.h"
 
 namespace vm {
 

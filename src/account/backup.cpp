@@ -1,7 +1,7 @@
 // The backup document on the account server: download, upload of the settings, and restore.
 
 #include "account/client.h"
-#include "lib/app.h"
+#include "core/app.h"
 #include "settings/settings_read.h"
 #include "settings/settings_write.h"
 

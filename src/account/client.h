@@ -12,7 +12,7 @@
 #include <string>
 #include <variant>
 
-#include "account/account.h"
+#include "core/account.h"
 #include "account/api.h"
 #include "platform/credential_store.h"
 #include "settings/settings.h"

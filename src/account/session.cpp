@@ -4,7 +4,7 @@
 
 #include "account/account_file.h"
 #include "account/client.h"
-#include "lib/app.h"
+#include "core/app.h"
 
 namespace vm {
 namespace {

@@ -3,7 +3,7 @@
 #include <exception>
 #include <thread>
 
-#include "lib/app.h"
+#include "core/app.h"
 #include "lib/apply_settings.h"
 #include "lib/command_args.h"
 #include "lib/commands.h"

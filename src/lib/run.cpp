@@ -6,13 +6,16 @@
 
 #include "lib/account_commands.h"
 #include "lib/actions.h"
-#include "lib/app.h"
+#include "lib/apply_settings.h"
+#include "core/app.h"
 #include "lib/commands.h"
-#include "lib/hooks.h"
+#include "lib/login_item.h"
 #include "lib/run_events.h"
+#include "lib/shortcuts.h"
 #include "lib/tick.h"
 #include "platform/linux/https.h"
 #include "settings/settings_file.h"
+#include "tray/tray.h"
 #include "wins/desk_windows.h"
 #include "wins/main_window.h"
 #include "wins/mini_window.h"
@@ -36,6 +39,8 @@ std::unique_ptr<App> setup(Shell& shell, const Clock& clock, const SetupOptions&
   // 5: the one application state, then the account: account.json now, the token from the credential
   // store on a worker so that an unlock prompt cannot hold up start-up.
   auto app = std::make_unique<App>(shell, clock, std::move(dir), std::move(settings), Account{});
+  app->up.rebuild_tray_menu = [](App& a) { rebuild_tray_menu(a); };
+  app->up.apply_settings = [](App& a, Settings next) { (void)apply_settings(a, std::move(next)); };
   auto account = std::make_shared<AccountClient>();
   account->api = account_api_config();
   account->store = opts.credentials;

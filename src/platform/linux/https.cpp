@@ -166,9 +166,7 @@ Result one_hop(const Request& r, const std::string& url, const std::string& meth
   curl_easy_setopt(c, CURLOPT_PROXY, r.proxy.c_str());
   if (!r.no_proxy.empty()) curl_easy_setopt(c, CURLOPT_NOPROXY, r.no_proxy.c_str());
   if (!r.user_agent.empty()) curl_easy_setopt(c, CURLOPT_USERAGENT, r.user_agent.c_str());
-#ifdef VM_TEST_BUILD
   if (!r.ca_file.empty()) curl_easy_setopt(c, CURLOPT_CAINFO, r.ca_file.c_str());
-#endif
   curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.list);
   curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, on_header);
   curl_easy_setopt(c, CURLOPT_HEADERDATA, &hop);
