@@ -80,7 +80,7 @@ TEST_F(ApiTest, TokenIsTakenFromTheFinalAnswerOnly) {
 }
 
 TEST_F(ApiTest, BodiesAndErrorTexts) {
-  client_->api.timeout = std::chrono::milliseconds(10000);
+  client_->api.timeout = std::chrono::milliseconds(60000);  // 30 MiB bodies on a busy machine
   const std::string cap(kAccountBodyCap - 2, ' ');
   std::string deep(1'000'000, '[');
   deep += std::string(1'000'000, ']');

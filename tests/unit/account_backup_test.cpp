@@ -92,7 +92,7 @@ TEST_F(BackupTest, FailuresChangeNothing) {
 
 // A download that did not arrive whole, or is not JSON, may be a real backup: it is never replaced.
 TEST_F(BackupTest, AnUnreadableDownloadIsNeverReplaced) {
-  client_->api.timeout = std::chrono::milliseconds(10000);
+  client_->api.timeout = std::chrono::milliseconds(60000);  // 30 MiB bodies on a busy machine
   const std::vector<Script> rows = {
       {200, std::string(kAccountBodyCap + 1, ' ')},
       {200, "{\"designs\":[\"\xff\"]}"},
