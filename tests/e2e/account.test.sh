@@ -16,9 +16,9 @@ start_server() {
     -addext subjectAltName=IP:127.0.0.1 -keyout "$srv/key.pem" -out "$srv/cert.pem" >/dev/null 2>&1 ||
     fail "no test certificate"
   printf '%s' "$token" > "$srv/token"
-  python3 "$here/../fixtures/account_server.py" "$srv" "$srv/cert.pem" "$srv/key.pem" &
+  /usr/bin/python3 "$here/../fixtures/account_server.py" "$srv" "$srv/cert.pem" "$srv/key.pem" &
   e2e_pids+=($!)
-  wait_for 10 test -s "$srv/port" || fail "the account server did not start"
+  wait_for 20 test -s "$srv/port" || fail "the account server did not start"
   export VM_ACCOUNT_ORIGIN="https://127.0.0.1:$(cat "$srv/port")" VM_TEST_CA_FILE="$srv/cert.pem"
 }
 
@@ -31,7 +31,7 @@ got_at_least() { [ "$(requests "$1" "$2")" -ge "$3" ]; }
 
 # The upload as the server received it, checked field by field (python: json ordering and layout).
 check_upload() {
-  python3 - "$srv" "$token" "$(settings_file)" <<'PY'
+  /usr/bin/python3 - "$srv" "$token" "$(settings_file)" <<'PY'
 import json, sys
 srv, token, settings_path = sys.argv[1:4]
 puts = [json.loads(l) for l in open(srv + "/requests.log", encoding="utf-8")]
