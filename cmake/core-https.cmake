@@ -1,4 +1,3 @@
 # HTTPS requests (src/platform/linux/https.cpp) through libcurl.
 pkg_check_modules(CURL REQUIRED IMPORTED_TARGET libcurl)
-target_sources(velmora_core PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src/platform/linux/https.cpp)
 target_link_libraries(velmora_core PUBLIC PkgConfig::CURL)

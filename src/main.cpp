@@ -4,6 +4,7 @@
 
 #include "lib/run.h"
 #include "platform/gtk/gtk_shell.h"
+#include "platform/gtk/secret_store.h"
 
 int main(int argc, char** argv) {
   vm::gtk::GtkShellOptions opts;
@@ -12,5 +13,5 @@ int main(int argc, char** argv) {
   opts.test_hooks = true;
 #endif
   vm::gtk::GtkShell shell(std::move(opts));
-  return vm::run(shell, argc, argv);
+  return vm::run(shell, argc, argv, vm::gtk::make_secret_store());
 }

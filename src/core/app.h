@@ -128,6 +128,9 @@ struct App {
   // here during setup; the dispatcher hands the whole call over and the handler answers it later.
   using TaskCommand = std::function<void(App&, CommandCall)>;
   std::map<std::string, TaskCommand, std::less<>> task_commands;
+  // Starts a backup upload on a thread of its own and returns at once; the tick calls it when an
+  // upload is due. Installed by setup with the account client; empty means none.
+  std::function<void()> backup_upload;
 
   Conductor up;  // set by setup
   BackgroundThreads threads;  // the tick and the samplers; stopped only by tests before App goes

@@ -36,6 +36,16 @@ std::optional<std::string> CommandArgs::text(std::string_view key) {
   return v->get_ref<const std::string&>();
 }
 
+std::optional<bool> CommandArgs::boolean(std::string_view key) {
+  const nlohmann::json* v = required(key);
+  if (!v) return std::nullopt;
+  if (!v->is_boolean()) {
+    fail(key, "invalid type: " + describe_json(*v) + ", expected a boolean");
+    return std::nullopt;
+  }
+  return v->get<bool>();
+}
+
 std::optional<std::uint32_t> CommandArgs::optional_u32(std::string_view key) {
   auto it = args_.find(key);
   if (it == args_.end() || it->is_null()) return std::nullopt;

@@ -25,6 +25,7 @@ class CommandArgs {
   // The raw member, or null when missing (error set for a required one).
   [[nodiscard]] const nlohmann::json* required(std::string_view key);
   [[nodiscard]] std::optional<std::string> text(std::string_view key);
+  [[nodiscard]] std::optional<bool> boolean(std::string_view key);
   // Optional unsigned 32-bit: missing or null gives none; a fraction, negative or too large fails.
   [[nodiscard]] std::optional<std::uint32_t> optional_u32(std::string_view key);
   // Records a reader's own message for `key`.

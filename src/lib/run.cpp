@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "lib/account_commands.h"
 #include "lib/actions.h"
 #include "lib/apply_settings.h"
 #include "core/app.h"
@@ -14,6 +15,7 @@
 #include "lib/shortcuts.h"
 #include "lib/tick.h"
 #include "lib/update_commands.h"
+#include "platform/linux/https.h"
 #include "settings/settings_file.h"
 #include "tray/tray.h"
 #include "update/restart.h"
@@ -33,15 +35,20 @@ std::unique_ptr<App> setup(Shell& shell, const Clock& clock, const SetupOptions&
   // 1-3: where the files live, the settings and the account. Unreadable files give the defaults.
   std::filesystem::path dir = opts.data_dir ? *opts.data_dir : settings_dir();
   Settings settings = load_settings(dir);
-  Account account;  // the account file is read here once the account client exists
 
   // 4: the login item starts us hidden when the user asked for that.
   const bool show = main_window_visible(opts.args, settings.general.start_hidden);
 
-  // 5: the one application state.
-  auto app = std::make_unique<App>(shell, clock, std::move(dir), std::move(settings), std::move(account));
+  // 5: the one application state, then the account: account.json now, the token from the credential
+  // store on a worker so that an unlock prompt cannot hold up start-up.
+  auto app = std::make_unique<App>(shell, clock, std::move(dir), std::move(settings), Account{});
   app->up.rebuild_tray_menu = [](App& a) { rebuild_tray_menu(a); };
   app->up.apply_settings = [](App& a, Settings next) { (void)apply_settings(a, std::move(next)); };
+  auto account = std::make_shared<AccountClient>();
+  account->api = account_api_config();
+  account->store = opts.credentials;
+  install_account_commands(*app, account);
+  start_account(*app, account);
 
   // 6-9: the tray icon (its failure ends start-up), the global shortcuts and the login item.
   if (auto tray_error = shell.create_tray(build_tray_menu(*app), "Velmora")) {
@@ -138,10 +145,12 @@ void CoreHandler::on_quit_signal() {
   }
 }
 
-int run(Shell& shell, int argc, char** argv) {
+int run(Shell& shell, int argc, char** argv, std::shared_ptr<CredentialStore> credentials) {
   static SystemClock clock;
+  https::global_init();  // before any thread starts
   (void)startup_executable();  // before an update can replace the file
   SetupOptions opts;
+  opts.credentials = std::move(credentials);
   for (int i = 0; i < argc; ++i) opts.args.emplace_back(argv[i] ? argv[i] : "");
   // The handler and App live until the process ends; worker threads hold references to them.
   auto* handler = new CoreHandler(shell, clock, std::move(opts));

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "platform/credential_store.h"
 #include "platform/shell.h"
 
 namespace vm {
@@ -21,6 +22,7 @@ struct App;
 struct SetupOptions {
   std::vector<std::string> args;              // the command line, program path first
   std::optional<std::filesystem::path> data_dir;  // none: the per-user settings directory
+  std::shared_ptr<CredentialStore> credentials;   // the desktop's credential store; null when none
 };
 
 // Builds App and brings the application up (windows, and the places where the tray, shortcuts, login
@@ -59,6 +61,6 @@ class CoreHandler final : public ShellHandler {
 
 // The program's entry: runs the event loop until the application exits, then ends the process without
 // running destructors under the detached worker threads. Never returns (the int lets main return it).
-[[noreturn]] int run(Shell& shell, int argc, char** argv);
+[[noreturn]] int run(Shell& shell, int argc, char** argv, std::shared_ptr<CredentialStore> credentials = nullptr);
 
 }  // namespace vm

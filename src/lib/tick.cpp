@@ -107,9 +107,12 @@ void keep_awake_step(App& app, TickState& st) {
   st.last_keep_awake = wanted;
 }
 
-// The backup upload (backup_due, then push_backup) joins this step with the account client.
-void settings_step(App& app, TickState& st) {
+void settings_step(App& app, TickState& st, std::int64_t now) {
   save_settings_if_changed(app.data_dir, app.settings.mu, app.settings.value, st.last_written);
+  const auto [synced, changed] =
+      app.settings.with([](const Settings& s) { return std::pair{s.synced, s.changed}; });
+  const bool signed_in = app.account.with([](const Account& a) { return !a.token.empty(); });
+  if (backup_due(signed_in, synced, changed, now) && app.backup_upload) app.backup_upload();
 }
 
 }  // namespace
@@ -170,7 +173,7 @@ void tick_pass(App& app, TickState& st) {
   if (c % 8 == 0) full_screen_step(app);
   if (c % 12 == 0) monitor_step(app, st);
   if (c % 4 == 0) keep_awake_step(app, st);
-  if (c % 240 == 0) settings_step(app, st);
+  if (c % 240 == 0) settings_step(app, st, now);
 }
 
 bool start_tick_thread(App& app) {

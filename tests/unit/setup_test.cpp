@@ -51,7 +51,7 @@ Started start(const Settings& s, std::vector<std::string> args) {
   st.dir = temp_dir();
   write_settings_file(st.dir, s);
   st.shell->set_monitors({monitor("A", 0, 0, 1920, 1080, 1, true)});
-  st.handler = std::make_unique<CoreHandler>(*st.shell, *st.clock, SetupOptions{std::move(args), st.dir});
+  st.handler = std::make_unique<CoreHandler>(*st.shell, *st.clock, SetupOptions{std::move(args), st.dir, nullptr});
   return st;
 }
 

@@ -107,9 +107,8 @@ bool write_autostart_file(const std::filesystem::path& file, const std::string& 
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
     const auto tmp = dir / ".velmora.desktop.tmp";
-    const bool ok = replace_file(file, tmp, text, 0644);
-    if (!ok) ::unlink(tmp.c_str());
-    return ok;
+    std::string why;  // replace_file leaves no temporary file behind on failure
+    return replace_file(file, tmp, text, 0644, why);
   } catch (...) {
     return false;
   }

@@ -32,8 +32,8 @@ struct Request {
   // The proxy to use ("" = none, and the environment is not consulted) and the hosts reached directly.
   std::string proxy;
   std::string no_proxy;
-  // Extra trusted certificates (PEM). Honoured only in test builds; release builds trust the system
-  // store alone.
+  // The certificates to trust instead of the system store (PEM); empty = the system store. Only test
+  // code and test builds set it (the account client reads it from the environment in test builds only).
   std::string ca_file;
   // Test builds only: allow plain http to a loopback host when the first URL is such an address.
   bool allow_loopback_http = false;

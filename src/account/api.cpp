@@ -1,0 +1,126 @@
+#include "account/api.h"
+
+#include <cstdlib>
+
+#include "platform/linux/https.h"
+#include "settings/json_emit.h"
+#include "settings/utf8.h"
+
+#ifndef VM_ACCOUNT_ORIGIN
+#define VM_ACCOUNT_ORIGIN "https://velmora.app"
+#endif
+
+namespace vm {
+namespace {
+
+using json = nlohmann::json;
+
+bool is_utf8(std::string_view s) {
+  for (std::size_t i = 0; i < s.size();) {
+    std::size_t bad = 0;
+    const std::size_t n = utf8::sequence(s, i, bad);
+    if (n == 0) return false;
+    i += n;
+  }
+  return true;
+}
+
+// The deepest nesting of arrays and objects, counted without parsing (strings skipped).
+int nesting_depth(std::string_view s) {
+  int depth = 0, deepest = 0;
+  bool in_string = false, escaped = false;
+  for (const char c : s) {
+    if (in_string) {
+      if (escaped)
+        escaped = false;
+      else if (c == '\\')
+        escaped = true;
+      else if (c == '"')
+        in_string = false;
+    } else if (c == '"') {
+      in_string = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > deepest) deepest = depth;
+      if (deepest > kAccountJsonDepth) return deepest;
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return deepest;
+}
+
+}  // namespace
+
+ApiConfig account_api_config() {
+  ApiConfig c;
+  c.base = VM_ACCOUNT_ORIGIN;
+#ifdef VM_TEST_BUILD
+  if (const char* o = std::getenv("VM_ACCOUNT_ORIGIN"); o && *o) c.base = o;
+  if (const char* ca = std::getenv("VM_TEST_CA_FILE"); ca && *ca) c.ca_file = ca;
+#endif
+  return c;
+}
+
+ParsedBody parse_body(std::string_view text) {
+  if (text.empty() || !is_utf8(text) || nesting_depth(text) > kAccountJsonDepth) return {};
+  json v = json::parse(text, nullptr, false);
+  if (v.is_discarded()) return {};
+  return {std::move(v), true};
+}
+
+std::optional<std::string> token_from_set_cookies(const std::vector<std::string>& values) {
+  for (const auto& raw : values) {
+    if (!https::header_value_ok(raw)) continue;
+    const auto first = raw.find_first_not_of(" \t");
+    if (first == std::string::npos) continue;
+    const auto last = raw.find_last_not_of(" \t");
+    const std::string v = raw.substr(first, last - first + 1);
+    if (!v.starts_with("vm_user=")) continue;
+    const std::string rest = v.substr(8);
+    return rest.substr(0, rest.find(';'));
+  }
+  return std::nullopt;
+}
+
+ApiResult api_request(const ApiConfig& config, std::string_view method, std::string_view path,
+                      std::string_view token, const std::optional<json>& body) {
+  https::Request r;
+  r.method = method == "GET" ? "GET" : method == "PUT" ? "PUT" : "POST";
+  r.url = config.base + std::string(path);
+  r.user_agent = std::string(kAccountUserAgent);
+  r.timeout = config.timeout;
+  r.max_body = kAccountBodyCap;
+  r.ca_file = config.ca_file;
+  r.allow_loopback_http = true;  // honoured by test builds only
+  const auto proxy = https::proxy_from_environment([](const char* n) { return std::getenv(n); });
+  r.proxy = proxy.proxy;
+  r.no_proxy = proxy.no_proxy;
+  if (!token.empty()) r.headers.push_back({"Cookie", "vm_user=" + std::string(token), true});
+  if (r.method != "GET") {
+    r.headers.push_back({"Content-Type", "application/json; charset=utf-8"});
+    r.body = json_text_pretty(body.value_or(json::object()));
+  }
+
+  https::Result res = https::perform(r);
+  if (auto* err = std::get_if<std::string>(&res)) return "network: " + *err;
+  const auto& resp = std::get<https::Response>(res);
+  ApiResponse out;
+  out.status = static_cast<std::uint16_t>(resp.status);
+  out.token = token_from_set_cookies(https::header_values(resp, "set-cookie"));
+  if (!resp.body_cut) {
+    auto parsed = parse_body(resp.body);
+    out.body = std::move(parsed.value);
+    out.body_readable = parsed.readable;
+  }
+  return out;
+}
+
+std::string api_error_text(const ApiResponse& r) {
+  if (r.body.is_object()) {
+    const auto it = r.body.find("error");
+    if (it != r.body.end() && it->is_string()) return it->get<std::string>();
+  }
+  return "http_" + std::to_string(r.status);
+}
+
+}  // namespace vm

@@ -1,0 +1,63 @@
+#pragma once
+// The account client as the application uses it: the session (account.json plus the token in the
+// credential store), sign-in, backup push and pull, and the user's designs. Everything here that talks
+// to the server or the credential store blocks: call it on a worker thread.
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <variant>
+
+#include "core/account.h"
+#include "account/api.h"
+#include "platform/credential_store.h"
+#include "settings/settings.h"
+
+namespace vm {
+
+struct App;
+
+struct AccountClient {
+  ApiConfig api;
+  std::shared_ptr<CredentialStore> store;  // null when the desktop has none
+
+  std::mutex push_mu;                        // one backup upload at a time
+  std::mutex file_mu;                        // account.json and the credential store, in generation order
+  std::atomic<std::uint64_t> generation{0};  // bumped under the account lock at every replace
+  std::uint64_t saved_generation = 0;        // under file_mu
+};
+
+// Either a value or an error text: the answer of a task command.
+template <class T>
+using Outcome = std::variant<T, std::string>;
+
+// ---- the session ----
+// Start-up: reads account.json now; the credential store is asked on a thread of its own, which also
+// moves a token found in an old-form file to the store and rewrites the file without it.
+void start_account(App& app, const std::shared_ptr<AccountClient>& client);
+// Replaces the whole account and saves it: the file and the store item exist only while signed in.
+void replace_account(App& app, AccountClient& client, Account next);
+[[nodiscard]] std::string session_token(App& app);
+
+// ---- sign-in ----
+[[nodiscard]] Outcome<nlohmann::json> auth_send(App& app, AccountClient& client, const std::string& email);
+[[nodiscard]] Outcome<nlohmann::json> auth_verify(App& app, AccountClient& client, const std::string& email,
+                                                  const std::string& code, bool agree);
+[[nodiscard]] Outcome<nlohmann::json> auth_nick(App& app, AccountClient& client, const std::string& nick);
+void auth_logout(App& app, AccountClient& client);
+
+// ---- backup ----
+[[nodiscard]] Outcome<ApiResponse> fetch_backup(const AccountClient& client, const std::string& token);
+// Uploads the settings into the stored backup document; answers the new `synced` stamp.
+[[nodiscard]] Outcome<std::int64_t> push_backup(App& app, AccountClient& client);
+// The settings in the stored backup; none when it holds no readable settings.
+[[nodiscard]] Outcome<std::optional<Settings>> pull_backup_settings(App& app, AccountClient& client);
+
+// ---- the user's designs ----
+[[nodiscard]] Outcome<nlohmann::json> my_designs(App& app, AccountClient& client);
+
+}  // namespace vm

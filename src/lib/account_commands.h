@@ -1,0 +1,16 @@
+#pragma once
+// The account pane's commands (auth_send, auth_verify, auth_nick, auth_logout, sync_push, sync_pull,
+// my_designs) as tasks on worker threads, and the tick's backup upload.
+
+#include <memory>
+
+#include "account/client.h"
+
+namespace vm {
+
+struct App;
+
+// Registers the commands in app.task_commands and the upload in app.backup_upload.
+void install_account_commands(App& app, const std::shared_ptr<AccountClient>& client);
+
+}  // namespace vm

@@ -1,0 +1,147 @@
+#pragma once
+// The account client against a loopback account server with scripted answers, an in-memory credential
+// store, and an App over the FakeShell.
+
+#include <chrono>
+#include <functional>
+#include <map>
+#include <thread>
+
+#include "account/client.h"
+#include "core_fixture.h"
+#include "lib/account_commands.h"
+#include "loopback_server.h"
+
+namespace vm::test {
+
+class MemoryStore final : public CredentialStore {
+ public:
+  Lookup lookup() override {
+    std::lock_guard lk(mu_);
+    return {token_, std::nullopt};
+  }
+  std::optional<std::string> store(const std::string& token) override {
+    std::lock_guard lk(mu_);
+    if (broken_) return std::string("no store");
+    token_ = token;
+    return std::nullopt;
+  }
+  std::optional<std::string> clear() override {
+    std::lock_guard lk(mu_);
+    token_.reset();
+    return std::nullopt;
+  }
+  std::optional<std::string> token() {
+    std::lock_guard lk(mu_);
+    return token_;
+  }
+  void set(std::optional<std::string> t) {
+    std::lock_guard lk(mu_);
+    token_ = std::move(t);
+  }
+  void set_broken(bool b) {
+    std::lock_guard lk(mu_);
+    broken_ = b;
+  }
+
+ private:
+  std::mutex mu_;
+  std::optional<std::string> token_;
+  bool broken_ = false;
+};
+
+// One scripted answer: status + body + header lines, or raw bytes written as they stand (then the
+// connection is held `hold_ms`); `before` runs first.
+struct Script {
+  Script() = default;
+  Script(int st, std::string b = "null", std::vector<std::string> h = {"Content-Type: application/json"})
+      : status(st), body(std::move(b)), headers(std::move(h)) {}
+  static Script raw_answer(std::string bytes, int hold) {
+    Script s;
+    s.raw = std::move(bytes);
+    s.hold_ms = hold;
+    return s;
+  }
+  int status = 200;
+  std::string body = "null";
+  std::vector<std::string> headers = {"Content-Type: application/json"};
+  std::function<void()> before;
+  std::string raw;
+  int hold_ms = 0;
+};
+
+class AccountTest : public CoreTest {
+ protected:
+  void SetUp() override {
+    CoreTest::SetUp();
+    server_ = std::make_unique<LoopbackServer>([this](const HttpRequest& q, Conn& c) { answer(q, c); });
+    client_ = std::make_shared<AccountClient>();
+    client_->api.base = server_->origin();
+    client_->api.timeout = std::chrono::milliseconds(1500);
+    client_->store = store_;
+    install_account_commands(*app_, client_);
+  }
+  void TearDown() override {
+    server_.reset();
+    CoreTest::TearDown();
+  }
+
+  void script(const std::string& method_path, Script s) {
+    std::lock_guard lk(mu_);
+    scripts_[method_path] = std::move(s);
+  }
+  void sign_in(const std::string& token = "T0K3N", const std::string& email = "a@b.c") {
+    app_->account.with([&](Account& a) { a = Account{token, email, std::nullopt}; });
+  }
+  std::vector<HttpRequest> requests() { return server_->requests(); }
+
+  // Invokes a task command through the dispatcher and waits for its answer on the "main thread".
+  std::string call_task(const std::string& cmd, const std::string& args = "{}") {
+    std::optional<std::string> reply;
+    std::mutex m;
+    invoke_handler(*app_, CommandCall{"main", cmd, args, [&](std::string r) {
+                                        std::lock_guard lk(m);
+                                        reply = std::move(r);
+                                      }});
+    for (int i = 0; i < 1000; ++i) {
+      shell_.run_posted();
+      {
+        std::lock_guard lk(m);
+        if (reply) return *reply;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return "<no reply>";
+  }
+
+  std::string account_file() {
+    std::ifstream in(dir_ / "account.json");
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+
+  std::shared_ptr<MemoryStore> store_ = std::make_shared<MemoryStore>();
+  std::shared_ptr<AccountClient> client_;
+  std::unique_ptr<LoopbackServer> server_;
+
+ private:
+  void answer(const HttpRequest& q, Conn& c) {
+    Script s;
+    {
+      std::lock_guard lk(mu_);
+      auto it = scripts_.find(q.method + " " + q.target.substr(0, q.target.find('?')));
+      if (it == scripts_.end()) return (void)c.write(http_answer(404, "{\"error\":\"not_scripted\"}"));
+      s = it->second;
+    }
+    if (s.before) s.before();
+    if (!s.raw.empty()) {
+      c.write(s.raw);
+      return c.sleep_ms(s.hold_ms);
+    }
+    c.write(http_answer(s.status, s.body, s.headers));
+  }
+
+  std::mutex mu_;
+  std::map<std::string, Script> scripts_;
+};
+
+}  // namespace vm::test

@@ -1,0 +1,218 @@
+// Sign-in, nickname, sign-out and the account file with the token in the credential store.
+
+#include <sys/stat.h>
+
+#include "account/account_file.h"
+#include "account_fixture.h"
+
+namespace vm::test {
+namespace {
+
+using json = nlohmann::json;
+
+const std::string kCookie = "Set-Cookie: vm_user=T0K3N; Path=/; HttpOnly; Secure";
+
+TEST_F(AccountTest, VerifyAnswersAreJudgedInOrder) {
+  struct Row {
+    const char* name;
+    Script verify, me, backup;
+    std::string reply;
+    bool stored;
+  };
+  const std::string backup = R"({"storage":{"velmora-desktop":{"changed":123}}})";
+  const std::vector<Row> rows = {
+      {"signed in",
+       {200, "{}", {kCookie}},
+       {200, R"({"email":"A@B.C","nick":"kim"})"},
+       {200, backup},
+       R"({"ok":{"email":"A@B.C","nick":"kim","remote":123}})",
+       true},
+      {"no cookie", {200, "{}"}, {}, {}, R"({"err":"no_session"})", false},
+      {"empty cookie",
+       {200, "{}", {"Set-Cookie: vm_user=; Path=/"}},
+       {},
+       {},
+       R"({"err":"no_session"})",
+       false},
+      {"consent", {428, R"({"error":"other"})"}, {}, {}, R"({"err":"agree_required"})", false},
+      {"bad code", {401, R"({"error":"bad_code"})", {kCookie}}, {}, {}, R"({"err":"bad_code"})", false},
+      {"me unreadable",
+       {200, "{}", {kCookie}},
+       {500, "<html>"},
+       {404, "{}"},
+       R"({"ok":{"email":"a@b.c","nick":null,"remote":null}})",
+       true},
+      {"me odd types",
+       {200, "{}", {kCookie}},
+       {200, R"({"email":1,"nick":5})"},
+       {200, R"({"storage":{"velmora-desktop":{"changed":0}}})"},
+       R"({"ok":{"email":"a@b.c","nick":null,"remote":0}})",
+       true},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    replace_account(*app_, *client_, Account{});
+    script("POST /api/auth/verify", row.verify);
+    script("GET /api/auth/me", row.me);
+    script("GET /api/me/backup", row.backup);
+    EXPECT_EQ(call_task("auth_verify", R"({"email":"a@b.c","code":"123456","agree":false})"), row.reply);
+    EXPECT_EQ(store_->token(), row.stored ? std::optional<std::string>("T0K3N") : std::nullopt);
+    EXPECT_EQ(session_token(*app_), row.stored ? "T0K3N" : "");
+    EXPECT_EQ(account_file().find("T0K3N"), std::string::npos);
+    EXPECT_EQ(std::filesystem::exists(dir_ / "account.json"), row.stored);
+  }
+  for (const auto& q : requests())
+    if (q.target == "/api/auth/verify") {
+      EXPECT_FALSE(q.header("Cookie"));
+    }
+
+  // With consent, the exact body; the me request carries the new token.
+  script("POST /api/auth/verify", {200, "{}", {kCookie}});
+  script("GET /api/auth/me", {200, R"({"nick":"kim"})"});
+  (void)call_task("auth_verify", R"({"email":"a@b.c","code":"1","agree":true})");
+  const auto all = requests();
+  const auto it =
+      std::find_if(all.rbegin(), all.rend(), [](const auto& q) { return q.target == "/api/auth/verify"; });
+  EXPECT_EQ(it->body,
+            "{\n  \"agree\": {\n    \"privacy\": true,\n    \"terms\": true\n  },\n  \"code\": \"1\",\n"
+            "  \"email\": \"a@b.c\"\n}");
+  EXPECT_EQ((it - 1)->header("Cookie"), "vm_user=T0K3N");
+  EXPECT_EQ(account_file(), R"({"email":"a@b.c","nick":"kim"})");
+}
+
+TEST_F(AccountTest, VerifyWithoutAnAnswerFromMeStoresNothing) {
+  script("POST /api/auth/verify", {200, "{}", {kCookie}});
+  client_->api.base = server_->origin();
+  script("GET /api/auth/me", Script::raw_answer(" ", 3000));
+  const std::string reply = call_task("auth_verify", R"({"email":"a@b.c","code":"1","agree":false})");
+  EXPECT_TRUE(reply.starts_with(R"({"err":"network: )")) << reply;
+  EXPECT_EQ(session_token(*app_), "");
+  EXPECT_FALSE(store_->token());
+}
+
+TEST_F(AccountTest, TaskArgumentsAreCheckedFirst) {
+  const std::vector<std::pair<std::string, std::string>> rows = {
+      {"auth_verify", R"({"email":"a","code":"1"})"},
+      {"auth_verify", R"({"email":"a","code":"1","agree":"yes"})"},
+      {"auth_send", R"({"email":5})"},
+      {"auth_nick", "{}"},
+  };
+  const std::vector<std::string> want = {
+      R"({"err":"invalid args `agree` for command `auth_verify`: command auth_verify missing required key agree"})",
+      R"({"err":"invalid args `agree` for command `auth_verify`: invalid type: string \"yes\", expected a boolean"})",
+      R"({"err":"invalid args `email` for command `auth_send`: invalid type: integer `5`, expected a string"})",
+      R"({"err":"invalid args `nick` for command `auth_nick`: command auth_nick missing required key nick"})",
+  };
+  for (std::size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(call_task(rows[i].first, rows[i].second), want[i]);
+  EXPECT_EQ(server_->request_count(), 0u);
+}
+
+TEST_F(AccountTest, SendNickAndLogout) {
+  script("POST /api/auth/send", {200, "whatever"});
+  EXPECT_EQ(call_task("auth_send", R"({"email":" Odd@Mail "})"), R"({"ok":null})");
+  EXPECT_EQ(json::parse(requests().back().body), (json{{"email", " Odd@Mail "}, {"lang", "en"}}));
+  EXPECT_FALSE(requests().back().header("Cookie"));
+  script("POST /api/auth/send", {429, R"({"error":"rate_limited"})"});
+  EXPECT_EQ(call_task("auth_send", R"({"email":"a"})"), R"({"err":"rate_limited"})");
+
+  replace_account(*app_, *client_, Account{"T0K3N", "a@b.c", "old"});
+  script("POST /api/auth/nick", {409, R"({"error":"nick_taken"})"});
+  EXPECT_EQ(call_task("auth_nick", R"({"nick":"kim"})"), R"({"err":"nick_taken"})");
+  EXPECT_EQ(app_->account.copy().nick, "old");
+  script("POST /api/auth/nick", {200, "{}"});
+  EXPECT_EQ(call_task("auth_nick", R"({"nick":"kim"})"), R"({"ok":""})");
+  EXPECT_EQ(app_->account.copy().nick, "");
+  EXPECT_EQ(account_file(), R"({"email":"a@b.c","nick":""})");
+
+  // Sign-out with the server unreachable still signs out.
+  client_->api.base = "http://127.0.0.1:1";
+  EXPECT_EQ(call_task("auth_logout"), R"({"ok":null})");
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "account.json"));
+  EXPECT_FALSE(store_->token());
+  EXPECT_EQ(get_all_value(*app_)["account"]["email"], nullptr);
+}
+
+TEST(AccountFileText, StrictReading) {
+  const std::vector<std::pair<std::string, std::optional<Account>>> rows = {
+      {"[]", Account{}},
+      {R"({"token":null})", std::nullopt},
+      {R"({"email":"a","nick":null})", Account{"", "a", std::nullopt}},
+      {R"({"token":"T"})", Account{"T", "", std::nullopt}},
+      {R"({"email":"a","email":"b"})", std::nullopt},
+      {R"({} x)", std::nullopt},
+      {R"(["T","a",null,1])", std::nullopt},
+      {R"( ["T","a","n"] )", Account{"T", "a", "n"}},
+      {R"({"nick":"n","other":[1],"email":"e"})", Account{"", "e", "n"}},
+      {R"("text")", std::nullopt},
+  };
+  for (const auto& [text, want] : rows) EXPECT_EQ(account_from_text(text), want) << text;
+}
+
+class AccountStartTest : public AccountTest {
+ protected:
+  void write_file(const std::string& text) { std::ofstream(dir_ / "account.json") << text; }
+  // Waits for the start-up worker: until `done` holds or a second has passed.
+  template <class F>
+  bool wait_for(F done) {
+    for (int i = 0; i < 100 && !done(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return done();
+  }
+};
+
+TEST_F(AccountStartTest, TheTokenComesFromTheStoreAndAMissingFileMeansSignedOut) {
+  store_->set("T");
+  start_account(*app_, client_);
+  EXPECT_FALSE(wait_for([&] { return !session_token(*app_).empty(); }));
+
+  write_file(R"({"email":"a@b.c","nick":null})");
+  start_account(*app_, client_);
+  EXPECT_TRUE(wait_for([&] { return session_token(*app_) == "T"; }));
+  EXPECT_EQ(app_->account.copy(), (Account{"T", "a@b.c", std::nullopt}));
+}
+
+TEST_F(AccountStartTest, AnOldFormTokenMovesToTheStore) {
+  write_file(R"({"token":"OLD","email":"a@b.c","nick":"n"})");
+  start_account(*app_, client_);
+  EXPECT_EQ(session_token(*app_), "OLD");
+  EXPECT_TRUE(wait_for([&] { return account_file() == R"({"email":"a@b.c","nick":"n"})"; }));
+  EXPECT_EQ(store_->token(), "OLD");
+  struct stat st {};
+  ASSERT_EQ(::stat((dir_ / "account.json").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+TEST_F(AccountStartTest, WithoutAStoreTheSessionStaysInMemory) {
+  store_->set_broken(true);
+  script("POST /api/auth/verify", {200, "{}", {kCookie}});
+  script("GET /api/auth/me", {200, "{}"});
+  EXPECT_EQ(call_task("auth_verify", R"({"email":"a@b.c","code":"1","agree":false})"),
+            R"({"ok":{"email":"a@b.c","nick":null,"remote":null}})");
+  EXPECT_EQ(session_token(*app_), "T0K3N");
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "account.json"));
+}
+
+// After a sign-in and a round of commands, the token is nowhere but in the store and the session.
+TEST_F(AccountTest, TheTokenLeaksNowhere) {
+  script("POST /api/auth/verify", {200, "{}", {kCookie}});
+  script("GET /api/auth/me", {200, R"({"email":"a@b.c","nick":"n"})"});
+  script("GET /api/me/backup", {401, R"({"error":"unauthorized"})"});
+  script("GET /api/me/designs", {200, R"({"items":[]})"});
+  std::vector<std::string> seen;
+  seen.push_back(call_task("auth_verify", R"({"email":"a@b.c","code":"1","agree":false})"));
+  seen.push_back(call_task("sync_push"));
+  seen.push_back(call_task("sync_pull"));
+  seen.push_back(call_task("my_designs"));
+  seen.push_back(call_task("auth_nick", R"({"nick":"x"})"));
+  seen.push_back(get_all_value(*app_).dump());
+  seen.push_back(account_file());
+  for (const auto& e : shell_.events()) seen.push_back(e.payload);
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(dir_)) {
+    std::ifstream in(entry.path());
+    seen.push_back(std::string(std::istreambuf_iterator<char>(in), {}));
+  }
+  EXPECT_EQ(session_token(*app_), "T0K3N");
+  for (const auto& text : seen) EXPECT_EQ(text.find("T0K3N"), std::string::npos) << text;
+}
+
+}  // namespace
+}  // namespace vm::test
