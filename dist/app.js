@@ -199,7 +199,9 @@
     svg('stop', { offset: 0, 'stop-color': '#2b2b30' }, dial);
     svg('stop', { offset: 0.7, 'stop-color': '#1b1b1f' }, dial);
     svg('stop', { offset: 1, 'stop-color': '#121214' }, dial);
-    const sh = svg('filter', { id: 'vmf-sh', x: '-50%', y: '-50%', width: '200%', height: '200%' }, defs);
+    // The region is in the dial's units: a region relative to the bounding box is empty for a hand
+    // that is one straight line (its box has no width), and the hand would not be drawn at all.
+    const sh = svg('filter', { id: 'vmf-sh', filterUnits: 'userSpaceOnUse', x: -100, y: -100, width: 200, height: 200 }, defs);
     svg('feDropShadow', { dx: 0, dy: 2.2, stdDeviation: 0.9, 'flood-color': '#000', 'flood-opacity': 0.6 }, sh);
     svg('circle', { r: 98, fill: 'url(#vmf-rim)' }, s);
     svg('circle', { r: 95.5, fill: 'url(#vmf-dial)', stroke: 'rgba(255,255,255,.05)', 'stroke-width': 1 }, s);
