@@ -3,7 +3,7 @@ BUILD    ?= build
 JOBS     ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVM_WERROR=ON
 
-.PHONY: all deps configure build run test test-unit test-pages test-e2e bench fuzz clean
+.PHONY: all deps configure build run test test-layers test-unit test-pages test-e2e bench fuzz clean
 
 all: build
 
@@ -20,7 +20,10 @@ run: deps build
 	@scripts/run.sh $(BUILD)
 
 test: deps build
-	@$(MAKE) --no-print-directory test-unit test-pages test-e2e
+	@$(MAKE) --no-print-directory test-layers test-unit test-pages test-e2e
+
+test-layers:
+	@scripts/check-layers.sh
 
 test-unit:
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)

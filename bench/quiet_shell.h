@@ -66,7 +66,7 @@ class QuietShell final : public Shell {
   bool set_tray_menu(const TrayMenu&) override { return true; }
   bool set_tray_title(const std::optional<std::string>&) override { return true; }
   bool set_tray_tooltip(const std::string&) override { return true; }
-  std::vector<std::optional<std::uint32_t>> register_hotkeys(const std::vector<std::string>& a) override {
+  std::vector<std::optional<std::uint32_t>> register_hotkeys(const std::vector<Accelerator>& a) override {
     return std::vector<std::optional<std::uint32_t>>(a.size());
   }
   void unregister_all_hotkeys() override {}

@@ -7,7 +7,7 @@
 #include <unistd.h>
 
 #include "lib/alarms.h"
-#include "lib/app.h"
+#include "core/app.h"
 #include "lib/tick.h"
 #include "platform/clock.h"
 #include "platform/shell.h"

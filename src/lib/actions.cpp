@@ -2,10 +2,10 @@
 
 #include <array>
 
-#include "lib/app.h"
-#include "lib/events.h"
-#include "lib/face_url.h"
-#include "lib/hooks.h"
+#include "core/app.h"
+#include "core/events.h"
+#include "core/face_url.h"
+#include "tray/tray.h"
 #include "wins/desk_windows.h"
 #include "wins/main_window.h"
 #include "wins/mini_window.h"

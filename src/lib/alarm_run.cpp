@@ -1,9 +1,9 @@
 // The alarm check and the night schedule as the tick's minute step runs them against the live state.
 #include "lib/alarms.h"
-#include "lib/app.h"
-#include "lib/events.h"
+#include "core/app.h"
+#include "core/events.h"
 #include "lib/schedule.h"
-#include "lib/texts.h"
+#include "core/texts.h"
 #include "lib/tick.h"
 #include "wins/mini_window.h"
 

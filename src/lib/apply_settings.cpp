@@ -1,8 +1,10 @@
 #include "lib/apply_settings.h"
 
-#include "lib/app.h"
-#include "lib/events.h"
-#include "lib/hooks.h"
+#include "core/app.h"
+#include "core/events.h"
+#include "lib/login_item.h"
+#include "lib/shortcuts.h"
+#include "tray/tray.h"
 #include "wins/desk_windows.h"
 #include "wins/mini_window.h"
 

@@ -3,18 +3,18 @@
 #include <cmath>
 
 #include "lib/actions.h"
-#include "lib/app.h"
+#include "core/app.h"
 #include "lib/apply_settings.h"
 #include "lib/command_args.h"
-#include "lib/events.h"
-#include "lib/face_url.h"
-#include "lib/texts.h"
-#include "lib/version.h"
+#include "core/events.h"
+#include "core/face_url.h"
+#include "core/texts.h"
+#include "core/version.h"
 #include "settings/json_emit.h"
 #include "settings/settings_read.h"
 #include "settings/settings_write.h"
 #include "wins/identify.h"
-#include "wins/monitors.h"
+#include "core/monitors.h"
 
 namespace vm {
 

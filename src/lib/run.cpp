@@ -5,12 +5,15 @@
 #include <cstdlib>
 
 #include "lib/actions.h"
-#include "lib/app.h"
+#include "lib/apply_settings.h"
+#include "core/app.h"
 #include "lib/commands.h"
-#include "lib/hooks.h"
+#include "lib/login_item.h"
 #include "lib/run_events.h"
+#include "lib/shortcuts.h"
 #include "lib/tick.h"
 #include "settings/settings_file.h"
+#include "tray/tray.h"
 #include "wins/desk_windows.h"
 #include "wins/main_window.h"
 #include "wins/mini_window.h"
@@ -34,6 +37,8 @@ std::unique_ptr<App> setup(Shell& shell, const Clock& clock, const SetupOptions&
 
   // 5: the one application state.
   auto app = std::make_unique<App>(shell, clock, std::move(dir), std::move(settings), std::move(account));
+  app->up.rebuild_tray_menu = [](App& a) { rebuild_tray_menu(a); };
+  app->up.apply_settings = [](App& a, Settings next) { (void)apply_settings(a, std::move(next)); };
 
   // 6-9: the tray icon (its failure ends start-up), the global shortcuts and the login item.
   if (auto tray_error = shell.create_tray(build_tray_menu(*app), "Velmora")) {

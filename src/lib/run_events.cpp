@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "lib/app.h"
+#include "core/app.h"
 #include "platform/keep_awake.h"
 #include "wins/main_window.h"
 

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "lib/unicode_space.h"
+#include "core/unicode_space.h"
 
 namespace vm {
 

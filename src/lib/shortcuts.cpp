@@ -8,9 +8,10 @@
 #include <vector>
 
 #include "lib/actions.h"
-#include "lib/app.h"
-#include "lib/hooks.h"
-#include "lib/unicode_space.h"
+#include "core/accelerator.h"
+#include "core/app.h"
+#include "core/unicode_space.h"
+#include "lib/shortcuts.h"
 
 namespace vm {
 
@@ -28,21 +29,24 @@ std::vector<std::string> register_shortcuts(App& app) {
   const auto bindings = bindings_of(app.settings.with([](const Settings& s) { return s.shortcuts; }));
   app.shell.unregister_all_hotkeys();
 
-  // Blank bindings are skipped, not failures; the rest go to the desktop as stored (untrimmed), in
-  // order, so an accelerator taken by an earlier binding is refused for the later one.
-  std::vector<std::string> names;
-  std::vector<std::string> accels;
+  // Blank bindings are skipped, not failures; one that does not parse fails; the rest go to the desktop
+  // in order, so an accelerator taken by an earlier binding is refused for the later one.
+  std::vector<std::string> names;          // every non-blank binding, in order
+  std::vector<std::optional<std::size_t>> slot;  // its index in `accels`; none when it does not parse
+  std::vector<Accelerator> accels;
   for (const auto& [name, accel] : bindings) {
     if (trim_unicode_space(accel).empty()) continue;
     names.emplace_back(name);
-    accels.push_back(accel);
+    const auto parsed = parse_accelerator(accel);
+    slot.push_back(parsed ? std::optional<std::size_t>(accels.size()) : std::nullopt);
+    if (parsed) accels.push_back(*parsed);
   }
   const auto ids = app.shell.register_hotkeys(accels);
 
   std::map<std::uint32_t, std::string> map;
   std::vector<std::string> failed;
   for (std::size_t i = 0; i < names.size(); ++i) {
-    const std::optional<std::uint32_t> id = i < ids.size() ? ids[i] : std::nullopt;
+    const std::optional<std::uint32_t> id = slot[i] && *slot[i] < ids.size() ? ids[*slot[i]] : std::nullopt;
     if (id) map[*id] = names[i];
     else failed.push_back(names[i]);
   }

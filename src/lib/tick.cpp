@@ -6,17 +6,17 @@
 #include <system_error>
 #include <thread>
 
-#include "lib/app.h"
-#include "lib/events.h"
-#include "lib/hooks.h"
-#include "lib/texts.h"
+#include "core/app.h"
+#include "core/events.h"
+#include "core/texts.h"
 #include "lib/tick_steps.h"
 #include "platform/keep_awake.h"
 #include "settings/settings_file.h"
+#include "tray/tray.h"
 #include "wins/desk_windows.h"
 #include "wins/main_window.h"
 #include "wins/mini_window.h"
-#include "wins/monitors.h"
+#include "core/monitors.h"
 
 namespace vm {
 

@@ -1,7 +1,7 @@
 #pragma once
-// The one door between the application core and the desktop. The core (src/lib, src/wins, src/tray)
-// talks only to this interface; src/platform/gtk implements it on GTK/WebKit/X11/D-Bus, and the unit
-// tests drive the core through tests/unit/fake_shell.h. No GTK type may appear here.
+// The one door between the application and the desktop. Everything above src/platform (core, the
+// features, lib) talks only to this interface; src/platform/gtk implements it on GTK/WebKit/X11/D-Bus,
+// and the unit tests drive the core through tests/unit/fake_shell.h. No GTK type may appear here.
 //
 // Threads: every operation may be called from any thread unless its comment says otherwise. Window,
 // tray, monitor and hot-key operations are carried out on the main thread; a caller on another thread
@@ -20,6 +20,18 @@
 #include <vector>
 
 namespace vm {
+
+// Modifier bits of a global shortcut, equal to the X11 core protocol masks so the platform layer can pass them on as they are.
+inline constexpr std::uint32_t kModShift = 1u << 0;
+inline constexpr std::uint32_t kModControl = 1u << 2;
+inline constexpr std::uint32_t kModAlt = 1u << 3;    // Mod1
+inline constexpr std::uint32_t kModSuper = 1u << 6;  // Mod4
+
+struct Accelerator {
+  std::uint32_t mods = 0;
+  std::uint32_t keysym = 0;  // X11 key symbol (lower-case for letters)
+  bool operator==(const Accelerator&) const = default;
+};
 
 // Identifies one created window instance. A label can be reused by a later window; an instance id never
 // is, so a delayed close aimed at one instance cannot hit its successor.
@@ -196,10 +208,10 @@ class Shell {
   virtual bool set_tray_tooltip(const std::string& tooltip) = 0;
 
   // ---- global shortcuts ----
-  // Registers each accelerator ("CommandOrControl+Alt+C") in order and answers, per entry, the id that
-  // on_shortcut will carry, or none when it could not be parsed, was already taken (by another program
+  // Registers each accelerator (parsed by core/accelerator.h) in order and answers, per entry, the id
+  // that on_shortcut will carry, or none when it has no key here, was already taken (by another program
   // or by an earlier entry of the same list) or the desktop cannot grab keys.
-  virtual std::vector<std::optional<std::uint32_t>> register_hotkeys(const std::vector<std::string>& accels) = 0;
+  virtual std::vector<std::optional<std::uint32_t>> register_hotkeys(const std::vector<Accelerator>& accels) = 0;
   virtual void unregister_all_hotkeys() = 0;
 
   // ---- launch at login ----

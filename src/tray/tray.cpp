@@ -1,9 +1,9 @@
 // The tray icon's menu and title, kept in line with the live settings and running state.
 #include <utility>
 
-#include "lib/app.h"
-#include "lib/hooks.h"
-#include "lib/texts.h"
+#include "core/app.h"
+#include "core/texts.h"
+#include "tray/tray.h"
 #include "tray/tray_menu.h"
 #include "tray/tray_title.h"
 

@@ -1,6 +1,6 @@
 #include "tray/tray_menu.h"
 
-#include "lib/texts.h"
+#include "core/texts.h"
 
 namespace vm {
 

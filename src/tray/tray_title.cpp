@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "lib/app.h"
+#include "core/app.h"
 
 namespace vm {
 

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "lib/app.h"
-#include "lib/events.h"
-#include "lib/face_url.h"
-#include "lib/texts.h"
+#include "core/app.h"
+#include "core/events.h"
+#include "core/face_url.h"
+#include "core/texts.h"
 
 namespace vm {
 

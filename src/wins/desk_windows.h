@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/shell.h"
-#include "wins/monitors.h"
+#include "core/monitors.h"
 
 namespace vm {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/shell.h"
-#include "wins/monitors.h"
+#include "core/monitors.h"
 
 namespace vm {
 

@@ -1,6 +1,6 @@
 #include "wins/main_window.h"
 
-#include "lib/app.h"
+#include "core/app.h"
 
 namespace vm {
 

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <limits>
 
-#include "lib/app.h"
-#include "lib/face_url.h"
-#include "lib/texts.h"
+#include "core/app.h"
+#include "core/face_url.h"
+#include "core/texts.h"
 #include "wins/desk_windows.h"
 
 namespace vm {

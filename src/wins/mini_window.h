@@ -7,7 +7,7 @@
 
 #include "platform/shell.h"
 #include "settings/settings.h"
-#include "wins/monitors.h"
+#include "core/monitors.h"
 
 namespace vm {
 

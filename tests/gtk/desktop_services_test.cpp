@@ -10,6 +10,7 @@
 #include <mutex>
 #include <thread>
 
+#include "core/accelerator.h"
 #include "platform/gtk/gtk_shell.h"
 
 namespace {
@@ -45,7 +46,10 @@ struct ServicesHandler : vm::ShellHandler {
                False, GrabModeAsync, GrabModeAsync);
       XSync(other, False);
     }
-    ids = shell.register_hotkeys({"CommandOrControl+Alt+K", "Control+Alt+KeyK", "Ctrl+Alt+J", "Hyper+Z", "Shift+F9"});
+    ids = shell.register_hotkeys({*vm::parse_accelerator("CommandOrControl+Alt+K"),
+                                  *vm::parse_accelerator("Control+Alt+KeyK"), *vm::parse_accelerator("Ctrl+Alt+J"),
+                                  vm::Accelerator{vm::kModAlt, 0x1008ff00},  // a key symbol no keyboard here has
+                                  *vm::parse_accelerator("Shift+F9")});
 
     std::thread([this] {
       // One long hold (the server repeats after 660 ms), then one press with Caps Lock on.
@@ -100,7 +104,7 @@ TEST(DesktopServices, TrayShortcutsAndIdleTime) {
   EXPECT_TRUE(h.ids[0]);
   EXPECT_FALSE(h.ids[1]) << "the same keys spelt differently";
   EXPECT_FALSE(h.ids[2]) << "held by another client";
-  EXPECT_FALSE(h.ids[3]) << "not an accelerator";
+  EXPECT_FALSE(h.ids[3]) << "no key for that symbol";
   ASSERT_TRUE(h.ids[4]);
 
   const std::uint32_t k = h.ids[0].value_or(0), f9 = *h.ids[4];

@@ -1,4 +1,4 @@
-#include "lib/accelerator.h"
+#include "core/accelerator.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "lib/autostart.h"
+#include "platform/linux/autostart.h"
 
 #include <sys/stat.h>
 

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "fake_shell.h"
-#include "lib/app.h"
+#include "core/app.h"
 #include "lib/commands.h"
 
 namespace vm::test {

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "core_fixture.h"
-#include "lib/events.h"
+#include "core/events.h"
 #include "settings/json_emit.h"
 
 namespace vm::test {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "lib/face_url.h"
+#include "core/face_url.h"
 
 namespace vm {
 namespace {

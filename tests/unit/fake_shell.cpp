@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/accelerator.h"
+
 namespace vm::test {
 
 using Lock = std::lock_guard<std::recursive_mutex>;
@@ -43,9 +45,11 @@ void FakeShell::set_autostart_state(std::optional<bool> on) {
   Lock l(mu_);
   autostart_ = on;
 }
-void FakeShell::set_taken_accels(std::set<std::string> taken) {
+void FakeShell::set_taken_accels(const std::set<std::string>& taken) {
   Lock l(mu_);
-  taken_ = std::move(taken);
+  taken_.clear();
+  for (const auto& text : taken)
+    if (const auto a = parse_accelerator(text)) taken_.push_back(*a);
 }
 void FakeShell::set_idle(std::optional<double> secs) {
   Lock l(mu_);
@@ -110,7 +114,7 @@ std::vector<std::optional<int>> FakeShell::exit_requests() const {
   Lock l(mu_);
   return exits_;
 }
-std::map<std::uint32_t, std::string> FakeShell::hotkeys() const {
+std::map<std::uint32_t, Accelerator> FakeShell::hotkeys() const {
   Lock l(mu_);
   return hotkeys_;
 }
@@ -327,14 +331,15 @@ bool FakeShell::set_tray_tooltip(const std::string& tooltip) {
   return true;
 }
 
-std::vector<std::optional<std::uint32_t>> FakeShell::register_hotkeys(const std::vector<std::string>& accels) {
+std::vector<std::optional<std::uint32_t>> FakeShell::register_hotkeys(const std::vector<Accelerator>& accels) {
   std::vector<std::optional<std::uint32_t>> out;
   const bool all_fail = record("register_hotkeys");
   Lock l(mu_);
   for (const auto& a : accels) {
     bool dup = false;
     for (auto& [id, acc] : hotkeys_) dup = dup || acc == a;
-    if (all_fail || dup || taken_.count(a) || a.empty()) {
+    for (const auto& t : taken_) dup = dup || t == a;
+    if (all_fail || dup) {
       out.emplace_back(std::nullopt);
       continue;
     }

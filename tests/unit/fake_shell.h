@@ -60,8 +60,8 @@ class FakeShell : public Shell {
   void set_main_thread(bool on) { main_thread_ = on; }
   void set_language(std::optional<std::string> lang);
   void set_autostart_state(std::optional<bool> on);  // none: the query fails
-  // Accelerators the "desktop" refuses (taken by another program) or cannot parse.
-  void set_taken_accels(std::set<std::string> taken);
+  // Accelerators the "desktop" refuses (taken by another program), given as texts.
+  void set_taken_accels(const std::set<std::string>& taken);
   void set_window_scale(const std::string& label, double scale);
   void run_posted();  // runs the queued post_to_main jobs in order
 
@@ -77,7 +77,7 @@ class FakeShell : public Shell {
   std::string tray_tooltip() const;
   std::vector<std::pair<std::string, std::string>> notifications() const;
   std::vector<std::optional<int>> exit_requests() const;
-  std::map<std::uint32_t, std::string> hotkeys() const;  // id -> accelerator now registered
+  std::map<std::uint32_t, Accelerator> hotkeys() const;  // id -> accelerator now registered
   bool autostart_on() const;
   std::vector<std::string> autostart_args() const;
   std::optional<bool> keep_awake() const;
@@ -122,7 +122,7 @@ class FakeShell : public Shell {
   bool set_tray_title(const std::optional<std::string>& title) override;
   bool set_tray_tooltip(const std::string& tooltip) override;
 
-  std::vector<std::optional<std::uint32_t>> register_hotkeys(const std::vector<std::string>& accels) override;
+  std::vector<std::optional<std::uint32_t>> register_hotkeys(const std::vector<Accelerator>& accels) override;
   void unregister_all_hotkeys() override;
 
   bool autostart_enable(const std::vector<std::string>& args) override;
@@ -155,8 +155,8 @@ class FakeShell : public Shell {
   TrayMenu tray_menu_;
   std::optional<std::string> tray_title_;
   std::string tray_tooltip_;
-  std::set<std::string> taken_;
-  std::map<std::uint32_t, std::string> hotkeys_;
+  std::vector<Accelerator> taken_;
+  std::map<std::uint32_t, Accelerator> hotkeys_;
   std::uint32_t next_hotkey_ = 1;
   std::optional<bool> autostart_ = false;
   std::vector<std::string> autostart_args_;

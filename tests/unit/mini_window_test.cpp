@@ -5,7 +5,7 @@
 
 #include "core_fixture.h"
 #include "wins/mini_window.h"
-#include "wins/monitors.h"
+#include "core/monitors.h"
 
 namespace vm::test {
 namespace {

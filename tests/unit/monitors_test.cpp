@@ -2,7 +2,7 @@
 
 #include "core_fixture.h"
 #include "settings/json_emit.h"
-#include "wins/monitors.h"
+#include "core/monitors.h"
 
 namespace vm::test {
 namespace {

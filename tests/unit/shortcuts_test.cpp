@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 
 #include "fake_shell.h"
-#include "lib/app.h"
-#include "lib/hooks.h"
+#include "core/app.h"
+#include "lib/login_item.h"
+#include "lib/shortcuts.h"
 #include "lib/tick.h"
 #include "platform/keep_awake.h"
+#include "tray/tray.h"
 #include "wins/mini_window.h"
 
 namespace vm {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core_fixture.h"
-#include "lib/texts.h"
+#include "core/texts.h"
 
 namespace vm::test {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "lib/app.h"
+#include "core/app.h"
 
 namespace vm {
 namespace {

@@ -8,7 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "fake_shell.h"
-#include "lib/app.h"
+#include "core/app.h"
 #include "platform/keep_awake.h"
 #include "tz_guard.h"
 #include "wins/desk_windows.h"

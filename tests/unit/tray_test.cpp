@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "lib/app.h"
+#include "core/app.h"
 #include "tray/tray_menu.h"
 #include "tray/tray_title.h"
 #include "tz_guard.h"

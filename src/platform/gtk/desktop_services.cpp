@@ -1,7 +1,7 @@
 // The shell's desktop services, each carried out by its own file: the tray (tray_indicator), global
-// shortcuts (hotkeys_x11), the login item (lib/autostart), idle time (idle_x11) and keep-awake
+// shortcuts (hotkeys_x11), the login item (platform/linux/autostart), idle time (idle_x11) and keep-awake
 // (keep_awake_linux).
-#include "lib/autostart.h"
+#include "platform/linux/autostart.h"
 #include "platform/gtk/gtk_shell.h"
 #include "platform/gtk/gtk_shell_impl.h"
 #include "platform/gtk/idle_x11.h"
@@ -68,7 +68,7 @@ bool GtkShell::set_tray_tooltip(const std::string& tooltip) {
   }, false);
 }
 
-std::vector<std::optional<std::uint32_t>> GtkShell::register_hotkeys(const std::vector<std::string>& accels) {
+std::vector<std::optional<std::uint32_t>> GtkShell::register_hotkeys(const std::vector<Accelerator>& accels) {
   Impl* d = d_.get();
   std::vector<std::optional<std::uint32_t>> out(accels.size());
   main_thread::run_sync([&] {

@@ -62,7 +62,7 @@ class GtkShell final : public Shell {
   bool set_tray_menu(const TrayMenu& menu) override;
   bool set_tray_title(const std::optional<std::string>& title) override;
   bool set_tray_tooltip(const std::string& tooltip) override;
-  std::vector<std::optional<std::uint32_t>> register_hotkeys(const std::vector<std::string>& accels) override;
+  std::vector<std::optional<std::uint32_t>> register_hotkeys(const std::vector<Accelerator>& accels) override;
   void unregister_all_hotkeys() override;
   bool autostart_enable(const std::vector<std::string>& args) override;
   bool autostart_disable() override;

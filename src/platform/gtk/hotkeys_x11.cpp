@@ -8,7 +8,6 @@
 
 #include <map>
 
-#include "lib/accelerator.h"
 #include "platform/gtk/main_thread.h"
 
 namespace vm::gtk {
@@ -115,17 +114,15 @@ HotkeyGrabber::~HotkeyGrabber() {
   if (n_->filter_added) gdk_window_remove_filter(nullptr, key_filter, n_.get());
 }
 
-std::vector<std::optional<std::uint32_t>> HotkeyGrabber::grab(const std::vector<std::string>& accels) {
+std::vector<std::optional<std::uint32_t>> HotkeyGrabber::grab(const std::vector<Accelerator>& accels) {
   std::vector<std::optional<std::uint32_t>> out;
   GdkDisplay* gd = gdk_display_get_default();
-  for (const auto& text : accels) {
+  for (const auto& acc : accels) {
     out.emplace_back(std::nullopt);
     if (!n_->dpy) continue;
-    const auto acc = parse_accelerator(text);
-    if (!acc) continue;
-    const KeyCode code = XKeysymToKeycode(n_->dpy, acc->keysym);
+    const KeyCode code = XKeysymToKeycode(n_->dpy, acc.keysym);
     if (!code) continue;
-    const unsigned int mods = acc->mods & kRelevantMods;
+    const unsigned int mods = acc.mods & kRelevantMods;
     bool taken_here = false;
     for (const auto& [id, g] : n_->grabs) taken_here = taken_here || (g.keycode == code && g.mods == mods);
     if (taken_here) continue;

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/shell.h"
+
 namespace vm::gtk {
 
 class HotkeyGrabber {
@@ -21,9 +23,9 @@ class HotkeyGrabber {
   HotkeyGrabber(const HotkeyGrabber&) = delete;
   HotkeyGrabber& operator=(const HotkeyGrabber&) = delete;
 
-  // Grabs each accelerator in order; none for one that does not parse, has no key on this keyboard,
-  // names the same keys as one already grabbed here, or is held by another client (BadAccess).
-  std::vector<std::optional<std::uint32_t>> grab(const std::vector<std::string>& accels);
+  // Grabs each accelerator in order; none for one that has no key on this keyboard, names the same
+  // keys as one already grabbed here, or is held by another client (BadAccess).
+  std::vector<std::optional<std::uint32_t>> grab(const std::vector<Accelerator>& accels);
   void ungrab_all();
 
   struct Native;

@@ -1,4 +1,4 @@
-#include "lib/unicode_space.h"
+#include "core/unicode_space.h"
 
 #include <cstddef>
 #include <optional>

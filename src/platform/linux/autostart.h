@@ -1,5 +1,5 @@
 // Launch at login: the XDG autostart entry (autostart/velmora.desktop in the user's configuration
-// directory) and keeping it in line with the `autostart` setting.
+// directory), written, removed and read.
 #pragma once
 
 #include <filesystem>
@@ -9,8 +9,6 @@
 #include <vector>
 
 namespace vm {
-
-struct App;
 
 // One argument of an Exec= line, quoted by the desktop-entry rules: arguments with reserved characters
 // are put in double quotes with ", `, $ and \ escaped, "%" is doubled, and the string-value escapes
@@ -38,8 +36,5 @@ bool remove_autostart_file(const std::filesystem::path& file) noexcept;
 
 // The path of the running executable (/proc/self/exe); empty when it cannot be read.
 [[nodiscard]] std::string current_executable();
-
-// Makes the login item match the `autostart` setting (enables it again when the state cannot be read).
-void sync_autostart(App& app);
 
 }  // namespace vm

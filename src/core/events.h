@@ -9,8 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "lib/app.h"
-#include "wins/monitors.h"
+#include "core/app.h"
+#include "core/monitors.h"
 
 namespace vm {
 

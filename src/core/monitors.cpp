@@ -1,11 +1,11 @@
-#include "wins/monitors.h"
+#include "core/monitors.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
-#include "lib/app.h"
-#include "lib/unicode_space.h"
+#include "core/app.h"
+#include "core/unicode_space.h"
 
 namespace vm {
 

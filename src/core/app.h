@@ -16,7 +16,7 @@
 #include <string>
 #include <utility>
 
-#include "account/account.h"
+#include "core/account.h"
 #include "platform/clock.h"
 #include "platform/shell.h"
 #include "settings/settings.h"
@@ -93,6 +93,17 @@ struct RtState {
   bool quitting = false;
 };
 
+struct App;
+
+// What the features below src/lib (the updater, the account) ask of the conductor without including it:
+// setup installs these from src/lib; until then they are empty and do nothing.
+struct Conductor {
+  std::function<void(App&)> rebuild_tray_menu;  // after a change that the tray menu shows
+  // Replaces the whole live settings document and brings the application in line (a restore from the
+  // account); shortcuts that fail are not reported.
+  std::function<void(App&, Settings)> apply_settings;
+};
+
 struct App {
   App(Shell& sh, const Clock& clk, std::filesystem::path dir, Settings s, Account acc)
       : shell(sh), clock(clk), data_dir(std::move(dir)), settings(std::move(s)), account(std::move(acc)) {
@@ -113,6 +124,8 @@ struct App {
   // here during setup; the dispatcher hands the whole call over and the handler answers it later.
   using TaskCommand = std::function<void(App&, CommandCall)>;
   std::map<std::string, TaskCommand, std::less<>> task_commands;
+
+  Conductor up;  // set by setup
 
   // A full copy of the live settings, taken under the settings lock.
   [[nodiscard]] Settings settings_copy() const {

@@ -1,10 +1,10 @@
-#include "lib/accelerator.h"
+#include "core/accelerator.h"
 
 #include <array>
 #include <string>
 #include <utility>
 
-#include "lib/unicode_space.h"
+#include "core/unicode_space.h"
 
 namespace vm {
 

@@ -1,8 +1,8 @@
-#include "lib/texts.h"
+#include "core/texts.h"
 
 #include <array>
 
-#include "lib/app.h"
+#include "core/app.h"
 
 namespace vm {
 

@@ -1,4 +1,4 @@
-#include "lib/autostart.h"
+#include "platform/linux/autostart.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,7 +11,6 @@
 #include <sstream>
 #include <system_error>
 
-#include "lib/app.h"
 
 namespace vm {
 
@@ -191,17 +190,6 @@ std::string current_executable() {
   auto p = std::filesystem::read_symlink("/proc/self/exe", ec);
   if (ec) return {};
   return p.string();
-}
-
-void sync_autostart(App& app) {
-  const bool want = app.settings.with([](const Settings& s) { return s.general.autostart; });
-  const std::optional<bool> registered = app.shell.autostart_enabled();
-  // An unreadable state with the setting on is treated as missing: enabling again is harmless.
-  if (want && registered != std::optional<bool>(true)) {
-    (void)app.shell.autostart_enable({"--autostart"});
-  } else if (!want && registered == std::optional<bool>(true)) {
-    (void)app.shell.autostart_disable();
-  }
 }
 
 }  // namespace vm

@@ -1,4 +1,4 @@
-#include "lib/face_url.h"
+#include "core/face_url.h"
 
 namespace vm {
 

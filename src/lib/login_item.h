@@ -1,0 +1,11 @@
+#pragma once
+// Launch at login, kept in line with the `autostart` setting through the Shell.
+
+namespace vm {
+
+struct App;
+
+// Makes the login item match the `autostart` setting (enables it again when the state cannot be read).
+void sync_autostart(App& app);
+
+}  // namespace vm

@@ -1,0 +1,17 @@
+#pragma once
+// The tray icon's menu and title from the live settings and running state.
+
+#include "platform/shell.h"
+
+namespace vm {
+
+struct App;
+
+// The tray menu from the live settings and running state (copied one lock at a time).
+[[nodiscard]] TrayMenu build_tray_menu(App& app);
+// Builds the menu and sets it on the tray icon; nothing happens when the icon is missing.
+void rebuild_tray_menu(App& app);
+// Sets the tray tooltip and title (the time, or the running timer).
+void update_tray_title(App& app);
+
+}  // namespace vm
