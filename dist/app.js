@@ -424,8 +424,11 @@
     const s = reduced() ? t.s : t.s + t.ms / 1000;
     if (S.t === 'analog') {
       const m = t.m + s / 60, h = (t.h % 12) + m / 60;
-      turn(hands.h, h * 30);
-      turn(hands.m, m * 6);
+      // The hour and minute hands turn in steps of 1/20 degree, about a quarter of a pixel at their
+      // tips on the largest dial: they look as smooth, and most frames repaint the second hand alone.
+      const step = (deg) => Math.floor(deg * 20) / 20;
+      turn(hands.h, step(h * 30));
+      turn(hands.m, step(m * 6));
       turn(hands.s, s * 6);
     } else {
       const f = RINGS.fractions(t.h, t.m, s, S.h24), w = RINGS.fractions(t.h, t.m, t.s, S.h24);
