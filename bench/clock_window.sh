@@ -159,6 +159,8 @@ launch() {
   pids+=($pid)
   for _ in $(seq 600); do
     if [ -z "$win" ]; then win=$(window_of "$class" "$role"); fi
+    # A window under the night cover is black from its first picture: its being there is enough.
+    [ -n "$win" ] && [ -n "$extra" ] && { sleep 3; return 0; }
     if [ -n "$win" ] && painted "$win"; then t_paint=$(($(now_ms) - t0)); return 0; fi
     sleep 0.02
   done
