@@ -99,22 +99,17 @@ tree() {
   echo "$1"
   for p in $(cat /proc/"$1"/task/*/children 2>/dev/null); do tree "$p"; done
 }
-ticks_of() {
-  local total=0 p v
+sum_proc() {  # sum_proc FILE AWK-PROGRAM PID...: the program's figure from each /proc/PID/FILE, summed
+  local file=$1 prog=$2 total=0 p v
+  shift 2
   for p in "$@"; do
-    v=$(awk '{ print $14 + $15 }' /proc/"$p"/stat 2>/dev/null)
+    v=$(awk "$prog" /proc/"$p"/"$file" 2>/dev/null)
     total=$((total + ${v:-0}))
   done
   echo "$total"
 }
-pss_mb() {
-  local total=0 p v
-  for p in "$@"; do
-    v=$(awk '$1 == "Pss:" { print $2 }' /proc/"$p"/smaps_rollup 2>/dev/null)
-    total=$((total + ${v:-0}))
-  done
-  echo $((total / 1024))
-}
+ticks_of() { sum_proc stat '{ print $14 + $15 }' "$@"; }
+pss_mb() { echo $(($(sum_proc smaps_rollup '$1 == "Pss:" { print $2 }' "$@") / 1024)); }
 percent() { awk -v t="$1" -v hz="$(getconf CLK_TCK)" -v s="$secs" 'BEGIN { printf "%.2f", 100 * t / hz / s }'; }
 
 fresh_home() {
