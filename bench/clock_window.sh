@@ -138,7 +138,7 @@ launch() {
       printf '{"general":{"keep_awake":false,"autostart":false,"start_hidden":true,"lang":"en"},"look":{"face":"%s"},"layout":{"on_start":true,"monitors":{"%s":{"mode":"%s"}}}%s}' \
         "$look" "${key:-screen}" "$mon" "$extra" > "$XDG_CONFIG_HOME/velmora/settings.json"
       t0=$(now_ms)
-      VELMORA_COMPOSITING=$mode VELMORA_WEB_PROCESSES=${web_processes:-} "$app" --autostart >"$HOME/app.log" 2>&1 &
+      VELMORA_COMPOSITING=$mode "$app" --autostart >"$HOME/app.log" 2>&1 &
       class='^Velmora$' role=clock-m0
       [ "$arg" = none ] && { pid=$!; pids+=($pid); sleep 3; return 0; } ;;
     chromium)
@@ -218,7 +218,6 @@ fonts 0
 for r in $(seq "$rounds"); do
   run_window chr-clock chromium "$anchors/clock.html"
   run_window vm-flip vm flip
-  web_processes=own run_window vm-flip-own vm flip
   run_window bare-timer bare "$work/clock-timer.html"
   run_window vm-minimal vm minimal
   run_window vm-word vm word
@@ -276,9 +275,7 @@ sb=$(mean start-bare paint) sv=$(mean start-vm paint) ss=$(mean start-vm-slow pa
 echo "start-up to the first painted clock: bare WebKit clock.html $sb ms; velmora --autostart $sv ms" \
   "($(ratio "$sv" "$sb"), goal <= 1.1x: $(meets "$(ratio "$sv" "$sb")" 1.1)); fonts answering after 1 s: $ss ms" \
   "($(ratio "$ss" "$sb"): $(meets "$(ratio "$ss" "$sb")" 1.1))"
-po=$(mean vm-flip-own pss) ph=$(mean vm-hidden pss)
-echo "  one web process for every view (related views): $pf MB; one web process per view: $po MB;" \
-  "the hidden main window alone (no clock window): $ph MB"
+echo "  the hidden main window alone (no clock window): $(mean vm-hidden pss) MB"
 echo "covered by the night schedule (minimal): $(mean vm-covered fps) pictures/s, tree $(mean vm-covered cpu) % (goal: 0 pictures)"
 echo "hidden main window alone: tree $(mean vm-hidden cpu) %, native $(mean vm-hidden native) %"
 nm=$(mean vm-minimal native)

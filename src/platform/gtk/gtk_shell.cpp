@@ -171,8 +171,6 @@ void start(Impl* d) {
   wo.data_dir = std::string(g_get_user_data_dir()) + "/velmora";
   wo.cache_dir = std::string(g_get_user_cache_dir()) + "/velmora";
   wo.accelerated = use_compositing();
-  // One web process for every view; VELMORA_WEB_PROCESSES=own gives each view its own (benchmarks).
-  wo.one_process = g_strcmp0(std::getenv("VELMORA_WEB_PROCESSES"), "own") != 0;
 #ifdef VM_TEST_BUILD
   wo.debug = true;
 #endif

@@ -164,8 +164,7 @@ void Reply::send(std::string text) {
 // ---------------------------------------------------------------------------------------------
 // WebHost
 
-WebHost::WebHost(const WebHostOptions& opts)
-    : accelerated_(opts.accelerated), debug_(opts.debug), one_process_(opts.one_process) {
+WebHost::WebHost(const WebHostOptions& opts) : accelerated_(opts.accelerated), debug_(opts.debug) {
   WebKitWebsiteDataManager* data = webkit_website_data_manager_new(
       "base-data-directory", opts.data_dir.c_str(), "base-cache-directory", opts.cache_dir.c_str(), nullptr);
   context_ = webkit_web_context_new_with_website_data_manager(data);
@@ -179,7 +178,6 @@ WebHost::WebHost(const WebHostOptions& opts)
 }
 
 WebHost::~WebHost() {
-  if (related_) g_object_remove_weak_pointer(G_OBJECT(related_), reinterpret_cast<gpointer*>(&related_));
   if (context_) g_object_unref(context_);
 }
 
@@ -208,16 +206,9 @@ WebKitWebView* WebHost::create_view(const std::string& label, bool transparent) 
   webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
   webkit_settings_set_media_playback_requires_user_gesture(settings, FALSE);
 
-  // Related views share one web process: a second process for the main window or the mini clock
-  // would hold its own copy of the engine (tens of megabytes) for pages of the same origin.
   auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_, "user-content-manager", ucm,
-                                            "settings", settings, "related-view", one_process_ ? related_ : nullptr,
-                                            nullptr));
+                                            "settings", settings, nullptr));
   g_object_unref(settings);
-  if (one_process_ && !related_) {
-    related_ = view;
-    g_object_add_weak_pointer(G_OBJECT(view), reinterpret_cast<gpointer*>(&related_));
-  }
   g_object_set_data_full(G_OBJECT(view), kLabelKey, g_strdup(label.c_str()), g_free);
   // The content manager serves only this view: its handler knows the view, hence the label.
   g_object_set_data(G_OBJECT(ucm), "vm-view", view);

@@ -38,7 +38,6 @@ struct WebHostOptions {
   std::string cache_dir;
   bool accelerated = false;  // hardware-acceleration policy for every view
   bool debug = false;        // developer extras and the context menu
-  bool one_process = true;   // every view in one web process (related views); false: one each
 };
 
 class WebHost {
@@ -77,8 +76,6 @@ class WebHost {
   WebKitWebContext* context_ = nullptr;
   bool accelerated_ = false;
   bool debug_ = false;
-  bool one_process_ = true;
-  WebKitWebView* related_ = nullptr;  // a living view whose web process new views share (weak)
   CommandFn on_command_;
   LabelFn on_drag_;
   UrlFn on_open_url_;
