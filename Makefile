@@ -1,9 +1,11 @@
-# Velmora: make run | make test | make bench | make fuzz
+# Velmora: make run | make test | make bench | make fuzz | make install | make deb
 BUILD    ?= build
 JOBS     ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVM_WERROR=ON
+# make install: where to (DESTDIR, when set, is put in front of every path, for staging)
+PREFIX   ?= /usr/local
 
-.PHONY: all deps configure build run test test-layers test-unit test-pages test-e2e bench fuzz clean
+.PHONY: all deps configure build run test test-layers test-unit test-pages test-e2e bench fuzz install deb clean
 
 all: build
 
@@ -34,6 +36,17 @@ test-pages:
 
 test-e2e:
 	@if [ -x tests/e2e/run.sh ]; then tests/e2e/run.sh $(BUILD); fi
+
+# Under sudo nothing is built (build files owned by root would stop later builds): what `make build`
+# made is installed.
+install:
+	@if [ -z "$${SUDO_USER:-}" ]; then $(MAKE) --no-print-directory build; \
+	elif [ ! -x $(BUILD)/velmora ]; then echo "make install: run 'make build' first, then 'sudo make install'" >&2; exit 1; fi
+	@cmake --install $(BUILD) --prefix $(PREFIX) --strip
+
+# The Debian package, in $(BUILD)/; its maintainer field is the build setting VM_PACKAGE_MAINTAINER.
+deb: build
+	@cd $(BUILD) && cpack -G DEB
 
 bench: deps
 	@cmake -S . -B $(BUILD)-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DVM_BENCH=ON -DVM_TESTS=OFF \

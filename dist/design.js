@@ -447,11 +447,21 @@
     for (let i = 0; i < bin.length; i++) out[i] = bin.charCodeAt(i);
     return out;
   }
+  // The input goes in small slices, each only once the output of the last one has been read, so that
+  // reading can stop as soon as the output passes `cap`: one slice of deflate data inflates to about
+  // a thousand times its size at most, while a whole code may inflate to gigabytes.
+  const SLICE = 1024;
   async function pump(stream, input, cap) {
     const writer = stream.writable.getWriter();
-    writer.write(input).catch(() => {});
-    writer.close().catch(() => {});
     const reader = stream.readable.getReader();
+    let stop = false;
+    (async () => {
+      for (let at = 0; at < input.length && !stop; at += SLICE) {
+        await writer.ready;
+        if (!stop) await writer.write(input.subarray(at, at + SLICE));
+      }
+      if (!stop) await writer.close();
+    })().catch(() => {});
     const chunks = [];
     let total = 0;
     for (;;) {
@@ -459,6 +469,7 @@
       if (done) break;
       total += value.length;
       if (total > cap) {
+        stop = true;
         reader.cancel().catch(() => {});
         return null;
       }

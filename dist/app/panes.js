@@ -88,7 +88,7 @@
     const schOn = !!A.get('schedule/enabled', false);
     const auto = !!A.get('general/autostart', false);
     const timeField = (path, dflt, label) => {
-      const inp = h('input', { class: 'field time', type: 'time', value: String(A.get(path, dflt)), dataset: { path }, 'aria-label': label, disabled: !schOn });
+      const inp = h('input', { class: 'field time', type: 'time', value: String(A.get(path, dflt)), dataset: { path }, 'aria-label': label });
       inp.addEventListener('change', () => { A.set(path, inp.value); A.save(false); });
       return inp;
     };

@@ -218,7 +218,8 @@ class Shell {
   // Writes the login item so that the desktop starts this executable with `args` after login.
   virtual bool autostart_enable(const std::vector<std::string>& args) = 0;
   virtual bool autostart_disable() = 0;
-  virtual std::optional<bool> autostart_enabled() = 0;  // none when the state cannot be read
+  // Whether the login item is on and starts this executable; none when the state cannot be read.
+  virtual std::optional<bool> autostart_enabled() = 0;
 
   // ---- desktop services (never block the caller) ----
   virtual void notify(const std::string& title, const std::string& body) = 0;

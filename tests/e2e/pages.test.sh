@@ -42,6 +42,8 @@ park_pointer() { xdotool mousemove 0 799; sleep 0.3; }
 click() { xdotool mousemove --window "$1" "$2" "$3"; sleep 0.3; xdotool click 1; }
 # title_field WID NAME: the value of "NAME:value" in the window's name, where test pages report.
 title_field() { window_name "$1" | tr ' ' '\n' | sed -n "s/^$2://p" | head -1; }
+# refused_early "null-FED-of-TOTAL": the probe's bomb was refused after less than half its input.
+refused_early() { [[ "$1" =~ ^null-([0-9]+)-of-([0-9]+)$ ]] && [ $((BASH_REMATCH[1] * 2)) -lt "${BASH_REMATCH[2]}" ]; }
 probe_finished() { window_name "$1" | tr ' ' '\n' | grep -q '^done$\|^error:'; }
 
 # The clock page in a frame of the test main window: the probe page reports what the engine made of it.
@@ -68,6 +70,8 @@ case_clock_page_in_the_engine() {
   check "Asia/Seoul offset name is GMT+9: $(title_field "$w" off)" [ "$(title_field "$w" off)" = GMT%2B9 ]
   check "the engine's raw deflate made a compressed design code" [ "$(title_field "$w" code)" = z ]
   check "design address mounts: $(title_field "$w" design)" [ "$(title_field "$w" design)" = mounted ]
+  check "a code inflating far past the cap is refused after little of it: $(title_field "$w" bomb)" \
+    refused_early "$(title_field "$w" bomb)"
   title_field "$w" dcode > "$E2E_WORK/design-code"
   check_console "the clock page"
 }

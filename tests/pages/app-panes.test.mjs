@@ -165,6 +165,20 @@ test('automation pane: days flip one by one, a missing list counts as every day'
   await closeApp(page);
 });
 
+test('automation pane with the schedule off: both times can be set, the days wait for the schedule', async () => {
+  const page = await openApp(ctx, { clock: true });
+  await pane(page, 'auto');
+  assert.equal(await page.isDisabled('[data-path="schedule/days"] button[data-i="3"]'), true);
+  for (const [path, value] of [['schedule/off', '23:15'], ['schedule/on', '06:40']]) {
+    assert.equal(await page.isEnabled(`input[data-path="${path}"]`), true, path);
+    await page.locator(`input[data-path="${path}"]`).fill(value);
+  }
+  await page.clock.runFor(200);
+  const S = (await sets(page)).at(-1).args.settings;
+  assert.deepEqual([S.schedule.enabled, S.schedule.off, S.schedule.on], [false, '23:15', '06:40']);
+  await closeApp(page);
+});
+
 test('settings pane: language saves at once and reloads 400 ms later', async () => {
   const page = await openApp(ctx, { clock: true, live: true });
   await pane(page, 'settings');
@@ -204,6 +218,30 @@ test('settings pane: update check and install, site and quit', async () => {
   assert.deepEqual(c.find((x) => x.cmd === 'act').args, { name: 'quit' });
   assert.deepEqual(await page.evaluate(() => window.__vmOpened), ['https://velmora.app/']);
   await closeApp(page);
+});
+
+test('every tab shows whole and opens with a mouse click at the default and the smallest window, in both languages', async () => {
+  for (const [width, height] of [[1280, 720], [960, 600]]) {
+    for (const lang of ['en', 'ko']) {
+      const page = await openApp(ctx, { all: getAll({ lang }), page: { viewport: { width, height } } });
+      for (const name of await page.evaluate(() => window.VMApp.TAB_NAMES)) {
+        const where = `${name} at ${width}x${height} in ${lang}`;
+        const tab = await page.evaluate((n) => {
+          const el = document.querySelector(`.tab[data-pane=${n}]`);
+          const r = el.getBoundingClientRect(), nav = el.parentElement.getBoundingClientRect();
+          const x = r.left + r.width / 2, y = r.top + r.height / 2;
+          return { x, y, hit: el.contains(document.elementFromPoint(x, y)), text: el.scrollWidth <= el.clientWidth,
+            inside: r.left >= nav.left && r.right <= nav.right && r.top >= nav.top && r.bottom <= nav.bottom && r.right <= innerWidth };
+        }, name);
+        assert.ok(tab.inside && tab.text, `${where}: the tab is cut off`);
+        assert.ok(tab.hit, `${where}: something else is under the tab's centre`);
+        // A real click where the tab is drawn, without scrolling anything into view first.
+        await page.mouse.click(tab.x, tab.y);
+        assert.equal(await page.evaluate(() => window.VMApp.page), name, where);
+      }
+      await closeApp(page);
+    }
+  }
 });
 
 test('every pane draws in both languages with known texts only, and Linux wording on Linux', async () => {

@@ -149,6 +149,25 @@ test('timer pane: time left, progress ring, phase text, and the buttons', async 
   await closeApp(page);
 });
 
+test('a timer already running when the page loads counts down without any "state" event', async () => {
+  const start = new Date('2026-03-10T09:00:00Z').getTime();
+  const timer = { kind: 'timer', phase: 'work', round: 1, end: start + 10 * 60000, left: 10 * 60000, total: 10 * 60000, paused: false };
+  const page = await openApp(ctx, { clock: new Date(start), all: getAll({ rt: { timer } }) });
+  await page.click('.tab[data-pane=timer]');
+  const seconds = async () => {
+    const [m, s] = (await page.textContent('#tmTime')).split(':').map(Number);
+    return m * 60 + s;
+  };
+  const shown = await seconds();
+  assert.ok(shown > 8 * 60 && shown <= 10 * 60, String(shown));
+  await page.clock.runFor(30000);
+  // The display is updated four times a second, so it may be up to a quarter of a second behind.
+  const moved = shown - await seconds();
+  assert.ok(moved === 30 || moved === 29, `thirty seconds later it moved ${moved} s`);
+  assert.ok(Number(await page.getAttribute('#tmArc', 'stroke-dashoffset')) > 282.74 * 0.04, 'the ring follows');
+  await closeApp(page);
+});
+
 test('quick starts and the custom minutes field', async () => {
   const page = await openApp(ctx, { clock: true });
   await page.click('.tab[data-pane=timer]');

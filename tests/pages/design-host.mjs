@@ -1,16 +1,14 @@
 // A bare host page for the design engine, so its tests do not depend on the clock page: it loads the
-// engine under a Content-Security-Policy as strict as the application's pages and offers a full-size
-// host element. `mountIn(page, design, opts)` mounts a design there and returns nothing.
+// engine under the clock page's own Content-Security-Policy, read from dist/face.html, and offers a
+// full-size host element. `mountIn(page, design, opts)` mounts a design there and returns nothing.
 import fs from 'node:fs';
 import path from 'node:path';
-import { DIST } from './harness.mjs';
+import { DIST, policyOf } from './harness.mjs';
 
 export const ENGINE = ['/hosts.js', '/design.js', '/design-render.js', '/design-widgets.js'];
 export const hasCatalog = fs.existsSync(path.join(DIST, 'catalog.js'));
 
-const CSP = "default-src 'self'; script-src 'self'; style-src 'self' https://fonts.googleapis.com; " +
-  "img-src 'self' data:; font-src 'self' data: https://fonts.gstatic.com; " +
-  "connect-src 'self' https://fonts.googleapis.com https://geocoding-api.open-meteo.com https://api.open-meteo.com";
+const CSP = policyOf('face.html');
 
 export function hostRoutes({ catalog = hasCatalog } = {}) {
   const scripts = ENGINE.concat(catalog ? ['/catalog.js'] : []).map((s) => `<script src="${s}"></script>`).join('');

@@ -303,4 +303,35 @@ test('design codes', async (t) => {
     assert.equal((await V.decode(fits)).name, 'ok');
     assert.equal(await V.decode('j' + 'A'.repeat(16 * 1024 * 1024 + 1)), null);
   });
+
+  await t.test('a bomb stops being inflated soon after the output passes the cap', async () => {
+    // An inflater that counts the compressed bytes it was given.
+    let fed = 0;
+    class CountingInflater {
+      constructor(format) {
+        const real = new DecompressionStream(format);
+        const w = real.writable.getWriter();
+        this.readable = real.readable;
+        this.writable = new WritableStream({
+          write(chunk) { fed += chunk.length; return w.write(chunk); },
+          close() { return w.close(); },
+          abort(e) { return w.abort(e); },
+        });
+      }
+    }
+    const g = { TextEncoder, TextDecoder, btoa, atob, crypto, Intl, console, CompressionStream, DecompressionStream: CountingInflater };
+    vm.createContext(g);
+    vm.runInContext(SRC, g);
+    // 256 MiB of spaces in about 250 KB: one flushed, unfinished block of a MiB repeated, then the final
+    // block. Some 16 KB of it inflate to the 16 MiB cap.
+    const mib = zlib.deflateRawSync(Buffer.alloc(1024 * 1024, 0x20), { finishFlush: zlib.constants.Z_SYNC_FLUSH });
+    const bytes = Buffer.concat([...Array(256).fill(mib), zlib.deflateRawSync(Buffer.alloc(0))]);
+    assert.equal(zlib.inflateRawSync(bytes.subarray(0, mib.length * 3), { finishFlush: zlib.constants.Z_SYNC_FLUSH }).length, 3 * 1024 * 1024, 'the fixture inflates');
+    assert.equal(await g.VMD.decode('z' + bytes.toString('base64url')), null);
+    assert.ok(fed < 64 * 1024, `${fed} of ${bytes.length} compressed bytes were inflated`);
+    fed = 0;
+    const fits = zlib.deflateRawSync(Buffer.from(' '.repeat(3 * 1024 * 1024) + '{"name":"ok"}'));
+    assert.equal((await g.VMD.decode('z' + fits.toString('base64url'))).name, 'ok');
+    assert.equal(fed, fits.length, 'a code within the cap is read to its end');
+  });
 });

@@ -27,6 +27,14 @@ const MIME = {
   '.woff2': 'font/woff2', '.txt': 'text/plain; charset=utf-8',
 };
 
+/** The Content-Security-Policy a page document under dist/ carries in its own head. */
+export function policyOf(file) {
+  const html = fs.readFileSync(path.join(DIST, file), 'utf8');
+  const m = /<meta http-equiv="Content-Security-Policy" content="([^"]*)">/.exec(html);
+  if (!m) throw new Error(`${file} carries no Content-Security-Policy`);
+  return m[1];
+}
+
 /** Serves `root` (dist/ by default) on 127.0.0.1. `extra` maps a path to {type, body}. */
 export async function serve({ root = DIST, extra = {} } = {}) {
   const server = http.createServer((req, res) => {

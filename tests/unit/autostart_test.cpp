@@ -85,6 +85,30 @@ TEST_F(AutostartFile, EntrySwitchedOffByTheDesktopCountsAsDisabled) {
   }
 }
 
+// An entry left by another copy of the program (the build tree, an older install) is not this copy's
+// login item, so an installed copy with the setting on writes its own path over it.
+TEST_F(AutostartFile, CountsOnlyAnEntryThatStartsTheGivenExecutable) {
+  struct Case {
+    const char* written;
+    const char* asked;
+    bool enabled;
+  } cases[] = {
+      {"/usr/bin/velmora", "/usr/bin/velmora", true},
+      {"/home/u/My Apps/bin/velmora", "/home/u/My Apps/bin/velmora", true},  // quoted in the file
+      {"/home/u/src/velmora/build/velmora", "/usr/bin/velmora", false},
+      {"/usr/bin/velmora2", "/usr/bin/velmora", false},
+      {"/usr/bin/velmora", "/usr/bin/velmor", false},
+      {"/home/u/My Apps/bin/velmora", "/home/u/My", false},
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(write_autostart_file(file_, *autostart_entry_text(c.written, {"--autostart"})));
+    EXPECT_EQ(autostart_file_enabled(file_, c.asked), std::optional<bool>(c.enabled))
+        << c.written << " asked as " << c.asked;
+  }
+  ASSERT_TRUE(write_autostart_file(file_, *autostart_entry_text("/usr/bin/velmora", {})));
+  EXPECT_EQ(autostart_file_enabled(file_, "/usr/bin/velmora"), std::optional<bool>(true)) << "no arguments";
+}
+
 TEST_F(AutostartFile, ReplacesASymlinkInsteadOfWritingThroughIt) {
   fs::create_directories(file_.parent_path());
   const fs::path target = dir_ / "elsewhere";

@@ -96,7 +96,9 @@ bool GtkShell::autostart_enable(const std::vector<std::string>& args) {
 
 bool GtkShell::autostart_disable() { return remove_autostart_file(autostart_path_from_env()); }
 
-std::optional<bool> GtkShell::autostart_enabled() { return autostart_file_enabled(autostart_path_from_env()); }
+std::optional<bool> GtkShell::autostart_enabled() {
+  return autostart_file_enabled(autostart_path_from_env(), current_executable());
+}
 
 std::optional<double> GtkShell::idle_seconds() { return x11_idle_seconds(); }
 

@@ -267,6 +267,8 @@ std::optional<int> GtkShell::run_loop(ShellHandler& handler) {
     std::fprintf(stderr, "velmora: cannot open the X11 display\n");
     return std::nullopt;
   }
+  // Every window's icon is the installed application icon (found in the icon theme when installed).
+  gtk_window_set_default_icon_name("velmora");
 
   std::vector<char*> argv;
   for (auto& a : d_->opts.args) argv.push_back(a.data());

@@ -157,7 +157,7 @@ bool remove_autostart_file(const std::filesystem::path& file) noexcept {
   return ::unlink(file.c_str()) == 0 || errno == ENOENT;
 }
 
-std::optional<bool> autostart_file_enabled(const std::filesystem::path& file) noexcept {
+std::optional<bool> autostart_file_enabled(const std::filesystem::path& file, const std::string& exe) noexcept {
   try {
     if (file.empty()) return std::nullopt;
     struct stat st {};
@@ -169,6 +169,11 @@ std::optional<bool> autostart_file_enabled(const std::filesystem::path& file) no
     if (!in) return std::nullopt;
     std::string line;
     bool in_main = false;
+    // An Exec line written for `exe` begins with its quoted path, then a space or the end.
+    std::optional<std::string> own_exec;
+    if (!exe.empty())
+      if (auto arg = desktop_exec_arg(exe)) own_exec = "Exec=" + *arg;
+    bool starts_exe = exe.empty();
     while (std::getline(in, line)) {
       if (!line.empty() && line.back() == '\r') line.pop_back();
       if (!line.empty() && line.front() == '[') {
@@ -177,9 +182,12 @@ std::optional<bool> autostart_file_enabled(const std::filesystem::path& file) no
       }
       if (!in_main) continue;
       if (line == "Hidden=true" || line == "X-GNOME-Autostart-enabled=false") return false;
+      if (own_exec && line.starts_with(*own_exec) &&
+          (line.size() == own_exec->size() || line[own_exec->size()] == ' '))
+        starts_exe = true;
     }
     if (in.bad()) return std::nullopt;
-    return true;
+    return starts_exe;
   } catch (...) {
     return std::nullopt;
   }

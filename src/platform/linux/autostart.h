@@ -30,9 +30,11 @@ namespace vm {
 bool write_autostart_file(const std::filesystem::path& file, const std::string& text) noexcept;
 // Removes the entry; a missing file counts as removed.
 bool remove_autostart_file(const std::filesystem::path& file) noexcept;
-// Whether the entry exists and is not switched off (Hidden=true or X-GNOME-Autostart-enabled=false);
-// nothing when it exists but cannot be read.
-[[nodiscard]] std::optional<bool> autostart_file_enabled(const std::filesystem::path& file) noexcept;
+// Whether the entry exists, is not switched off (Hidden=true or X-GNOME-Autostart-enabled=false) and,
+// when `exe` is given, starts that executable: an entry left by a copy of the program elsewhere (the
+// build tree, an older install) is not this copy's login item. Nothing when it cannot be read.
+[[nodiscard]] std::optional<bool> autostart_file_enabled(const std::filesystem::path& file,
+                                                         const std::string& exe = {}) noexcept;
 
 // The path of the running executable (/proc/self/exe); empty when it cannot be read.
 [[nodiscard]] std::string current_executable();

@@ -1,7 +1,7 @@
 // Loads the clock page in a frame of this window and reports, through the document title, what the
 // engine made of it: the Korean day period, the hour in a named zone and its short offset name,
-// and a catalogue design sent as a design code (made here with the engine's own compression)
-// mounting on the clock page.
+// a catalogue design sent as a design code (made here with the engine's own compression)
+// mounting on the clock page, and a design code that inflates far past the cap being refused early.
 // The query of this page may carry seoul=HH, the hour in Asia/Seoul by the system's zone data.
 (function () {
   "use strict";
@@ -62,8 +62,35 @@
     }, 8000);
     step("design:" + (mounted ? "mounted" : "not-mounted-" + shown(frame.contentDocument)));
     step("dcode:" + code);
+    step("bomb:" + await bomb());
     step("done");
   }
+  // A design code of 64 MiB of zero bytes, about 64 KB compressed, decoded by the engine while the
+  // inflater counts what it was given: "null-FED-of-TOTAL" when refused (in bytes of compressed input).
+  async function bomb() {
+    var packed = new Blob([new Uint8Array(64 * 1024 * 1024)]).stream().pipeThrough(new CompressionStream("deflate-raw"));
+    var bytes = new Uint8Array(await new Response(packed).arrayBuffer());
+    var bin = "";
+    for (var i = 0; i < bytes.length; i += 0x8000) bin += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+    var code = "z" + btoa(bin).replace(/\+/g, "-").replace(/\//g, "_").replace(/=+$/, "");
+    var Real = window.DecompressionStream, fed = 0;
+    window.DecompressionStream = function (format) {
+      var real = new Real(format), w = real.writable.getWriter();
+      this.readable = real.readable;
+      this.writable = new WritableStream({
+        write: function (c) { fed += c.length; return w.write(c); },
+        close: function () { return w.close(); },
+        abort: function (e) { return w.abort(e); },
+      });
+    };
+    try {
+      var d = await VMD.decode(code);
+      return (d === null ? "null" : "design") + "-" + fed + "-of-" + bytes.length;
+    } finally {
+      window.DecompressionStream = Real;
+    }
+  }
+
   document.addEventListener("DOMContentLoaded", function () {
     run().catch(function (e) { step("error:" + String(e).replace(/\s+/g, "_")); });
   });

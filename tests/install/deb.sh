@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# `cpack -G DEB`: the package holds exactly the installed files under /usr, owned by root, with the
+# control fields (name, version, architecture, the maintainer build setting, library dependencies).
+#   tests/install/deb.sh BUILD_DIR MAINTAINER
+set -uo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/lib.sh"
+build=$(cd "$1" && pwd)
+maintainer=$2
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+
+cpack -G DEB --config "$build/CPackConfig.cmake" -B "$tmp" >"$tmp/cpack.log" 2>&1 ||
+  { cat "$tmp/cpack.log"; fail "cpack -G DEB failed"; finish install_deb; }
+arch=$(dpkg --print-architecture)
+deb="$tmp/velmora_0.1.0_$arch.deb"
+[ -f "$deb" ] || { fail "no $(basename "$deb"): $(ls "$tmp")"; finish install_deb; }
+
+dpkg-deb -c "$deb" >"$tmp/contents" || fail "dpkg-deb -c cannot read the package"
+diff <(installed_files | sed 's|^|./usr/|') <(awk '$1 !~ /^d/ { print $6 }' "$tmp/contents" | LC_ALL=C sort) ||
+  fail "the package's files differ from the list (< expected, > packaged)"
+awk '$2 != "root/root" { bad = 1; print "  not root-owned: " $0 } END { exit bad }' "$tmp/contents" ||
+  fail "files not owned by root"
+grep -q '^-rwxr-xr-x .* \./usr/bin/velmora$' "$tmp/contents" || fail "usr/bin/velmora is not mode 0755"
+
+field() { dpkg-deb -f "$deb" "$1"; }
+[ "$(field Package)" = velmora ] || fail "Package is $(field Package)"
+[ "$(field Version)" = 0.1.0 ] || fail "Version is $(field Version)"
+[ "$(field Architecture)" = "$arch" ] || fail "Architecture is $(field Architecture)"
+[ "$(field Maintainer)" = "$maintainer" ] || fail "Maintainer is $(field Maintainer), want $maintainer"
+for lib in libgtk-3-0 libwebkit2gtk-4.1-0 libayatana-appindicator3-1 libnotify4; do
+  field Depends | tr ',' '\n' | grep -q "^ *$lib\b" || fail "Depends lacks $lib: $(field Depends)"
+done
+
+dpkg-deb -x "$deb" "$tmp/root" || fail "dpkg-deb -x failed"
+[ "$(entry_value "$tmp/root/usr/share/applications/velmora.desktop" Exec)" = /usr/bin/velmora ] ||
+  fail "the packaged desktop entry does not start /usr/bin/velmora"
+check_icons "$tmp/root/usr"
+finish install_deb
