@@ -67,7 +67,8 @@ deb: build
 	@cd $(BUILD) && cpack -G DEB
 
 bench: deps
-	@cmake -S . -B $(BUILD)-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DVM_BENCH=ON -DVM_TESTS=OFF >/dev/null
+	@cmake -S . -B $(BUILD)-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DVM_BENCH=ON -DVM_TESTS=OFF \
+	  -DVM_FONTS_CSS_ORIGIN=http://127.0.0.1:8731 -DVM_FONTS_FILE_ORIGIN=http://127.0.0.1:8731 >/dev/null
 	@cmake --build $(BUILD)-bench -j $(JOBS)
 	@scripts/bench.sh $(BUILD)-bench
 

@@ -1,40 +1,49 @@
 #!/usr/bin/env bash
-# Cost of one full-screen clock window in the real application, per face, for each compositing
-# policy of the web views (the application picks one from the GL renderer at start; here both are
-# forced with VELMORA_COMPOSITING):
-#   - CPU of the application's whole process tree (the native process and its WebKit web and
-#     network processes) as a percentage of one core, over SECONDS of steady running;
-#   - CPU of the X server over the same time (a composited page can load the server instead);
-#   - the pictures per second the window delivers to the X server (damage reports): CPU must be
-#     read together with this, since a policy that drops frames can look cheaper than it is.
-# Xvfb 1920x1080 with openbox and a private session bus. Prints figures; asserts nothing.
-#   bench/clock_window.sh BUILD_DIR [SECONDS]
-#   VM_BENCH_FACES="none minimal d:p:paper"   faces to run ("all" for every built-in face); "none"
-#                                             runs no clock window (the hidden main window only),
-#                                             d:p:KEY is a catalogue design sent as a design code
+# What one full-screen clock window costs, against what a user would run instead, measured in the same
+# run and interleaved (the machine is shared and noisy: read the ratios, not the absolute figures).
+# Anchors (../shared/anchors beside the checkout): clock.html, a seconds clock, and clock-anim.html, the
+# same with an SVG hand turned every frame, each in a Chromium kiosk window and in a bare WebKitGTK
+# window (vm_bare_webkit, compositing off); the bare window also runs clock.html driven by a timer
+# aligned to the next second instead of a frame loop.
+# Per window: CPU of the whole process tree and of the native process alone (% of one core), the
+# pictures it delivers to the X server (fps) and the pixels each repaints (px/frame), PSS of the tree.
+# Start-up: launch to the first painted clock, with the web-font service answering at once and after
+# 1 s (the bench build points the font origin at bench/font_server.mjs on loopback).
+# Xvfb 1920x1080 + openbox + a private session bus, in a loopback-only network namespace when we may.
+# Prints figures; asserts nothing.
+#   bench/clock_window.sh BUILD_DIR
+#   VM_BENCH_SECS=10       seconds measured per row and round (60 for the full minute of the goals)
+#   VM_BENCH_ROUNDS=1      rounds; each round runs every row once, anchors interleaved with Velmora
+#   VM_COMPOSITING=off     the application's compositing policy (what it picks on software GL)
+#   VM_BENCH_ONLY=REGEX    runs only the rows whose name matches (e.g. 'analog|chr-anim')
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "${1:-build-bench}" && pwd)
-secs=${2:-30}
+secs=${VM_BENCH_SECS:-10}
+rounds=${VM_BENCH_ROUNDS:-1}
+mode=${VM_COMPOSITING:-off}
 app="$build/velmora"
 counter="$build/vm_damage_count"
-[ -x "$app" ] || { echo "clock window bench: no $app"; exit 1; }
-[ -x "$counter" ] || { echo "clock window bench: no $counter (build the benchmarks)"; exit 1; }
+bare="$build/vm_bare_webkit"
+anchors=$(cd "$here/../../shared/anchors" 2>/dev/null && pwd)
+for f in "$app" "$counter" "$bare"; do [ -x "$f" ] || { echo "clock window bench: no $f (build the benchmarks)"; exit 1; }; done
+[ -f "${anchors:-}/clock.html" ] || { echo "clock window bench: no anchors in ../shared/anchors"; exit 1; }
+font_port=$(sed -n 's|^VM_FONTS_CSS_ORIGIN:STRING=http://127.0.0.1:\([0-9]*\)$|\1|p' "$build/CMakeCache.txt")
+
 if [ -z "${VM_CLOCK_BENCH_IN_SESSION:-}" ]; then
   export VM_CLOCK_BENCH_IN_SESSION=1
-  # The accessibility registry that the session bus starts for WebKit talks on stdout.
-  dbus-run-session -- bash "$0" "$build" "$secs" 2>/dev/null | grep -v --line-buffered '^SpiRegistry'
+  # A network of our own: the loopback font service's fixed port cannot meet another run's.
+  if [ "$(id -u)" = 0 ] && unshare --net true 2>/dev/null; then
+    exec unshare --net -- bash -c 'ip link set lo up 2>/dev/null; dbus-run-session -- bash "$0" "$1" 2>/dev/null |
+      grep -v --line-buffered "^SpiRegistry"; exit "${PIPESTATUS[0]}"' "$0" "$build"
+  fi
+  dbus-run-session -- bash "$0" "$build" 2>/dev/null | grep -v --line-buffered '^SpiRegistry'
   exit "${PIPESTATUS[0]}"
 fi
 export NO_AT_BRIDGE=1
 
-builtin_faces="minimal flip analog aurora nixie word swiss alarm lcd dots sky rings serif"
-faces=${VM_BENCH_FACES:-"none minimal flip analog word rings d:p:paper d:p:fireflies"}
-[ "$faces" = all ] && faces="none $builtin_faces d:p:paper d:p:fireflies"
-
 work=$(mktemp -d /tmp/vm-clock-bench.XXXXXX)
 pids=()
-app_pid=
 cleanup() {
   local p
   for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
@@ -49,6 +58,19 @@ xvfb_pid=${VM_DISPLAY_PIDS[0]}
 pids+=("${VM_DISPLAY_PIDS[@]}")
 key=$(xrandr --listmonitors 2>/dev/null | awk 'NR == 2 { print $NF }')
 
+# The timer-driven seconds clock: clock.html with its frame loop replaced by a wake-up at the next second.
+sed 's|requestAnimationFrame(frame);|setTimeout(frame, 1004 - Date.now() % 1000);|g' "$anchors/clock.html" > "$work/clock-timer.html"
+grep -q setTimeout "$work/clock-timer.html" || { echo "clock window bench: clock.html changed; no timer variant"; exit 1; }
+
+font_server=
+fonts() {  # fonts DELAY_MS: the loopback font service, answering after DELAY_MS ("none": not running)
+  [ -n "$font_server" ] && { kill "$font_server" 2>/dev/null; wait "$font_server" 2>/dev/null; font_server=; }
+  [ "$1" = none ] || [ -z "$font_port" ] && return
+  node "$here/font_server.mjs" "$font_port" "$1" & font_server=$!
+  pids+=($font_server)
+  sleep 0.3
+}
+
 # design_code KEY: a catalogue design as a design code, made by the page scripts' own engine.
 design_code() {
   node --input-type=module -e '
@@ -62,11 +84,12 @@ design_code() {
     console.log(await ctx.VMD.encode(e.make()));' "$here/../dist" "$1"
 }
 
+now_ms() { date +%s%3N; }
 role_of() { xprop -id "$1" WM_WINDOW_ROLE 2>/dev/null | sed -n 's/^WM_WINDOW_ROLE(STRING) = "\(.*\)"$/\1/p'; }
-clock_window() {
+window_of() {  # window_of CLASS ROLE|-: the visible window of that class (and role)
   local w
-  for w in $(xdotool search --onlyvisible --class '^Velmora$' 2>/dev/null); do
-    [ "$(role_of "$w")" = clock-m0 ] && { echo "$w"; return 0; }
+  for w in $(xdotool search --onlyvisible --class "$1" 2>/dev/null); do
+    [ "$2" = - ] || [ "$(role_of "$w")" = "$2" ] && { echo "$w"; return 0; }
   done
   return 1
 }
@@ -76,70 +99,184 @@ tree() {
   echo "$1"
   for p in $(cat /proc/"$1"/task/*/children 2>/dev/null); do tree "$p"; done
 }
-ticks_of() {
-  local total=0 p v
+sum_proc() {  # sum_proc FILE AWK-PROGRAM PID...: the program's figure from each /proc/PID/FILE, summed
+  local file=$1 prog=$2 total=0 p v
+  shift 2
   for p in "$@"; do
-    v=$(awk '{ print $14 + $15 }' /proc/"$p"/stat 2>/dev/null)
+    v=$(awk "$prog" /proc/"$p"/"$file" 2>/dev/null)
     total=$((total + ${v:-0}))
   done
   echo "$total"
 }
-percent() { awk -v t="$1" -v hz="$(getconf CLK_TCK)" -v s="$secs" 'BEGIN { printf "%.1f", 100 * t / hz / s }'; }
+ticks_of() { sum_proc stat '{ print $14 + $15 }' "$@"; }
+pss_mb() { echo $(($(sum_proc smaps_rollup '$1 == "Pss:" { print $2 }' "$@") / 1024)); }
+percent() { awk -v t="$1" -v hz="$(getconf CLK_TCK)" -v s="$secs" 'BEGIN { printf "%.2f", 100 * t / hz / s }'; }
 
-# run_one FACE MODE: sets row to "CPU% X% FPS" for one clock window showing FACE.
-run_one() {
-  local face=$1 mode=$2 look
-  export HOME="$work/run"
+fresh_home() {
+  export HOME="$work/home"
   rm -rf "$HOME"
   export XDG_CONFIG_HOME="$HOME/.config" XDG_DATA_HOME="$HOME/.local/share" XDG_CACHE_HOME="$HOME/.cache"
   export XDG_RUNTIME_DIR="$HOME/run"
   mkdir -p "$XDG_CONFIG_HOME/velmora" "$XDG_RUNTIME_DIR"
   chmod 700 "$XDG_RUNTIME_DIR"
-  if [[ "$face" == d:p:* ]]; then
-    look="d:$(design_code "${face#d:}")" || { row="- - -"; return; }
-  else
-    look=$face
-  fi
-  local mon=clock
-  [ "$face" = none ] && mon=off
-  printf '{"general":{"keep_awake":false,"autostart":false,"start_hidden":true,"lang":"en"},"look":{"face":"%s"},"layout":{"on_start":true,"monitors":{"%s":{"mode":"%s"}}}}' \
-    "$look" "${key:-screen}" "$mon" > "$XDG_CONFIG_HOME/velmora/settings.json"
-  VELMORA_COMPOSITING=$mode "$app" --autostart >"$HOME/app.log" 2>&1 &
-  app_pid=$!
-  pids+=($app_pid)
-  local w="" ready=""
-  if [ "$face" = none ]; then
-    sleep 2 && ready=1
-  else
-    for _ in $(seq 300); do
-      w=$(clock_window) && painted "$w" && { ready=1; break; }
-      sleep 0.1
-    done
-  fi
-  row="- - -"
-  if [ -n "$ready" ]; then
-    sleep 3   # past start-up and font loading
-    local procs a0 x0 a1 x1 fps
-    procs=$(tree "$app_pid")
-    a0=$(ticks_of $procs) x0=$(ticks_of "$xvfb_pid")
-    if [ -n "$w" ]; then fps=$("$counter" "$w" "$secs" | awk '{ print $4 }'); else sleep "$secs"; fps=-; fi
-    procs=$(tree "$app_pid")
-    a1=$(ticks_of $procs) x1=$(ticks_of "$xvfb_pid")
-    row="$(percent $((a1 - a0))) $(percent $((x1 - x0))) ${fps:--}"
-  fi
-  kill -TERM "$app_pid" 2>/dev/null
-  wait "$app_pid" 2>/dev/null
-  app_pid=
 }
 
-echo "one full-screen clock window per face, ${secs} s each (Xvfb 1920x1080, $(nproc) cores)"
-echo "CPU = the application's process tree, X = the X server, in % of one core; fps = pictures delivered"
-printf '%-16s | %-22s | %-22s\n' "" "compositing off" "compositing on"
-printf '%-16s | %6s %6s %7s | %6s %6s %7s\n' face "CPU %" "X %" fps "CPU %" "X %" fps
-for face in $faces; do
-  run_one "$face" off
-  read -r c0 x0 f0 <<<"$row"
-  run_one "$face" on
-  read -r c1 x1 f1 <<<"$row"
-  printf '%-16s | %6s %6s %7s | %6s %6s %7s\n' "$face" "$c0" "$x0" "$f0" "$c1" "$x1" "$f1"
+# launch WHAT ARG: starts one window; sets pid, win (empty for no window), t_paint (ms from launch).
+#   vm FACE [EXTRA-SETTINGS]   Velmora, one clock window showing FACE ("none": the hidden main window only)
+#   chromium PAGE | bare PAGE  an anchor page in a Chromium kiosk window or in the bare engine window
+launch() {
+  local what=$1 arg=$2 extra=${3:-} t0 look class role
+  fresh_home
+  win="" t_paint=""
+  t0=$(now_ms)
+  case $what in
+    vm)
+      look=$arg
+      if [[ "$arg" == d:p:* ]]; then look="d:$(design_code "${arg#d:}")" || return 1; fi
+      local mon=clock
+      [ "$arg" = none ] && mon=off
+      printf '{"general":{"keep_awake":false,"autostart":false,"start_hidden":true,"lang":"en"},"look":{"face":"%s"},"layout":{"on_start":true,"monitors":{"%s":{"mode":"%s"}}}%s}' \
+        "$look" "${key:-screen}" "$mon" "$extra" > "$XDG_CONFIG_HOME/velmora/settings.json"
+      t0=$(now_ms)
+      VELMORA_COMPOSITING=$mode "$app" --autostart >"$HOME/app.log" 2>&1 &
+      class='^Velmora$' role=clock-m0
+      [ "$arg" = none ] && { pid=$!; pids+=($pid); sleep 3; return 0; } ;;
+    chromium)
+      chromium --kiosk --no-sandbox --no-first-run --no-default-browser-check --disable-background-networking \
+        --disable-component-update --disable-sync --password-store=basic --noerrdialogs \
+        --user-data-dir="$HOME/chromium" "file://$arg" >/dev/null 2>&1 &
+      class='^chromium' role=- ;;
+    bare)
+      "$bare" "file://$arg" >/dev/null 2>&1 &
+      class='^Vm_bare_webkit$' role=bare-webkit ;;
+  esac
+  pid=$!
+  pids+=($pid)
+  for _ in $(seq 600); do
+    if [ -z "$win" ]; then win=$(window_of "$class" "$role"); fi
+    # A window under the night cover is black from its first picture: its being there is enough.
+    [ -n "$win" ] && [ -n "$extra" ] && { sleep 3; return 0; }
+    if [ -n "$win" ] && painted "$win"; then t_paint=$(($(now_ms) - t0)); return 0; fi
+    sleep 0.02
+  done
+  return 1
+}
+stop() {
+  kill -TERM "$pid" 2>/dev/null
+  wait "$pid" 2>/dev/null
+  # Chromium's helpers may outlive their parent for a moment.
+  sleep 0.5
+}
+
+# measure: after launch, sets cpu native xcpu fps area pss for SECS of steady running.
+measure() {
+  local procs a0 n0 x0 a1 n1 x1 out
+  sleep 3   # past start-up and font loading
+  procs=$(tree "$pid")
+  a0=$(ticks_of $procs) n0=$(ticks_of "$pid") x0=$(ticks_of "$xvfb_pid")
+  if [ -n "$win" ]; then out=$("$counter" "$win" "$secs"); else sleep "$secs"; out="frames 0 fps - px/frame -"; fi
+  procs=$(tree "$pid")
+  a1=$(ticks_of $procs) n1=$(ticks_of "$pid") x1=$(ticks_of "$xvfb_pid")
+  cpu=$(percent $((a1 - a0))) native=$(percent $((n1 - n0))) xcpu=$(percent $((x1 - x0)))
+  fps=$(awk '{ print $4 }' <<<"$out") area=$(awk '{ print $6 }' <<<"$out")
+  pss=$(pss_mb $procs)
+}
+
+# Figures are gathered per row name and field in files under $work/fig, one value per round.
+record() { echo "$3" >> "$work/fig/$1.$2"; }
+mean() { [ -s "$work/fig/$1.$2" ] && awk '$1 != "-" { s += $1; n++ } END { if (n) printf "%.2f", s / n; else print "-" }' "$work/fig/$1.$2" || echo -; }
+mkdir -p "$work/fig"
+
+wanted() { [ -z "${VM_BENCH_ONLY:-}" ] || [[ "$1" =~ $VM_BENCH_ONLY ]]; }
+run_window() {  # run_window ROW WHAT ARG [EXTRA]
+  local row=$1
+  wanted "$row" || return 0
+  shift
+  if launch "$@"; then
+    measure
+    record "$row" cpu "$cpu"; record "$row" native "$native"; record "$row" x "$xcpu"
+    record "$row" fps "$fps"; record "$row" area "$area"; record "$row" pss "$pss"
+    # The once-a-second clock has no frame loop: its "fps" is its pictures per second.
+  else
+    record "$row" cpu -
+  fi
+  stop
+}
+
+run_start() {  # run_start ROW WHAT ARG: launch to first painted clock
+  wanted "$1" || return 0
+  if launch "$2" "$3"; then record "$1" paint "$t_paint"; else record "$1" paint -; fi
+  stop
+}
+
+# The night schedule's cover over the clock from an hour ago to an hour ahead.
+cover=$(printf ',"schedule":{"enabled":true,"off":"%s","on":"%s"}' "$(date -d '-1 hour' +%H:%M)" "$(date -d '+1 hour' +%H:%M)")
+
+echo "clock windows against their anchors: $rounds round(s) of $secs s per row, Xvfb 1920x1080, $(nproc) cores," \
+  "load $(cut -d' ' -f1-3 /proc/loadavg), compositing $mode"
+fonts 0
+for r in $(seq "$rounds"); do
+  run_window chr-clock chromium "$anchors/clock.html"
+  run_window vm-flip vm flip
+  run_window bare-timer bare "$work/clock-timer.html"
+  run_window vm-minimal vm minimal
+  run_window vm-word vm word
+  run_window vm-paper vm d:p:paper
+  run_window chr-anim chromium "$anchors/clock-anim.html"
+  run_window vm-analog vm analog
+  run_window vm-rings vm rings
+  run_window vm-fireflies vm d:p:fireflies
+  run_window bare-clock bare "$anchors/clock.html"
+  run_window bare-anim bare "$anchors/clock-anim.html"
+  run_window vm-hidden vm none
+  run_window vm-covered vm minimal "$cover"
+  fonts 0
+  run_start start-bare bare "$anchors/clock.html"
+  run_start start-vm vm flip
+  fonts 1000
+  run_start start-vm-slow vm flip
+  fonts 0
 done
+fonts none
+
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (a == "-" || b == "-" || b + 0 == 0) print "-"; else printf "%.2fx", a / b }'; }
+meets() { awk -v r="${1%x}" -v g="$2" 'BEGIN { if (r == "-") print "?"; else print (r + 0 <= g + 0 ? "met" : "NOT met") }'; }
+line() { printf '%-34s %9s %9s %8s %10s %8s | %-24s %9s %8s  %s\n' "$@"; }
+row() {  # row LABEL VM-ROW ANCHOR-ROW ANCHOR-LABEL GOAL-RATIO [FPS-GOAL]
+  local c a f p rt verdict
+  c=$(mean "$2" cpu) a=$(mean "$3" cpu) f=$(mean "$2" fps) p=$(mean "$2" area)
+  rt=$(ratio "$c" "$a")
+  verdict="goal <= ${5}x: $(meets "$rt" "$5")"
+  if [ -n "${6:-}" ]; then
+    verdict+=", fps >= $6: $(awk -v f="$f" -v g="$6" 'BEGIN { print (f != "-" && f + 0 >= g) ? "met" : "NOT met" }')"
+  fi
+  line "$1" "$c" "$(mean "$2" native)" "$f" "$p" "$(mean "$2" pss)" "$4" "$a" "$rt" "$verdict"
+}
+echo
+line "row (Velmora)" "CPU %" "native %" fps px/frame "PSS MB" "anchor" "CPU %" ratio ""
+row "default face (flip)" vm-flip chr-clock "Chromium clock.html" 0.5
+row "minimal" vm-minimal bare-timer "bare WebKit timer clock" 1.0
+row "word" vm-word bare-timer "bare WebKit timer clock" 1.0
+row "design paper (no motion)" vm-paper bare-timer "bare WebKit timer clock" 1.0
+row "analog (smooth seconds)" vm-analog chr-anim "Chromium clock-anim.html" 1.0 50
+row "rings" vm-rings chr-anim "Chromium clock-anim.html" 1.0 50
+row "design fireflies" vm-fireflies chr-anim "Chromium clock-anim.html" 1.0 50
+echo
+echo "anchors"
+for a in chr-clock:"Chromium clock.html" chr-anim:"Chromium clock-anim.html" bare-clock:"bare WebKit clock.html" \
+  bare-timer:"bare WebKit timer clock" bare-anim:"bare WebKit clock-anim.html"; do
+  line "  ${a#*:}" "$(mean "${a%%:*}" cpu)" "" "$(mean "${a%%:*}" fps)" "$(mean "${a%%:*}" area)" "$(mean "${a%%:*}" pss)" "" "" "" ""
+done
+echo
+pf=$(mean vm-flip pss) pc=$(mean chr-clock pss)
+echo "memory: tree with one clock window (flip) and the hidden main window $pf MB PSS," \
+  "Chromium kiosk clock.html $pc MB: $(ratio "$pf" "$pc") (goal <= 0.55x: $(meets "$(ratio "$pf" "$pc")" 0.55))"
+sb=$(mean start-bare paint) sv=$(mean start-vm paint) ss=$(mean start-vm-slow paint)
+echo "start-up to the first painted clock: bare WebKit clock.html $sb ms; velmora --autostart $sv ms" \
+  "($(ratio "$sv" "$sb"), goal <= 1.1x: $(meets "$(ratio "$sv" "$sb")" 1.1)); fonts answering after 1 s: $ss ms" \
+  "($(ratio "$ss" "$sb"): $(meets "$(ratio "$ss" "$sb")" 1.1))"
+echo "  the hidden main window alone (no clock window): $(mean vm-hidden pss) MB"
+echo "covered by the night schedule (minimal): $(mean vm-covered fps) pictures/s, tree $(mean vm-covered cpu) % (goal: 0 pictures)"
+echo "hidden main window alone: tree $(mean vm-hidden cpu) %, native $(mean vm-hidden native) %"
+nm=$(mean vm-minimal native)
+echo "native process, once-a-second face (minimal): $nm % of a core (goal <= 0.5: $(awk -v n="$nm" 'BEGIN { print (n != "-" && n + 0 <= 0.5) ? "met" : "NOT met" }'))"

@@ -1,9 +1,11 @@
 /* Counts the pictures a window delivers to the X server: one per change of its damage region from
- * empty to non-empty, the region being cleared after each report.
- *   vm_damage_count WINDOW-ID SECONDS   ->   "frames N fps F"
+ * empty to non-empty, the region being cleared after each report, and the area they repaint (the
+ * pixels of each cleared region, averaged per picture).
+ *   vm_damage_count WINDOW-ID SECONDS   ->   "frames N fps F px/frame P"
  */
 #include <X11/Xlib.h>
 #include <X11/extensions/Xdamage.h>
+#include <X11/extensions/Xfixes.h>
 #include <poll.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -32,9 +34,16 @@ int main(int argc, char** argv) {
     fprintf(stderr, "vm_damage_count: no damage extension\n");
     return 1;
   }
+  int fx_ev = 0, fx_err = 0;
+  if (!XFixesQueryExtension(dpy, &fx_ev, &fx_err)) {
+    fprintf(stderr, "vm_damage_count: no xfixes extension\n");
+    return 1;
+  }
   Damage damage = XDamageCreate(dpy, win, XDamageReportNonEmpty);
   XSync(dpy, False);
+  XserverRegion parts = XFixesCreateRegion(dpy, NULL, 0);
   long frames = 0;
+  double area = 0;
   const double start = now_s(), end = start + secs;
   struct pollfd pfd = {ConnectionNumber(dpy), POLLIN, 0};
   for (;;) {
@@ -43,14 +52,20 @@ int main(int argc, char** argv) {
       XNextEvent(dpy, &ev);
       if (ev.type == ev_base + XDamageNotify) {
         frames++;
-        XDamageSubtract(dpy, damage, None, None);
+        XDamageSubtract(dpy, damage, None, parts);
+        int n = 0;
+        XRectangle* r = XFixesFetchRegion(dpy, parts, &n);
+        for (int i = 0; i < n; i++) area += (double)r[i].width * r[i].height;
+        if (r) XFree(r);
       }
     }
     double left = end - now_s();
     if (left <= 0) break;
     poll(&pfd, 1, (int)(left * 1000) + 1);
   }
-  printf("frames %ld fps %.1f\n", frames, (double)frames / (now_s() - start));
+  printf("frames %ld fps %.1f px/frame %.0f\n", frames, (double)frames / (now_s() - start),
+         frames ? area / (double)frames : 0.0);
+  XFixesDestroyRegion(dpy, parts);
   XDamageDestroy(dpy, damage);
   XCloseDisplay(dpy);
   return 0;

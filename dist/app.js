@@ -64,6 +64,11 @@
     const link = D.createElement('link');
     link.rel = 'stylesheet';
     link.href = host + '/css2?' + fam.map((f) => 'family=' + f).join('&') + '&display=swap';
+    // Loaded for another medium, it does not hold the first paint while the service answers (the
+    // engine waits for a stylesheet that applies); it applies once it is here, and the faces draw
+    // with the system fonts until the web fonts swap in.
+    link.media = 'print';
+    link.addEventListener('load', () => { link.media = 'all'; }, { once: true });
     D.head.insertBefore(link, D.head.querySelector('link[rel=stylesheet]'));
   })();
 
@@ -199,7 +204,10 @@
     svg('stop', { offset: 0, 'stop-color': '#2b2b30' }, dial);
     svg('stop', { offset: 0.7, 'stop-color': '#1b1b1f' }, dial);
     svg('stop', { offset: 1, 'stop-color': '#121214' }, dial);
-    const sh = svg('filter', { id: 'vmf-sh', x: '-50%', y: '-50%', width: '200%', height: '200%' }, defs);
+    // The region is in the dial's units and holds every hand standing at twelve with its shadow: a
+    // region relative to the bounding box is empty for a hand that is one straight line (its box has
+    // no width), and the hand would not be drawn at all.
+    const sh = svg('filter', { id: 'vmf-sh', filterUnits: 'userSpaceOnUse', x: -8, y: -88, width: 16, height: 120 }, defs);
     svg('feDropShadow', { dx: 0, dy: 2.2, stdDeviation: 0.9, 'flood-color': '#000', 'flood-opacity': 0.6 }, sh);
     svg('circle', { r: 98, fill: 'url(#vmf-rim)' }, s);
     svg('circle', { r: 95.5, fill: 'url(#vmf-dial)', stroke: 'rgba(255,255,255,.05)', 'stroke-width': 1 }, s);
@@ -211,19 +219,25 @@
     }
     hands.date = svg('text', { class: 'dw', x: 0, y: 50, 'text-anchor': 'middle', 'dominant-baseline': 'middle',
       fill: '#9a9aa2', 'font-size': 7.5, 'letter-spacing': 0.8 }, s);
-    const hand = (cls) => {
-      const h = svg('svg', { class: 'hand' + cls, viewBox: '-100 -100 200 200', 'aria-hidden': 'true' }, s.parentNode);
-      return { el: h, g: svg('g', { filter: 'url(#vmf-sh)', 'stroke-linecap': 'round' }, h), deg: '' };
+    // Each hand is a small picture of its own, just large enough for the hand and its shadow, turned
+    // about the dial's centre: a frame repaints the box the hand sweeps, not a dial-sized square.
+    const hand = (cls, [x, y, w, h]) => {
+      const e = svg('svg', { class: 'hand' + cls, viewBox: `${x} ${y} ${w} ${h}`, 'aria-hidden': 'true' }, s.parentNode);
+      const pc = (v) => (v / 2) + '%';
+      Object.assign(e.style, { left: pc(x + 100), top: pc(y + 100), width: pc(w), height: pc(h),
+        transformOrigin: `${-x / w * 100}% ${-y / h * 100}%` });
+      return { el: e, g: svg('g', { filter: 'url(#vmf-sh)', 'stroke-linecap': 'round' }, e), deg: '' };
     };
-    hands.h = hand('');
+    hands.h = hand('', [-7, -53, 14, 74]);
     svg('line', { x1: 0, y1: 12, x2: 0, y2: -46, stroke: '#f4f4f2', 'stroke-width': 6.4 }, hands.h.g);
-    hands.m = hand('');
+    hands.m = hand('', [-6, -80, 12, 101]);
     svg('line', { x1: 0, y1: 14, x2: 0, y2: -74, stroke: '#f4f4f2', 'stroke-width': 3.8 }, hands.m.g);
-    hands.s = hand(' S');
+    hands.s = hand(' S', [-7, -86, 14, 116]);
     svg('line', { x1: 0, y1: 22, x2: 0, y2: -82, stroke: '#ffcc00', 'stroke-width': 1.4 }, hands.s.g);
     svg('circle', { r: 4, fill: '#ffcc00' }, hands.s.g);
-    const cap = svg('svg', { class: 'hand', viewBox: '-100 -100 200 200', 'aria-hidden': 'true' }, s.parentNode);
-    svg('circle', { r: 1.6, fill: '#151517' }, cap);
+    const cap = hand('', [-2, -2, 4, 4]);
+    cap.g.remove();
+    svg('circle', { r: 1.6, fill: '#151517' }, cap.el);
   })();
 
   const ko = S.lang === 'ko';
@@ -242,9 +256,16 @@
   const minuteDots = Array.from(faces.word.querySelectorAll('.mdots i'));
 
   const dots = { box: faces.dots.querySelector('.mx'), cols: 0, cells: [] };
-  const ringArcs = {
-    hr: faces.rings.querySelector('.arc.hr'), mi: faces.rings.querySelector('.arc.mi'), se: faces.rings.querySelector('.arc.se'),
-  };
+  // Each ring arc is drawn in two parts: the arc up to the last whole second, written once a second,
+  // and beside it a short tip up to this moment, written every frame. A frame then repaints the
+  // tip's small box, not the whole ring. The parts are opaque and overlap at their round ends, so
+  // together they look like one arc.
+  const ringArcs = {};
+  for (const k of ['hr', 'mi', 'se']) {
+    const arc = faces.rings.querySelector('.arc.' + k);
+    const tip = svg('path', { class: 'tip ' + k }, arc.parentNode);
+    ringArcs[k] = { arc, tip, r: Number(arc.getAttribute('d').slice(1).split(' ')[0]) };
+  }
 
   // The text slots of each face, looked up once.
   const slots = {};
@@ -386,19 +407,34 @@
   function dashTo(arc, v) {
     if (arc.__dash !== v) { arc.__dash = v; arc.setAttribute('stroke-dasharray', v); }
   }
+  // ring: the arc drawn to fraction `whole` (at the last whole second), the tip from there to `f`.
+  function ringTo(ring, whole, f) {
+    const v = RINGS.dash(whole);
+    dashTo(ring.arc, v);
+    const from = parseFloat(v) / 100, r = ring.r;
+    let d = '';
+    if (f > from) {
+      const p = (x) => (r * Math.cos(x * 2 * Math.PI)).toFixed(2) + ' ' + (r * Math.sin(x * 2 * Math.PI)).toFixed(2);
+      d = 'M' + p(from) + 'A' + r + ' ' + r + ' 0 ' + (f - from > 0.5 ? 1 : 0) + ' 1 ' + p(f);
+    }
+    if (ring.tip.__d !== d) { ring.tip.__d = d; ring.tip.setAttribute('d', d); }
+  }
   function move(t) {
     if (S.t !== 'analog' && S.t !== 'rings') return;
     const s = reduced() ? t.s : t.s + t.ms / 1000;
     if (S.t === 'analog') {
       const m = t.m + s / 60, h = (t.h % 12) + m / 60;
-      turn(hands.h, h * 30);
-      turn(hands.m, m * 6);
+      // The hour and minute hands turn in steps of 1/20 degree, about a quarter of a pixel at their
+      // tips on the largest dial: they look as smooth, and most frames repaint the second hand alone.
+      const step = (deg) => Math.floor(deg * 20) / 20;
+      turn(hands.h, step(h * 30));
+      turn(hands.m, step(m * 6));
       turn(hands.s, s * 6);
     } else {
-      const f = RINGS.fractions(t.h, t.m, s, S.h24);
-      dashTo(ringArcs.hr, RINGS.dash(f.hour));
-      dashTo(ringArcs.mi, RINGS.dash(f.minute));
-      dashTo(ringArcs.se, RINGS.dash(f.second));
+      const f = RINGS.fractions(t.h, t.m, s, S.h24), w = RINGS.fractions(t.h, t.m, t.s, S.h24);
+      ringTo(ringArcs.hr, w.hour, f.hour);
+      ringTo(ringArcs.mi, w.minute, f.minute);
+      ringTo(ringArcs.se, w.second, f.second);
     }
   }
 
@@ -410,6 +446,13 @@
     // A page nobody can see (a closed main window's preview, a hidden window) draws nothing until
     // it shows again; the next tick then draws the current time at once.
     if (D.hidden) return;
+    // Under a cover that hid the stage (the night schedule) it draws nothing either, and looks again
+    // once a second; uncovering restarts it at once (see below).
+    if (W.getComputedStyle && W.getComputedStyle(stage).visibility === 'hidden') {
+      lastSec = null;
+      tmo = setTimeout(tick, 1000);
+      return;
+    }
     const t = now();
     move(t);
     const key = t.h * 3600 + t.m * 60 + t.s;
@@ -423,6 +466,7 @@
     tick();
   }
   D.addEventListener('visibilitychange', () => { if (!D.hidden) restart(); });
+  if (W.MutationObserver) new MutationObserver(restart).observe(R, { attributes: true, attributeFilter: ['class'] });
   if (rmq) {
     const onChange = () => { lastSec = null; restart(); };
     if (rmq.addEventListener) rmq.addEventListener('change', onChange); else if (rmq.addListener) rmq.addListener(onChange);
@@ -559,4 +603,6 @@
   }
   W.addEventListener('resize', dotSize);
   if (D.fonts && D.fonts.ready) D.fonts.ready.then(() => W.dispatchEvent(new Event('resize')), () => {});
+  // Web fonts that arrive later change the sizes again.
+  if (D.fonts && D.fonts.addEventListener) D.fonts.addEventListener('loadingdone', () => W.dispatchEvent(new Event('resize')));
 })();

@@ -803,15 +803,19 @@
     const dt = lastTs ? Math.min(100, now - lastTs) : 0;
     lastTs = now;
     for (const v of Array.from(views)) {
+      if (unseen(v)) continue;
       try { v.step(dt); } catch (e) { /* a failing view must not stop the others */ }
     }
     schedule();
   }
+  // A view under a cover that hid it (visibility: hidden, as the night schedule does) draws nothing
+  // and keeps no frame loop; the once-a-second wake-up draws it again when it shows.
+  const unseen = (v) => !!G.getComputedStyle && G.getComputedStyle(v.root).visibility === 'hidden';
   function schedule() {
     if (rafId || timerId) return;
     if (!views.size || D.hidden) { lastTs = 0; return; }
     let frames = false;
-    for (const v of views) if (v.needsFrames()) { frames = true; break; }
+    for (const v of views) if (v.needsFrames() && !unseen(v)) { frames = true; break; }
     if (frames) rafId = G.requestAnimationFrame(frame);
     else {
       lastTs = 0;

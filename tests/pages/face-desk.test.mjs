@@ -188,3 +188,20 @@ test('requests to the website service fail at once; a framed preview runs no ove
   assert.deepEqual(page.realErrors(), []);
   await page.context().close();
 });
+
+test('under the full night cover the clock draws nothing; uncovered it shows the time at once', async () => {
+  const page = await open('clock', hello());
+  const sec = () => page.evaluate(() => document.querySelector('.th.on .S').textContent);
+  assert.equal(await sec(), '27');
+  await emit(page, 'face', hello({ off: true }));
+  await page.waitForTimeout(1400); // the cover fades over 1.2 s of real time, then hides the clock
+  await page.clock.runFor(1000);
+  const covered = await sec();
+  assert.equal(await page.evaluate(() => getComputedStyle(document.getElementById('stage')).visibility), 'hidden');
+  await page.clock.runFor(5000);
+  assert.equal(await sec(), covered, 'the seconds went on changing under the cover');
+  await emit(page, 'face', hello({ off: false }));
+  assert.equal(await sec(), '33');
+  assert.deepEqual(page.realErrors(), []);
+  await page.context().close();
+});

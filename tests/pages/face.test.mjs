@@ -363,3 +363,44 @@ test('with the real design engine and catalogue: a design address, catalogue key
   assert.deepEqual(page.realErrors(), []);
   await page.context().close();
 });
+
+// The picture of the analog face: a screenshot, read back pixel by pixel along each hand's angle.
+test('the analog face draws its hour, minute and second hands where the time puts them', async () => {
+  // About 02:40:50: hour hand near 80 degrees, minute hand near 245, second hand near 300; nothing at 150.
+  const page = await openFace(browser, server.base, 'face=analog&embed=1', { time: '2026-03-14T02:40:50Z' });
+  const png = (await page.screenshot()).toString('base64');
+  const seen = await page.evaluate(async (b64) => {
+    const bytes = Uint8Array.from(atob(b64), (c) => c.charCodeAt(0));
+    const img = await createImageBitmap(new Blob([bytes], { type: 'image/png' }));
+    const cv = new OffscreenCanvas(img.width, img.height), cx2 = cv.getContext('2d');
+    cx2.drawImage(img, 0, 0);
+    const px = cx2.getImageData(0, 0, img.width, img.height).data;
+    const r = document.querySelector('.an svg.dial').getBoundingClientRect();
+    const k = r.width / 200, ox = r.left + r.width / 2, oy = r.top + r.height / 2;
+    const white = (p) => p[0] > 200 && p[1] > 200 && p[2] > 200;
+    const yellow = (p) => p[0] > 200 && p[1] > 150 && p[2] < 90;
+    // The share of points from radius r0 to r1 (dial units) along an angle that pass a colour test.
+    const along = (deg, r0, r1, test) => {
+      const a = deg * Math.PI / 180;
+      let hit = 0, n = 0;
+      for (let u = r0; u <= r1; u += 1, n++) {
+        const x = Math.round(ox + Math.sin(a) * u * k), y = Math.round(oy - Math.cos(a) * u * k);
+        const i = (y * img.width + x) * 4;
+        if (test([px[i], px[i + 1], px[i + 2]])) hit++;
+      }
+      return hit / n;
+    };
+    const t = new Date(), sec = t.getUTCSeconds() + t.getUTCMilliseconds() / 1000, min = t.getUTCMinutes() + sec / 60;
+    return {
+      hour: along((t.getUTCHours() % 12 + min / 60) * 30, 16, 40, white), minute: along(min * 6, 20, 68, white),
+      second: along(sec * 6, 20, 78, yellow),
+      nothing: along(150, 16, 68, (p) => white(p) || yellow(p)),
+    };
+  }, png);
+  assert.ok(seen.hour > 0.9, `hour hand: ${JSON.stringify(seen)}`);
+  assert.ok(seen.minute > 0.9, `minute hand: ${JSON.stringify(seen)}`);
+  assert.ok(seen.second > 0.9, `second hand: ${JSON.stringify(seen)}`);
+  assert.equal(seen.nothing, 0, `no hand at 150 degrees: ${JSON.stringify(seen)}`);
+  assert.deepEqual(page.realErrors(), []);
+  await page.context().close();
+});
