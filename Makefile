@@ -28,7 +28,7 @@ run: deps build
 	@scripts/run.sh $(BUILD)
 
 test: deps build
-	@$(MAKE) --no-print-directory test-layers test-unit test-asan test-tsan test-pages test-e2e
+	@$(MAKE) --no-print-directory test-layers format-check test-unit test-asan test-tsan test-pages test-e2e
 
 test-layers:
 	@scripts/check-layers.sh

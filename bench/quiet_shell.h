@@ -61,7 +61,9 @@ class QuietShell final : public Shell {
   bool emit_all(const std::string&, const std::string&) override { return true; }
   bool emit_to(const std::string&, const std::string&, const std::string&) override { return true; }
   std::optional<std::vector<ShellMonitor>> monitors() override { return monitors_; }
-  std::optional<std::string> create_tray(const TrayMenu&, const std::string&) override { return std::nullopt; }
+  std::optional<std::string> create_tray(const TrayMenu&, const std::string&) override {
+    return std::nullopt;
+  }
   bool tray_exists() override { return true; }
   bool set_tray_menu(const TrayMenu&) override { return true; }
   bool set_tray_title(const std::optional<std::string>&) override { return true; }

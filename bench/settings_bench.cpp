@@ -1,10 +1,10 @@
 // Reading, writing and compacting the settings document: the defaults, and a large one with 1,000
 // alarms and 50 monitors. Bytes per second are reported so sizes can be compared.
+#include <benchmark/benchmark.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-
-#include <benchmark/benchmark.h>
 
 #include "settings/json_emit.h"
 #include "settings/settings_file.h"
@@ -41,7 +41,9 @@ const vm::Settings& doc(int which) {
   return which == 0 ? defaults : large;
 }
 
-void label(benchmark::State& state) { state.SetLabel(state.range(0) == 0 ? "default" : "1000 alarms, 50 monitors"); }
+void label(benchmark::State& state) {
+  state.SetLabel(state.range(0) == 0 ? "default" : "1000 alarms, 50 monitors");
+}
 
 void BM_ReadText(benchmark::State& state) {
   const std::string text = vm::settings_to_pretty_json(doc(static_cast<int>(state.range(0))));

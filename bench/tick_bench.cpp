@@ -2,12 +2,12 @@
 // 240-pass cycle (full-screen check, monitor watch, keep-awake, settings write), against a shell that
 // answers at once, so the figures are the core's own work.
 #include <benchmark/benchmark.h>
-
-#include <filesystem>
 #include <unistd.h>
 
-#include "lib/alarms.h"
+#include <filesystem>
+
 #include "core/app.h"
+#include "lib/alarms.h"
 #include "lib/tick.h"
 #include "platform/clock.h"
 #include "platform/shell.h"
@@ -98,7 +98,12 @@ void BM_AlarmCheck20(benchmark::State& state) {
 BENCHMARK(BM_AlarmCheck20);
 
 void BM_TrayTitle(benchmark::State& state) {
-  RunningTimer t{.kind = "pomo", .phase = "work", .round = 1, .end = 1'800'000'900'000, .left = 0, .total = 0,
+  RunningTimer t{.kind = "pomo",
+                 .phase = "work",
+                 .round = 1,
+                 .end = 1'800'000'900'000,
+                 .left = 0,
+                 .total = 0,
                  .paused = false};
   std::optional<RunningTimer> timer = t;
   std::int64_t now = 1'800'000'000'000;

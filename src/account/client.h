@@ -12,8 +12,8 @@
 #include <string>
 #include <variant>
 
-#include "core/account.h"
 #include "account/api.h"
+#include "core/account.h"
 #include "platform/credential_store.h"
 #include "settings/settings.h"
 

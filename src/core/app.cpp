@@ -4,6 +4,8 @@
 
 namespace vm {
 
-void App::save() const { save_settings(data_dir, settings.mu, settings.value); }
+void App::save() const {
+  save_settings(data_dir, settings.mu, settings.value);
+}
 
 }  // namespace vm

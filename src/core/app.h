@@ -56,9 +56,9 @@ struct RunningTimer {
   std::string kind;            // "pomo" or "timer"
   std::string phase = "work";  // "work", "break" or "long"
   std::uint32_t round = 1;
-  std::int64_t end = 0;        // ms since the epoch when the phase ends; meaningful while running
-  std::int64_t left = 0;       // ms left when paused
-  std::int64_t total = 0;      // length of the phase, ms
+  std::int64_t end = 0;    // ms since the epoch when the phase ends; meaningful while running
+  std::int64_t left = 0;   // ms left when paused
+  std::int64_t total = 0;  // length of the phase, ms
   bool paused = false;
   bool operator==(const RunningTimer&) const = default;
 };
@@ -67,8 +67,8 @@ struct RunningTimer {
 struct Ring {
   std::string kind;  // "alarm" or "timer"
   std::string label;
-  std::uint64_t id = 0;     // the alarm's id; 0 for a timer
-  std::int64_t since = 0;   // ms since the epoch
+  std::uint64_t id = 0;    // the alarm's id; 0 for a timer
+  std::int64_t since = 0;  // ms since the epoch
   bool operator==(const Ring&) const = default;
 };
 
@@ -81,14 +81,14 @@ struct WindowFrame {
 
 // What the application is doing now; never written to a file.
 struct RtState {
-  bool clocks = true;   // monitor clock windows switched on
-  bool saver = false;   // screen-saver windows showing (written only by set_saver)
-  bool off = false;     // the night schedule has the clocks off
+  bool clocks = true;        // monitor clock windows switched on
+  bool saver = false;        // screen-saver windows showing (written only by set_saver)
+  bool off = false;          // the night schedule has the clocks off
   std::set<std::string> fs;  // monitor keys showing a full-screen application
   std::optional<RunningTimer> timer;
   std::optional<Ring> ringing;
-  std::optional<std::string> update;  // version of an available update
-  std::map<std::string, std::string> window_urls;  // label -> clock page address last loaded
+  std::optional<std::string> update;                 // version of an available update
+  std::map<std::string, std::string> window_urls;    // label -> clock page address last loaded
   std::map<std::string, WindowFrame> window_frames;  // label -> monitor frame a desk window was fitted to
   std::string monitor_sig;
   bool quitting = false;
@@ -132,7 +132,7 @@ struct App {
   // upload is due. Installed by setup with the account client; empty means none.
   std::function<void()> backup_upload;
 
-  Conductor up;  // set by setup
+  Conductor up;               // set by setup
   BackgroundThreads threads;  // the tick and the samplers; stopped only by tests before App goes
 
   // A full copy of the live settings, taken under the settings lock.

@@ -10,7 +10,7 @@ namespace vm {
 using nlohmann::json;
 
 json timer_to_value(const RunningTimer& t) {
-  return json{{"kind", t.kind}, {"phase", t.phase}, {"round", t.round}, {"end", t.end},
+  return json{{"kind", t.kind}, {"phase", t.phase}, {"round", t.round},  {"end", t.end},
               {"left", t.left}, {"total", t.total}, {"paused", t.paused}};
 }
 
@@ -59,15 +59,14 @@ FacePayload make_face_payload(std::string_view label, const FaceInputs& in,
 }
 
 json face_payload_to_value(const FacePayload& p) {
-  return json{{"off", p.off},
-              {"dim", p.dim},
-              {"widgets", p.widgets},
-              {"showWidgets", p.show_widgets},
-              {"role", p.role},
-              {"opacity", p.opacity ? json(*p.opacity) : json(nullptr)}};
+  return json{{"off", p.off},         {"dim", p.dim},
+              {"widgets", p.widgets}, {"showWidgets", p.show_widgets},
+              {"role", p.role},       {"opacity", p.opacity ? json(*p.opacity) : json(nullptr)}};
 }
 
-void emit_desk(App& app, const json& payload) { app.shell.emit_all("desk", json_text(payload)); }
+void emit_desk(App& app, const json& payload) {
+  app.shell.emit_all("desk", json_text(payload));
+}
 
 void emit_state(App& app) {
   json payload = app.rt.with([](const RtState& rt) { return rt_to_value(rt); });

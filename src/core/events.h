@@ -1,13 +1,12 @@
 #pragma once
 // The two events to the pages: "desk" to every window and "face" to each clock window.
 
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <set>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "core/app.h"
 #include "core/monitors.h"

@@ -40,9 +40,8 @@ std::vector<MonitorInfo> make_monitor_list(const std::vector<ShellMonitor>& plat
     if (p.primary && !primary_at) primary_at = std::make_pair(r.m.x, r.m.y);
     raw.push_back(std::move(r));
   }
-  std::stable_sort(raw.begin(), raw.end(), [](const Raw& a, const Raw& b) {
-    return a.m.x != b.m.x ? a.m.x < b.m.x : a.m.y < b.m.y;
-  });
+  std::stable_sort(raw.begin(), raw.end(),
+                   [](const Raw& a, const Raw& b) { return a.m.x != b.m.x ? a.m.x < b.m.x : a.m.y < b.m.y; });
 
   std::vector<MonitorInfo> out;
   out.reserve(raw.size());
@@ -55,7 +54,8 @@ std::vector<MonitorInfo> make_monitor_list(const std::vector<ShellMonitor>& plat
       static constexpr std::string_view kPrefix = "\\\\.\\";
       while (base.compare(0, kPrefix.size(), kPrefix) == 0) base.erase(0, kPrefix.size());
     }
-    const auto same = std::count_if(out.begin(), out.end(), [&](const MonitorInfo& o) { return o.name == base; });
+    const auto same =
+        std::count_if(out.begin(), out.end(), [&](const MonitorInfo& o) { return o.name == base; });
     m.name = base;
     m.key = base;
     if (same > 0) m.key.append("#").append(std::to_string(same + 1));
@@ -73,9 +73,12 @@ std::vector<MonitorInfo> list_monitors(Shell& shell) {
   return make_monitor_list(*ms);
 }
 
-std::vector<MonitorInfo> list_monitors(App& app) { return list_monitors(app.shell); }
+std::vector<MonitorInfo> list_monitors(App& app) {
+  return list_monitors(app.shell);
+}
 
-std::optional<std::string> monitor_of_label(const std::vector<MonitorInfo>& monitors, std::string_view label) {
+std::optional<std::string> monitor_of_label(const std::vector<MonitorInfo>& monitors,
+                                            std::string_view label) {
   const auto dash = label.find('-');
   if (dash == std::string_view::npos) return std::nullopt;
   const std::string_view rest = label.substr(dash + 1);
@@ -90,11 +93,14 @@ std::optional<std::string> monitor_of_label(App& app, std::string_view label) {
   return monitor_of_label(list_monitors(app), label);
 }
 
-std::string role_of_label(std::string_view label) { return std::string(label.substr(0, label.find('-'))); }
+std::string role_of_label(std::string_view label) {
+  return std::string(label.substr(0, label.find('-')));
+}
 
 nlohmann::json monitor_to_value(const MonitorInfo& m) {
-  return nlohmann::json{{"key", m.key},   {"label", m.label}, {"name", m.name},   {"x", m.x},          {"y", m.y},
-                        {"w", m.w},       {"h", m.h},         {"scale", m.scale}, {"primary", m.primary}};
+  return nlohmann::json{{"key", m.key}, {"label", m.label}, {"name", m.name},
+                        {"x", m.x},     {"y", m.y},         {"w", m.w},
+                        {"h", m.h},     {"scale", m.scale}, {"primary", m.primary}};
 }
 
 }  // namespace vm

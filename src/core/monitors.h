@@ -3,12 +3,11 @@
 // that follows the sorted position (used in window labels).
 
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "platform/shell.h"
 
@@ -17,11 +16,11 @@ namespace vm {
 struct App;
 
 struct MonitorInfo {
-  std::string key;    // base name, or base name + "#n" for the n-th monitor of that name
-  std::string label;  // "m" + position in the sorted list
-  std::string name;   // trimmed display name, or "<w>x<h>" when it has none
-  std::int32_t x = 0, y = 0;    // physical top-left
-  std::uint32_t w = 0, h = 0;   // physical size
+  std::string key;             // base name, or base name + "#n" for the n-th monitor of that name
+  std::string label;           // "m" + position in the sorted list
+  std::string name;            // trimmed display name, or "<w>x<h>" when it has none
+  std::int32_t x = 0, y = 0;   // physical top-left
+  std::uint32_t w = 0, h = 0;  // physical size
   double scale = 1.0;
   bool primary = false;
   bool operator==(const MonitorInfo&) const = default;
@@ -35,7 +34,7 @@ struct MonitorInfo {
 
 // The key of the monitor named by the part of `label` after its first "-", or none.
 [[nodiscard]] std::optional<std::string> monitor_of_label(const std::vector<MonitorInfo>& monitors,
-                                                         std::string_view label);
+                                                          std::string_view label);
 [[nodiscard]] std::optional<std::string> monitor_of_label(App& app, std::string_view label);
 
 // A window's role: its label up to the first "-", or the whole label.

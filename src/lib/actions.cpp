@@ -110,7 +110,8 @@ void start_timer(App& app, const std::string& kind, std::optional<std::uint32_t>
   if (mins == 0) mins = 1;
   const std::int64_t now = app.clock.now_ms();
   const std::int64_t total = std::int64_t{mins} * 60'000;
-  app.rt.with([&](RtState& rt) { rt.timer = RunningTimer{kind, "work", 1, now + total, total, total, false}; });
+  app.rt.with(
+      [&](RtState& rt) { rt.timer = RunningTimer{kind, "work", 1, now + total, total, total, false}; });
   emit_state(app);
   update_tray_title(app);
 }

@@ -1,9 +1,9 @@
 // The alarm check and the night schedule as the tick's minute step runs them against the live state.
-#include "lib/alarms.h"
 #include "core/app.h"
 #include "core/events.h"
-#include "lib/schedule.h"
 #include "core/texts.h"
+#include "lib/alarms.h"
+#include "lib/schedule.h"
 #include "lib/tick.h"
 #include "wins/mini_window.h"
 
@@ -11,10 +11,12 @@ namespace vm {
 
 void run_alarm_check(App& app, const LocalTime& t) {
   // One lock over the whole walk and the clean-up, so a settings change lands before or after it.
-  const auto hit = app.settings.with([&](Settings& s) { return check_alarms(s.alarms, t.hour, t.minute, t.weekday); });
+  const auto hit =
+      app.settings.with([&](Settings& s) { return check_alarms(s.alarms, t.hour, t.minute, t.weekday); });
   if (!hit) return;
   const std::string lang = app_lang(app);
-  show_notification(app, alarm_title(tr(lang, "alarm"), t.hour, t.minute), hit->label.empty() ? "Velmora" : hit->label);
+  show_notification(app, alarm_title(tr(lang, "alarm"), t.hour, t.minute),
+                    hit->label.empty() ? "Velmora" : hit->label);
   start_ring(app, "alarm", hit->label, hit->id);
   app.save();
   emit_desk(app, {{"t", "settings"}});

@@ -11,7 +11,9 @@ bool no_day_set(const std::vector<bool>& days) {
   return std::none_of(days.begin(), days.end(), [](bool d) { return d; });
 }
 
-bool used_snooze(const Alarm& a) { return !a.on && a.label == kSnoozeLabel && no_day_set(a.days); }
+bool used_snooze(const Alarm& a) {
+  return !a.on && a.label == kSnoozeLabel && no_day_set(a.days);
+}
 
 }  // namespace
 

@@ -4,12 +4,11 @@
 // where MESSAGE for a missing key is "command CMD missing required key KEY".
 
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
-
-#include <nlohmann/json.hpp>
 
 namespace vm {
 

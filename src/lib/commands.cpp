@@ -2,19 +2,19 @@
 
 #include <cmath>
 
-#include "lib/actions.h"
 #include "core/app.h"
-#include "lib/apply_settings.h"
-#include "lib/command_args.h"
 #include "core/events.h"
 #include "core/face_url.h"
+#include "core/monitors.h"
 #include "core/texts.h"
 #include "core/version.h"
+#include "lib/actions.h"
+#include "lib/apply_settings.h"
+#include "lib/command_args.h"
 #include "settings/json_emit.h"
 #include "settings/settings_read.h"
 #include "settings/settings_write.h"
 #include "wins/identify.h"
-#include "core/monitors.h"
 
 namespace vm {
 
@@ -104,8 +104,10 @@ Answer cmd_face_path(App& app, CommandArgs& a) {
   std::optional<Look> look;
   if (const json* v = a.required("look")) {
     auto read = look_from_value_ref(*v);
-    if (read) look = std::move(read.value);
-    else a.fail("look", read.error);
+    if (read)
+      look = std::move(read.value);
+    else
+      a.fail("look", read.error);
   }
   const auto role = a.text("role");
   if (a.error()) return *a.error();
@@ -134,8 +136,10 @@ void invoke_handler(App& app, CommandCall call) {
     answer = json(nullptr);
   }
   if (answer) {
-    if (auto* v = std::get_if<json>(&*answer)) call.respond(reply_ok(*v));
-    else call.respond(reply_err(std::get<std::string>(*answer)));
+    if (auto* v = std::get_if<json>(&*answer))
+      call.respond(reply_ok(*v));
+    else
+      call.respond(reply_err(std::get<std::string>(*answer)));
     return;
   }
   if (auto it = app.task_commands.find(cmd); it != app.task_commands.end()) {

@@ -2,10 +2,9 @@
 // The dispatcher of the pages' commands. Six are answered at once on the main thread; the commands that
 // wait on the network or the updater are tasks registered in App::task_commands.
 
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
-
-#include <nlohmann/json.hpp>
 
 #include "platform/shell.h"
 

@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "core/app.h"
 #include "lib/account_commands.h"
 #include "lib/actions.h"
 #include "lib/apply_settings.h"
-#include "core/app.h"
 #include "lib/commands.h"
 #include "lib/login_item.h"
 #include "lib/run_events.h"
@@ -147,7 +147,7 @@ void CoreHandler::on_quit_signal() {
 
 int run(Shell& shell, int argc, char** argv, std::shared_ptr<CredentialStore> credentials) {
   static SystemClock clock;
-  https::global_init();  // before any thread starts
+  https::global_init();        // before any thread starts
   (void)startup_executable();  // before an update can replace the file
   SetupOptions opts;
   opts.credentials = std::move(credentials);

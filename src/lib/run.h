@@ -20,7 +20,7 @@ struct App;
 [[nodiscard]] bool main_window_visible(const std::vector<std::string>& args, bool start_hidden);
 
 struct SetupOptions {
-  std::vector<std::string> args;              // the command line, program path first
+  std::vector<std::string> args;                  // the command line, program path first
   std::optional<std::filesystem::path> data_dir;  // none: the per-user settings directory
   std::shared_ptr<CredentialStore> credentials;   // the desktop's credential store; null when none
 };
@@ -61,6 +61,7 @@ class CoreHandler final : public ShellHandler {
 
 // The program's entry: runs the event loop until the application exits, then ends the process without
 // running destructors under the detached worker threads. Never returns (the int lets main return it).
-[[noreturn]] int run(Shell& shell, int argc, char** argv, std::shared_ptr<CredentialStore> credentials = nullptr);
+[[noreturn]] int run(Shell& shell, int argc, char** argv,
+                     std::shared_ptr<CredentialStore> credentials = nullptr);
 
 }  // namespace vm

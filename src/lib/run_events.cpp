@@ -19,7 +19,9 @@ void on_exit(App& app) {
   set_keep_awake(app.shell, false);
 }
 
-void on_reopen(App& app) { show_main(app, true); }
+void on_reopen(App& app) {
+  show_main(app, true);
+}
 
 void on_second_instance(App& app, const std::vector<std::string>& args) {
   if (std::find(args.begin(), args.end(), "--autostart") != args.end()) return;

@@ -1,5 +1,7 @@
 // Global shortcuts: the eight bindings of the settings registered with the desktop, and a press of one
 // running its action.
+#include "lib/shortcuts.h"
+
 #include <array>
 #include <map>
 #include <optional>
@@ -7,11 +9,10 @@
 #include <utility>
 #include <vector>
 
-#include "lib/actions.h"
 #include "core/accelerator.h"
 #include "core/app.h"
 #include "core/unicode_space.h"
-#include "lib/shortcuts.h"
+#include "lib/actions.h"
 
 namespace vm {
 
@@ -19,8 +20,14 @@ namespace {
 
 // The bindings in their fixed order; each name is also the action its shortcut runs.
 std::array<std::pair<const char*, std::string>, 8> bindings_of(const Shortcuts& k) {
-  return {{{"main", k.main}, {"clocks", k.clocks}, {"mini", k.mini}, {"pomo", k.pomo},
-           {"timer", k.timer}, {"stop", k.stop}, {"next", k.next}, {"saver", k.saver}}};
+  return {{{"main", k.main},
+           {"clocks", k.clocks},
+           {"mini", k.mini},
+           {"pomo", k.pomo},
+           {"timer", k.timer},
+           {"stop", k.stop},
+           {"next", k.next},
+           {"saver", k.saver}}};
 }
 
 }  // namespace
@@ -31,7 +38,7 @@ std::vector<std::string> register_shortcuts(App& app) {
 
   // Blank bindings are skipped, not failures; one that does not parse fails; the rest go to the desktop
   // in order, so an accelerator taken by an earlier binding is refused for the later one.
-  std::vector<std::string> names;          // every non-blank binding, in order
+  std::vector<std::string> names;                // every non-blank binding, in order
   std::vector<std::optional<std::size_t>> slot;  // its index in `accels`; none when it does not parse
   std::vector<Accelerator> accels;
   for (const auto& [name, accel] : bindings) {
@@ -47,8 +54,10 @@ std::vector<std::string> register_shortcuts(App& app) {
   std::vector<std::string> failed;
   for (std::size_t i = 0; i < names.size(); ++i) {
     const std::optional<std::uint32_t> id = slot[i] && *slot[i] < ids.size() ? ids[*slot[i]] : std::nullopt;
-    if (id) map[*id] = names[i];
-    else failed.push_back(names[i]);
+    if (id)
+      map[*id] = names[i];
+    else
+      failed.push_back(names[i]);
   }
   app.hotkeys.with([&](auto& hk) { hk = std::move(map); });
   return failed;

@@ -8,6 +8,7 @@
 
 #include "core/app.h"
 #include "core/events.h"
+#include "core/monitors.h"
 #include "core/texts.h"
 #include "lib/tick_steps.h"
 #include "platform/keep_awake.h"
@@ -16,7 +17,6 @@
 #include "wins/desk_windows.h"
 #include "wins/main_window.h"
 #include "wins/mini_window.h"
-#include "core/monitors.h"
 
 namespace vm {
 
@@ -109,8 +109,9 @@ void keep_awake_step(App& app, TickState& st) {
 
 void settings_step(App& app, TickState& st, std::int64_t now) {
   save_settings_if_changed(app.data_dir, app.settings.mu, app.settings.value, st.last_written);
-  const auto [synced, changed] =
-      app.settings.with([](const Settings& s) { return std::pair{s.synced, s.changed}; });
+  const auto [synced, changed] = app.settings.with([](const Settings& s) {
+    return std::pair{s.synced, s.changed};
+  });
   const bool signed_in = app.account.with([](const Account& a) { return !a.token.empty(); });
   if (backup_due(signed_in, synced, changed, now) && app.backup_upload) app.backup_upload();
 }
@@ -133,7 +134,8 @@ bool backup_due(bool signed_in, std::int64_t synced, std::int64_t changed, std::
 
 bool any_desk_window(App& app) {
   for (const auto& label : app.shell.window_labels()) {
-    if (label == "mini" || label.starts_with("clock-") || label.starts_with("wall-") || label.starts_with("saver-"))
+    if (label == "mini" || label.starts_with("clock-") || label.starts_with("wall-") ||
+        label.starts_with("saver-"))
       return true;
   }
   return false;

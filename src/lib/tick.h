@@ -47,7 +47,8 @@ void start_ring(App& app, const std::string& kind, const std::string& label, std
 [[nodiscard]] std::string monitor_signature(const std::vector<MonitorInfo>& monitors);
 
 // A backup upload is due while signed in once a whole new document has waited more than 10 s unsynced.
-[[nodiscard]] bool backup_due(bool signed_in, std::int64_t synced, std::int64_t changed, std::int64_t now) noexcept;
+[[nodiscard]] bool backup_due(bool signed_in, std::int64_t synced, std::int64_t changed,
+                              std::int64_t now) noexcept;
 
 // The minute step's two halves (alarms skip the first pass; the schedule applies always on it).
 void run_alarm_check(App& app, const LocalTime& t);

@@ -37,7 +37,9 @@ std::optional<PhaseEnd> end_phase_if_due(std::optional<RunningTimer>& timer, std
   return done;
 }
 
-bool ring_expired(const Ring& ring, std::int64_t now) noexcept { return now - ring.since > 60000; }
+bool ring_expired(const Ring& ring, std::int64_t now) noexcept {
+  return now - ring.since > 60000;
+}
 
 SaverMove saver_step(bool& armed, const SaverInputs& in) noexcept {
   if (in.showing) {

@@ -13,9 +13,12 @@ LocalTime Clock::local(std::int64_t ms) {
   const std::time_t t = static_cast<std::time_t>(secs);
   std::tm tm{};
   localtime_r(&t, &tm);
-  return LocalTime{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, tm.tm_wday};
+  return LocalTime{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour,
+                   tm.tm_min,         tm.tm_sec,     tm.tm_wday};
 }
 
-std::int64_t SystemClock::now_ms() const { return now_ms_at(source_()); }
+std::int64_t SystemClock::now_ms() const {
+  return now_ms_at(source_());
+}
 
 }  // namespace vm

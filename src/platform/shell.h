@@ -21,7 +21,8 @@
 
 namespace vm {
 
-// Modifier bits of a global shortcut, equal to the X11 core protocol masks so the platform layer can pass them on as they are.
+// Modifier bits of a global shortcut, equal to the X11 core protocol masks so the platform layer can pass
+// them on as they are.
 inline constexpr std::uint32_t kModShift = 1u << 0;
 inline constexpr std::uint32_t kModControl = 1u << 2;
 inline constexpr std::uint32_t kModAlt = 1u << 3;    // Mod1
@@ -39,29 +40,29 @@ using WindowId = std::uint64_t;
 
 // Everything needed to create a window. Options not set keep an ordinary decorated, resizable window.
 struct WindowSpec {
-  std::string label;           // unique among open windows: "main", "mini", "clock-m0", "ident-m1", ...
-  std::string url;             // address relative to the application root, e.g. "app/index.html" or
-                               // "face.html?role=clock&..."; the shell loads it from its own scheme
+  std::string label;  // unique among open windows: "main", "mini", "clock-m0", "ident-m1", ...
+  std::string url;    // address relative to the application root, e.g. "app/index.html" or
+                      // "face.html?role=clock&..."; the shell loads it from its own scheme
   std::string title = "Velmora";
-  std::string role;            // label up to its first "-" ("main", "clock", "wall", "saver", "mini", "ident")
+  std::string role;  // label up to its first "-" ("main", "clock", "wall", "saver", "mini", "ident")
 
   // Logical pixels. Width/height are the inner (content) size.
   double width = 800;
   double height = 600;
   std::optional<double> min_width;
   std::optional<double> min_height;
-  std::optional<double> x;     // logical top-left; used only when both x and y are set and !centered
+  std::optional<double> x;  // logical top-left; used only when both x and y are set and !centered
   std::optional<double> y;
-  bool centered = false;       // centre on the screen (ignores x/y)
+  bool centered = false;  // centre on the screen (ignores x/y)
 
-  bool visible = true;         // shown at creation
-  bool focused = true;         // takes the keyboard focus (window and web view) when shown
-  bool decorated = true;       // title bar and border
-  bool shadow = true;          // window-manager shadow (ignored where the desktop has none)
+  bool visible = true;    // shown at creation
+  bool focused = true;    // takes the keyboard focus (window and web view) when shown
+  bool decorated = true;  // title bar and border
+  bool shadow = true;     // window-manager shadow (ignored where the desktop has none)
   bool resizable = true;
-  bool transparent = false;    // window and page background see-through (needs a compositor to show)
+  bool transparent = false;       // window and page background see-through (needs a compositor to show)
   bool overlay_titlebar = false;  // page fills the whole window; window buttons float over its top left
-  bool fullscreen = false;     // cover the whole monitor the window is placed on
+  bool fullscreen = false;        // cover the whole monitor the window is placed on
   bool always_on_top = false;
   bool desktop_level = false;  // wallpaper: desktop type hint, kept below, on every workspace, no focus
   bool ignore_mouse = false;   // click-through: every pointer event goes to what lies below
@@ -71,21 +72,21 @@ struct WindowSpec {
 // One connected monitor as the windowing layer reports it.
 struct ShellMonitor {
   std::optional<std::string> name;  // output name (e.g. "HDMI-1"); none when the desktop gives none
-  std::int32_t x = 0;              // logical top-left in the desktop coordinate space
+  std::int32_t x = 0;               // logical top-left in the desktop coordinate space
   std::int32_t y = 0;
-  std::int32_t width = 0;          // logical size
+  std::int32_t width = 0;  // logical size
   std::int32_t height = 0;
-  double scale = 1.0;              // physical pixels per logical pixel
-  bool primary = false;            // at most one monitor is primary; none when unknown
+  double scale = 1.0;    // physical pixels per logical pixel
+  bool primary = false;  // at most one monitor is primary; none when unknown
 };
 
 // The tray menu as plain data; the shell turns it into native items. Item ids are action names.
 struct TrayItem {
   enum class Kind { Item, Check, Separator, Submenu };
   Kind kind = Kind::Item;
-  std::string id;                  // sent back through ShellHandler::on_tray_item; empty for separators
+  std::string id;  // sent back through ShellHandler::on_tray_item; empty for separators
   std::string text;
-  bool checked = false;            // Check only
+  bool checked = false;  // Check only
   bool enabled = true;
   std::vector<TrayItem> children;  // Submenu only
 };
@@ -200,7 +201,8 @@ class Shell {
   // Calls __VM__._emit(name, payload) in every window, or in one window. The payload is JSON text passed
   // as an argument, never spliced into script. Events to one window keep their order.
   virtual bool emit_all(const std::string& name, const std::string& payload_json) = 0;
-  virtual bool emit_to(const std::string& label, const std::string& name, const std::string& payload_json) = 0;
+  virtual bool emit_to(const std::string& label, const std::string& name,
+                       const std::string& payload_json) = 0;
 
   // ---- monitors ----
   // Connected monitors in the windowing layer's order; none when the query failed.
@@ -219,7 +221,8 @@ class Shell {
   // Registers each accelerator (parsed by core/accelerator.h) in order and answers, per entry, the id
   // that on_shortcut will carry, or none when it has no key here, was already taken (by another program
   // or by an earlier entry of the same list) or the desktop cannot grab keys.
-  virtual std::vector<std::optional<std::uint32_t>> register_hotkeys(const std::vector<Accelerator>& accels) = 0;
+  virtual std::vector<std::optional<std::uint32_t>> register_hotkeys(
+      const std::vector<Accelerator>& accels) = 0;
   virtual void unregister_all_hotkeys() = 0;
 
   // ---- launch at login ----

@@ -32,9 +32,9 @@ struct Record<General> {
   static constexpr auto fields = std::make_tuple(
       field("autostart", &General::autostart), field("start_hidden", &General::start_hidden),
       field("close_to_tray", &General::close_to_tray), field("keep_awake", &General::keep_awake),
-      field("lang", &General::lang), field("tray_time", &General::tray_time), field("notify", &General::notify),
-      field("show_on_alarm", &General::show_on_alarm), field("auto_update", &General::auto_update),
-      field("theme", &General::theme));
+      field("lang", &General::lang), field("tray_time", &General::tray_time),
+      field("notify", &General::notify), field("show_on_alarm", &General::show_on_alarm),
+      field("auto_update", &General::auto_update), field("theme", &General::theme));
 };
 
 template <>
@@ -55,17 +55,17 @@ struct Record<Layout> {
 template <>
 struct Record<MonitorCfg> {
   static constexpr std::string_view expecting = "struct MonitorCfg";
-  static constexpr auto fields = std::make_tuple(field("mode", &MonitorCfg::mode), field("same", &MonitorCfg::same),
-                                                 field("look", &MonitorCfg::look));
+  static constexpr auto fields = std::make_tuple(
+      field("mode", &MonitorCfg::mode), field("same", &MonitorCfg::same), field("look", &MonitorCfg::look));
 };
 
 template <>
 struct Record<Mini> {
   static constexpr std::string_view expecting = "struct Mini";
-  static constexpr auto fields = std::make_tuple(
-      field("on", &Mini::on), field("same", &Mini::same), field("look", &Mini::look),
-      field("click_through", &Mini::click_through), field("opacity", &Mini::opacity), field("x", &Mini::x),
-      field("y", &Mini::y), field("w", &Mini::w), field("h", &Mini::h));
+  static constexpr auto fields =
+      std::make_tuple(field("on", &Mini::on), field("same", &Mini::same), field("look", &Mini::look),
+                      field("click_through", &Mini::click_through), field("opacity", &Mini::opacity),
+                      field("x", &Mini::x), field("y", &Mini::y), field("w", &Mini::w), field("h", &Mini::h));
 };
 
 template <>
@@ -78,15 +78,17 @@ struct Record<Fullscreen> {
 template <>
 struct Record<Schedule> {
   static constexpr std::string_view expecting = "struct Schedule";
-  static constexpr auto fields = std::make_tuple(field("enabled", &Schedule::enabled), field("off", &Schedule::off),
-                                                 field("on", &Schedule::on), field("days", &Schedule::days));
+  static constexpr auto fields =
+      std::make_tuple(field("enabled", &Schedule::enabled), field("off", &Schedule::off),
+                      field("on", &Schedule::on), field("days", &Schedule::days));
 };
 
 template <>
 struct Record<Saver> {
   static constexpr std::string_view expecting = "struct Saver";
-  static constexpr auto fields = std::make_tuple(field("enabled", &Saver::enabled), field("idle_min", &Saver::idle_min),
-                                                 field("same", &Saver::same), field("look", &Saver::look));
+  static constexpr auto fields =
+      std::make_tuple(field("enabled", &Saver::enabled), field("idle_min", &Saver::idle_min),
+                      field("same", &Saver::same), field("look", &Saver::look));
 };
 
 template <>
@@ -118,26 +120,29 @@ struct Record<Alarm> {
 template <>
 struct Record<Timers> {
   static constexpr std::string_view expecting = "struct Timers";
-  static constexpr auto fields = std::make_tuple(
-      field("pomo_work", &Timers::pomo_work), field("pomo_break", &Timers::pomo_break),
-      field("pomo_long", &Timers::pomo_long), field("pomo_rounds", &Timers::pomo_rounds),
-      field("timer_min", &Timers::timer_min), field("sound", &Timers::sound));
+  static constexpr auto fields =
+      std::make_tuple(field("pomo_work", &Timers::pomo_work), field("pomo_break", &Timers::pomo_break),
+                      field("pomo_long", &Timers::pomo_long), field("pomo_rounds", &Timers::pomo_rounds),
+                      field("timer_min", &Timers::timer_min), field("sound", &Timers::sound));
 };
 
 template <>
 struct Record<Settings> {
   static constexpr std::string_view expecting = "struct Settings";
-  static constexpr auto fields = std::make_tuple(
-      field("general", &Settings::general), field("look", &Settings::look), field("layout", &Settings::layout),
-      field("mini", &Settings::mini), field("fullscreen", &Settings::fullscreen),
-      field("schedule", &Settings::schedule), field("saver", &Settings::saver),
-      field("widgets", &Settings::widgets), field("shortcuts", &Settings::shortcuts),
-      field("alarms", &Settings::alarms), field("timers", &Settings::timers), field("synced", &Settings::synced),
-      field("changed", &Settings::changed));
+  static constexpr auto fields =
+      std::make_tuple(field("general", &Settings::general), field("look", &Settings::look),
+                      field("layout", &Settings::layout), field("mini", &Settings::mini),
+                      field("fullscreen", &Settings::fullscreen), field("schedule", &Settings::schedule),
+                      field("saver", &Settings::saver), field("widgets", &Settings::widgets),
+                      field("shortcuts", &Settings::shortcuts), field("alarms", &Settings::alarms),
+                      field("timers", &Settings::timers), field("synced", &Settings::synced),
+                      field("changed", &Settings::changed));
 };
 
 template <class T>
-concept IsRecord = requires { Record<T>::expecting; };
+concept IsRecord = requires {
+  Record<T>::expecting;
+};
 
 template <class R>
 constexpr std::size_t count = std::tuple_size_v<std::remove_const_t<decltype(Record<R>::fields)>>;

@@ -1,11 +1,12 @@
 #include "settings/file_io.h"
 
-#include <cerrno>
-#include <cstdint>
-#include <system_error>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <system_error>
 
 namespace vm {
 namespace {
@@ -56,7 +57,9 @@ int open_for_replace(const std::filesystem::path& tmp, mode_t mode) {
   return fd;
 }
 
-std::string errno_text(int err) { return std::system_category().message(err); }
+std::string errno_text(int err) {
+  return std::system_category().message(err);
+}
 
 std::string failed(std::string_view step, const std::filesystem::path& file, int err) {
   return std::string(step) + " " + file.filename().string() + ": " + errno_text(err);
@@ -142,8 +145,8 @@ FileRead read_file(const std::filesystem::path& path, std::size_t max_bytes) noe
   return r;
 }
 
-bool replace_file(const std::filesystem::path& target, const std::filesystem::path& tmp, std::string_view bytes,
-                  mode_t mode, std::string& why) noexcept {
+bool replace_file(const std::filesystem::path& target, const std::filesystem::path& tmp,
+                  std::string_view bytes, mode_t mode, std::string& why) noexcept {
   return write_through_tmp(
       target, tmp, mode,
       [&](int fd, std::string& w) {

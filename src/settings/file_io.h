@@ -30,8 +30,8 @@ struct FileRead {
 // Writes `bytes` to `tmp` (created with `mode` or truncated; a symlink there is removed, never
 // followed), fsyncs it, then renames it over `target`. On any failure `target` is untouched, a
 // temporary file made here is removed again, `why` says what failed, and the result is false.
-bool replace_file(const std::filesystem::path& target, const std::filesystem::path& tmp, std::string_view bytes,
-                  mode_t mode, std::string& why) noexcept;
+bool replace_file(const std::filesystem::path& target, const std::filesystem::path& tmp,
+                  std::string_view bytes, mode_t mode, std::string& why) noexcept;
 
 // The same with the contents of the regular file `source`, copied in pieces (it may be large).
 bool copy_file_over(const std::filesystem::path& source, const std::filesystem::path& target,

@@ -1,10 +1,11 @@
 #include "settings/json_emit.h"
-#include "settings/utf8.h"
 
 #include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+
+#include "settings/utf8.h"
 
 namespace vm {
 namespace {
@@ -85,13 +86,27 @@ void append_json_string(std::string& out, std::string_view s) noexcept {
     const auto c = static_cast<unsigned char>(s[i]);
     if (c < 0x80) {
       switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\b': out += "\\b"; break;
-        case '\t': out += "\\t"; break;
-        case '\n': out += "\\n"; break;
-        case '\f': out += "\\f"; break;
-        case '\r': out += "\\r"; break;
+        case '"':
+          out += "\\\"";
+          break;
+        case '\\':
+          out += "\\\\";
+          break;
+        case '\b':
+          out += "\\b";
+          break;
+        case '\t':
+          out += "\\t";
+          break;
+        case '\n':
+          out += "\\n";
+          break;
+        case '\f':
+          out += "\\f";
+          break;
+        case '\r':
+          out += "\\r";
+          break;
         default:
           if (c < 0x20) {
             out += "\\u00";
@@ -146,13 +161,17 @@ void JsonWriter::begin_object() noexcept {
   out_ += '{';
   levels_.push_back({});
 }
-void JsonWriter::end_object() noexcept { close('}'); }
+void JsonWriter::end_object() noexcept {
+  close('}');
+}
 void JsonWriter::begin_array() noexcept {
   before_value();
   out_ += '[';
   levels_.push_back({});
 }
-void JsonWriter::end_array() noexcept { close(']'); }
+void JsonWriter::end_array() noexcept {
+  close(']');
+}
 
 void JsonWriter::key(std::string_view k) noexcept {
   before_value();
@@ -200,12 +219,24 @@ void JsonWriter::value(const nlohmann::json& root) noexcept {
     if (v != nullptr) {
       switch (v->type()) {
         case vt::null:
-        case vt::discarded: null(); break;
-        case vt::boolean: boolean(v->get_ref<const json::boolean_t&>()); break;
-        case vt::number_integer: integer(v->get_ref<const json::number_integer_t&>()); break;
-        case vt::number_unsigned: unsigned_integer(v->get_ref<const json::number_unsigned_t&>()); break;
-        case vt::number_float: floating(v->get_ref<const json::number_float_t&>()); break;
-        case vt::string: string(v->get_ref<const json::string_t&>()); break;
+        case vt::discarded:
+          null();
+          break;
+        case vt::boolean:
+          boolean(v->get_ref<const json::boolean_t&>());
+          break;
+        case vt::number_integer:
+          integer(v->get_ref<const json::number_integer_t&>());
+          break;
+        case vt::number_unsigned:
+          unsigned_integer(v->get_ref<const json::number_unsigned_t&>());
+          break;
+        case vt::number_float:
+          floating(v->get_ref<const json::number_float_t&>());
+          break;
+        case vt::string:
+          string(v->get_ref<const json::string_t&>());
+          break;
         case vt::binary:
           begin_array();
           for (auto byte : v->get_ref<const json::binary_t&>()) unsigned_integer(byte);
@@ -225,8 +256,10 @@ void JsonWriter::value(const nlohmann::json& root) noexcept {
     if (stack.empty()) return;
     Frame& top = stack.back();
     if (top.it == top.container->cend()) {
-      if (top.container->is_object()) end_object();
-      else end_array();
+      if (top.container->is_object())
+        end_object();
+      else
+        end_array();
       stack.pop_back();
       continue;
     }

@@ -28,7 +28,9 @@ inline std::string invalid_type(std::string_view found, std::string_view expecte
   return m;
 }
 
-inline std::string found_bool(bool b) { return b ? "boolean `true`" : "boolean `false`"; }
+inline std::string found_bool(bool b) {
+  return b ? "boolean `true`" : "boolean `false`";
+}
 inline std::string found_string(std::string_view s) {
   std::string m = "string ";
   append_json_string(m, s);
@@ -41,9 +43,12 @@ inline std::string found_float(double d) {
 }
 inline std::string found_num(const Num& n) {
   switch (n.kind) {
-    case Num::Unsigned: return "integer `" + std::to_string(n.u) + "`";
-    case Num::Signed: return "integer `" + std::to_string(n.i) + "`";
-    case Num::Float: break;
+    case Num::Unsigned:
+      return "integer `" + std::to_string(n.u) + "`";
+    case Num::Signed:
+      return "integer `" + std::to_string(n.i) + "`";
+    case Num::Float:
+      break;
   }
   return found_float(n.f);
 }
@@ -74,9 +79,12 @@ bool int_from_num(const Num& n, T& out, std::string_view expected, std::string& 
 
 inline double double_from_num(const Num& n) {
   switch (n.kind) {
-    case Num::Unsigned: return static_cast<double>(n.u);
-    case Num::Signed: return static_cast<double>(n.i);
-    case Num::Float: break;
+    case Num::Unsigned:
+      return static_cast<double>(n.u);
+    case Num::Signed:
+      return static_cast<double>(n.i);
+    case Num::Float:
+      break;
   }
   return n.f;
 }

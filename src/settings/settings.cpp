@@ -4,21 +4,49 @@
 
 namespace vm {
 
-General default_general() { return {}; }
-Look default_look() { return {}; }
-Layout default_layout() { return {}; }
-MonitorCfg default_monitor_cfg() { return {}; }
-Mini default_mini() { return {}; }
-Fullscreen default_fullscreen() { return {}; }
-Schedule default_schedule() { return {}; }
-Saver default_saver() { return {}; }
-Widgets default_widgets() { return {}; }
-Shortcuts default_shortcuts() { return {}; }
-Alarm default_alarm() { return {}; }
-Timers default_timers() { return {}; }
-Settings default_settings() { return {}; }
+General default_general() {
+  return {};
+}
+Look default_look() {
+  return {};
+}
+Layout default_layout() {
+  return {};
+}
+MonitorCfg default_monitor_cfg() {
+  return {};
+}
+Mini default_mini() {
+  return {};
+}
+Fullscreen default_fullscreen() {
+  return {};
+}
+Schedule default_schedule() {
+  return {};
+}
+Saver default_saver() {
+  return {};
+}
+Widgets default_widgets() {
+  return {};
+}
+Shortcuts default_shortcuts() {
+  return {};
+}
+Alarm default_alarm() {
+  return {};
+}
+Timers default_timers() {
+  return {};
+}
+Settings default_settings() {
+  return {};
+}
 
-Settings clone_settings(const Settings& s) { return s; }
+Settings clone_settings(const Settings& s) {
+  return s;
+}
 
 std::int64_t now_ms_at(std::chrono::system_clock::time_point t) {
   using namespace std::chrono;
@@ -27,6 +55,8 @@ std::int64_t now_ms_at(std::chrono::system_clock::time_point t) {
   return duration_cast<milliseconds>(since).count();
 }
 
-std::int64_t now_ms() { return now_ms_at(std::chrono::system_clock::now()); }
+std::int64_t now_ms() {
+  return now_ms_at(std::chrono::system_clock::now());
+}
 
 }  // namespace vm

@@ -28,7 +28,9 @@ std::optional<std::string> env(const char* name) {
   return std::string(v);
 }
 
-bool usable_root(const std::optional<std::string>& p) { return p && !p->empty() && fs::path(*p).is_absolute(); }
+bool usable_root(const std::optional<std::string>& p) {
+  return p && !p->empty() && fs::path(*p).is_absolute();
+}
 
 std::optional<std::string> home_from_passwd() {
   std::vector<char> buf(16384);
@@ -80,7 +82,8 @@ void note_write_result(const fs::path& dir, bool ok, const std::string& why) {
 }  // namespace
 
 std::optional<fs::path> resolve_settings_dir(const std::optional<std::string>& xdg_config_home,
-                                             const std::optional<std::string>& home, const fs::path& tmp_root) {
+                                             const std::optional<std::string>& home,
+                                             const fs::path& tmp_root) {
   if (usable_root(xdg_config_home)) return fs::path(*xdg_config_home) / kAppDir;
   if (usable_root(home)) return fs::path(*home) / ".config" / kAppDir;
   // The temporary directory is shared by every user: the fallback must be a directory of our own
@@ -124,10 +127,11 @@ Settings load_settings(const fs::path& dir) {
                    file.c_str(), parsed.error.c_str(), bad.c_str());
     } else {
       keep_in_place(dir);
-      std::fprintf(stderr,
-                   "velmora: %s does not hold valid settings (%s) and no copy of it can be made (%s); Velmora "
-                   "starts with the default settings and will not write over it\n",
-                   file.c_str(), parsed.error.c_str(), why.c_str());
+      std::fprintf(
+          stderr,
+          "velmora: %s does not hold valid settings (%s) and no copy of it can be made (%s); Velmora "
+          "starts with the default settings and will not write over it\n",
+          file.c_str(), parsed.error.c_str(), why.c_str());
     }
     return default_settings();
   }
@@ -149,7 +153,8 @@ bool write_settings_file(const fs::path& dir, const Settings& s) noexcept {
   std::error_code ec;
   fs::create_directories(dir, ec);  // a failure shows up as a failed open below
   std::string why;
-  const bool ok = replace_file(dir / "settings.json", dir / "settings.json.tmp", settings_to_pretty_json(s), 0666, why);
+  const bool ok =
+      replace_file(dir / "settings.json", dir / "settings.json.tmp", settings_to_pretty_json(s), 0666, why);
   note_write_result(dir, ok, why);
   return ok;
 }

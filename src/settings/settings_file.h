@@ -21,9 +21,9 @@ inline constexpr std::size_t kMaxSettingsFileBytes = std::size_t{16} << 20;
 [[nodiscard]] std::filesystem::path settings_dir();
 // The same rule over given inputs (empty optional = variable not set), for tests and callers that
 // already hold the environment; none when the temporary-directory fallback finds no private directory.
-[[nodiscard]] std::optional<std::filesystem::path> resolve_settings_dir(const std::optional<std::string>& xdg_config_home,
-                                                                        const std::optional<std::string>& home,
-                                                                        const std::filesystem::path& tmp_root);
+[[nodiscard]] std::optional<std::filesystem::path> resolve_settings_dir(
+    const std::optional<std::string>& xdg_config_home, const std::optional<std::string>& home,
+    const std::filesystem::path& tmp_root);
 
 // Reads dir/settings.json; the defaults when it is missing or does not read, with a message on
 // standard error that says which file was kept and why:

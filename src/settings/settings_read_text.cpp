@@ -2,12 +2,13 @@
 // intermediate tree. The text must be strict JSON: no BOM, comments, trailing commas, leading zeros,
 // NaN or lone surrogates; members are taken in the order written, and a record member written twice
 // fails while a repeated monitor key replaces the earlier entry.
+#include <locale.h>
+
 #include <bitset>
 #include <charconv>
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
-#include <locale.h>
 
 #include "settings/fields.h"
 #include "settings/read_common.h"
@@ -51,7 +52,8 @@ class Text {
   }
 
   int peek() {
-    while (pos_ < s_.size() && (s_[pos_] == ' ' || s_[pos_] == '\t' || s_[pos_] == '\n' || s_[pos_] == '\r')) ++pos_;
+    while (pos_ < s_.size() && (s_[pos_] == ' ' || s_[pos_] == '\t' || s_[pos_] == '\n' || s_[pos_] == '\r'))
+      ++pos_;
     return pos_ < s_.size() ? static_cast<unsigned char>(s_[pos_]) : -1;
   }
   bool at_end() { return peek() == -1; }
@@ -105,7 +107,8 @@ class Text {
   }
 
   bool literal(std::string_view word) {
-    if (s_.substr(pos_, word.size()) != word) return fail(pos_ + word.size() > s_.size() ? "EOF while parsing a value" : "expected ident");
+    if (s_.substr(pos_, word.size()) != word)
+      return fail(pos_ + word.size() > s_.size() ? "EOF while parsing a value" : "expected ident");
     pos_ += word.size();
     return true;
   }
@@ -197,12 +200,23 @@ class Text {
     Num n;
     std::string s;
     switch (c) {
-      case -1: return fail("EOF while parsing a value");
-      case '{': found = "map"; return true;
-      case '[': found = "sequence"; return true;
-      case 'n': found = "null"; return literal("null");
-      case 't': found = found_bool(true); return literal("true");
-      case 'f': found = found_bool(false); return literal("false");
+      case -1:
+        return fail("EOF while parsing a value");
+      case '{':
+        found = "map";
+        return true;
+      case '[':
+        found = "sequence";
+        return true;
+      case 'n':
+        found = "null";
+        return literal("null");
+      case 't':
+        found = found_bool(true);
+        return literal("true");
+      case 'f':
+        found = found_bool(false);
+        return literal("false");
       case '"':
         if (!string(s)) return false;
         found = found_string(s);
@@ -292,16 +306,34 @@ class Text {
     if (pos_ >= s_.size()) return fail("EOF while parsing a string");
     const char e = s_[pos_++];
     switch (e) {
-      case '"': out += '"'; return true;
-      case '\\': out += '\\'; return true;
-      case '/': out += '/'; return true;
-      case 'b': out += '\b'; return true;
-      case 'f': out += '\f'; return true;
-      case 'n': out += '\n'; return true;
-      case 'r': out += '\r'; return true;
-      case 't': out += '\t'; return true;
-      case 'u': break;
-      default: return fail("invalid escape");
+      case '"':
+        out += '"';
+        return true;
+      case '\\':
+        out += '\\';
+        return true;
+      case '/':
+        out += '/';
+        return true;
+      case 'b':
+        out += '\b';
+        return true;
+      case 'f':
+        out += '\f';
+        return true;
+      case 'n':
+        out += '\n';
+        return true;
+      case 'r':
+        out += '\r';
+        return true;
+      case 't':
+        out += '\t';
+        return true;
+      case 'u':
+        break;
+      default:
+        return fail("invalid escape");
     }
     unsigned cp = 0;
     if (!hex4(cp)) return false;
@@ -324,7 +356,7 @@ class Text {
 };
 
 template <class R>
-  requires fields::IsRecord<R>
+requires fields::IsRecord<R>
 bool read(Text& t, R& out);
 
 bool read(Text& t, bool& out) {
@@ -341,7 +373,9 @@ bool read(Text& t, std::string& out) {
   return t.refuse(kString);
 }
 
-bool is_number_start(int c) { return c == '-' || (c >= '0' && c <= '9'); }
+bool is_number_start(int c) {
+  return c == '-' || (c >= '0' && c <= '9');
+}
 
 template <class T>
 bool read_int(Text& t, T& out, std::string_view expected) {
@@ -353,9 +387,15 @@ bool read_int(Text& t, T& out, std::string_view expected) {
   return true;
 }
 
-bool read(Text& t, std::uint32_t& out) { return read_int(t, out, "u32"); }
-bool read(Text& t, std::uint64_t& out) { return read_int(t, out, "u64"); }
-bool read(Text& t, std::int64_t& out) { return read_int(t, out, "i64"); }
+bool read(Text& t, std::uint32_t& out) {
+  return read_int(t, out, "u32");
+}
+bool read(Text& t, std::uint64_t& out) {
+  return read_int(t, out, "u64");
+}
+bool read(Text& t, std::int64_t& out) {
+  return read_int(t, out, "i64");
+}
 
 bool read(Text& t, double& out) {
   if (!is_number_start(t.peek())) return t.refuse("f64");
@@ -427,7 +467,7 @@ bool read(Text& t, std::map<std::string, MonitorCfg>& out) {
 }
 
 template <class R>
-  requires fields::IsRecord<R>
+requires fields::IsRecord<R>
 bool read(Text& t, R& out) {
   constexpr std::size_t n = fields::count<R>;
   auto member = [&t](auto& m) { return read(t, m); };
@@ -444,7 +484,8 @@ bool read(Text& t, R& out) {
         if (!index) {
           if (!t.skip()) return false;
         } else {
-          if (seen.test(*index)) return t.fail("duplicate field `" + std::string(fields::name_of<R>(*index)) + "`");
+          if (seen.test(*index))
+            return t.fail("duplicate field `" + std::string(fields::name_of<R>(*index)) + "`");
           seen.set(*index);
           if (!fields::with_member(r, *index, member)) return false;
         }
@@ -485,6 +526,8 @@ ReadResult<T> read_text(std::string_view text) {
 
 }  // namespace
 
-ReadResult<Settings> settings_from_text(std::string_view text) { return read_text<Settings>(text); }
+ReadResult<Settings> settings_from_text(std::string_view text) {
+  return read_text<Settings>(text);
+}
 
 }  // namespace vm

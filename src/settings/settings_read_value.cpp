@@ -16,22 +16,31 @@ using namespace readers;
 
 std::string found(const json& v) {
   switch (v.type()) {
-    case json::value_t::boolean: return found_bool(v.get_ref<const json::boolean_t&>());
+    case json::value_t::boolean:
+      return found_bool(v.get_ref<const json::boolean_t&>());
     case json::value_t::number_unsigned:
     case json::value_t::number_integer:
     case json::value_t::number_float: {
       Num n;
-      if (v.is_number_unsigned()) n = {Num::Unsigned, v.get_ref<const json::number_unsigned_t&>(), 0, 0};
-      else if (v.is_number_integer()) n = {Num::Signed, 0, v.get_ref<const json::number_integer_t&>(), 0};
-      else n = {Num::Float, 0, 0, v.get_ref<const json::number_float_t&>()};
+      if (v.is_number_unsigned())
+        n = {Num::Unsigned, v.get_ref<const json::number_unsigned_t&>(), 0, 0};
+      else if (v.is_number_integer())
+        n = {Num::Signed, 0, v.get_ref<const json::number_integer_t&>(), 0};
+      else
+        n = {Num::Float, 0, 0, v.get_ref<const json::number_float_t&>()};
       return found_num(n);
     }
-    case json::value_t::string: return found_string(v.get_ref<const json::string_t&>());
-    case json::value_t::array: return "sequence";
-    case json::value_t::object: return "map";
-    case json::value_t::binary: return "bytes";
+    case json::value_t::string:
+      return found_string(v.get_ref<const json::string_t&>());
+    case json::value_t::array:
+      return "sequence";
+    case json::value_t::object:
+      return "map";
+    case json::value_t::binary:
+      return "bytes";
     case json::value_t::null:
-    case json::value_t::discarded: break;
+    case json::value_t::discarded:
+      break;
   }
   return "null";
 }
@@ -56,7 +65,7 @@ bool read_int(const json& v, T& out, std::string_view expected, std::string& err
 }
 
 template <class R>
-  requires fields::IsRecord<R>
+requires fields::IsRecord<R>
 bool read(const json& v, R& out, std::string& err);
 
 bool read(const json& v, bool& out, std::string& err) {
@@ -71,9 +80,15 @@ bool read(const json& v, std::string& out, std::string& err) {
   return true;
 }
 
-bool read(const json& v, std::uint32_t& out, std::string& err) { return read_int(v, out, "u32", err); }
-bool read(const json& v, std::uint64_t& out, std::string& err) { return read_int(v, out, "u64", err); }
-bool read(const json& v, std::int64_t& out, std::string& err) { return read_int(v, out, "i64", err); }
+bool read(const json& v, std::uint32_t& out, std::string& err) {
+  return read_int(v, out, "u32", err);
+}
+bool read(const json& v, std::uint64_t& out, std::string& err) {
+  return read_int(v, out, "u64", err);
+}
+bool read(const json& v, std::int64_t& out, std::string& err) {
+  return read_int(v, out, "i64", err);
+}
 
 bool read(const json& v, double& out, std::string& err) {
   auto n = num_of(v);
@@ -132,9 +147,11 @@ bool read(const json& v, std::map<std::string, MonitorCfg>& out, std::string& er
 }
 
 template <class R>
-  requires fields::IsRecord<R>
+requires fields::IsRecord<R>
 bool read(const json& v, R& out, std::string& err) {
-  auto member = [&err](const json& value) { return [&err, p = &value](auto& m) { return read(*p, m, err); }; };
+  auto member = [&err](const json& value) {
+    return [&err, p = &value](auto& m) { return read(*p, m, err); };
+  };
   R r{};
   if (v.is_object()) {
     for (auto it = v.cbegin(); it != v.cend(); ++it) {
@@ -167,29 +184,55 @@ ReadResult<T> read_value(const json& v) {
 
 }  // namespace
 
-ReadResult<Settings> settings_from_value_ref(const json& v) { return read_value<Settings>(v); }
+ReadResult<Settings> settings_from_value_ref(const json& v) {
+  return read_value<Settings>(v);
+}
 // The value is consumed by the caller's ownership ending; reading from it in place is enough.
-ReadResult<Settings> settings_from_value(json&& v) { return read_value<Settings>(v); }
-ReadResult<Look> look_from_value_ref(const json& v) { return read_value<Look>(v); }
+ReadResult<Settings> settings_from_value(json&& v) {
+  return read_value<Settings>(v);
+}
+ReadResult<Look> look_from_value_ref(const json& v) {
+  return read_value<Look>(v);
+}
 
-std::optional<std::size_t> settings_field_index(std::string_view k) noexcept { return fields::index_of<Settings>(k); }
-std::optional<std::size_t> general_field_index(std::string_view k) noexcept { return fields::index_of<General>(k); }
-std::optional<std::size_t> look_field_index(std::string_view k) noexcept { return fields::index_of<Look>(k); }
-std::optional<std::size_t> layout_field_index(std::string_view k) noexcept { return fields::index_of<Layout>(k); }
+std::optional<std::size_t> settings_field_index(std::string_view k) noexcept {
+  return fields::index_of<Settings>(k);
+}
+std::optional<std::size_t> general_field_index(std::string_view k) noexcept {
+  return fields::index_of<General>(k);
+}
+std::optional<std::size_t> look_field_index(std::string_view k) noexcept {
+  return fields::index_of<Look>(k);
+}
+std::optional<std::size_t> layout_field_index(std::string_view k) noexcept {
+  return fields::index_of<Layout>(k);
+}
 std::optional<std::size_t> monitor_cfg_field_index(std::string_view k) noexcept {
   return fields::index_of<MonitorCfg>(k);
 }
-std::optional<std::size_t> mini_field_index(std::string_view k) noexcept { return fields::index_of<Mini>(k); }
+std::optional<std::size_t> mini_field_index(std::string_view k) noexcept {
+  return fields::index_of<Mini>(k);
+}
 std::optional<std::size_t> fullscreen_field_index(std::string_view k) noexcept {
   return fields::index_of<Fullscreen>(k);
 }
-std::optional<std::size_t> schedule_field_index(std::string_view k) noexcept { return fields::index_of<Schedule>(k); }
-std::optional<std::size_t> saver_field_index(std::string_view k) noexcept { return fields::index_of<Saver>(k); }
-std::optional<std::size_t> widgets_field_index(std::string_view k) noexcept { return fields::index_of<Widgets>(k); }
+std::optional<std::size_t> schedule_field_index(std::string_view k) noexcept {
+  return fields::index_of<Schedule>(k);
+}
+std::optional<std::size_t> saver_field_index(std::string_view k) noexcept {
+  return fields::index_of<Saver>(k);
+}
+std::optional<std::size_t> widgets_field_index(std::string_view k) noexcept {
+  return fields::index_of<Widgets>(k);
+}
 std::optional<std::size_t> shortcuts_field_index(std::string_view k) noexcept {
   return fields::index_of<Shortcuts>(k);
 }
-std::optional<std::size_t> alarm_field_index(std::string_view k) noexcept { return fields::index_of<Alarm>(k); }
-std::optional<std::size_t> timers_field_index(std::string_view k) noexcept { return fields::index_of<Timers>(k); }
+std::optional<std::size_t> alarm_field_index(std::string_view k) noexcept {
+  return fields::index_of<Alarm>(k);
+}
+std::optional<std::size_t> timers_field_index(std::string_view k) noexcept {
+  return fields::index_of<Timers>(k);
+}
 
 }  // namespace vm

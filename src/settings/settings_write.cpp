@@ -16,22 +16,38 @@ using nlohmann::json;
 // ---- declaration-order text ----
 
 template <class R>
-  requires fields::IsRecord<R>
+requires fields::IsRecord<R>
 void put(JsonWriter& w, const R& r);
 
-void put(JsonWriter& w, bool b) { w.boolean(b); }
-void put(JsonWriter& w, const std::string& s) { w.string(s); }
-void put(JsonWriter& w, std::uint32_t n) { w.unsigned_integer(n); }
-void put(JsonWriter& w, std::uint64_t n) { w.unsigned_integer(n); }
-void put(JsonWriter& w, std::int64_t n) { w.integer(n); }
-void put(JsonWriter& w, double d) { w.floating(d); }
+void put(JsonWriter& w, bool b) {
+  w.boolean(b);
+}
+void put(JsonWriter& w, const std::string& s) {
+  w.string(s);
+}
+void put(JsonWriter& w, std::uint32_t n) {
+  w.unsigned_integer(n);
+}
+void put(JsonWriter& w, std::uint64_t n) {
+  w.unsigned_integer(n);
+}
+void put(JsonWriter& w, std::int64_t n) {
+  w.integer(n);
+}
+void put(JsonWriter& w, double d) {
+  w.floating(d);
+}
 void put(JsonWriter& w, const std::optional<std::int32_t>& n) {
-  if (n) w.integer(*n);
-  else w.null();
+  if (n)
+    w.integer(*n);
+  else
+    w.null();
 }
 void put(JsonWriter& w, const std::optional<std::uint32_t>& n) {
-  if (n) w.unsigned_integer(*n);
-  else w.null();
+  if (n)
+    w.unsigned_integer(*n);
+  else
+    w.null();
 }
 void put(JsonWriter& w, const std::vector<bool>& days) {
   w.begin_array();
@@ -53,7 +69,7 @@ void put(JsonWriter& w, const std::map<std::string, MonitorCfg>& monitors) {
 }
 
 template <class R>
-  requires fields::IsRecord<R>
+requires fields::IsRecord<R>
 void put(JsonWriter& w, const R& r) {
   w.begin_object();
   fields::each_member(r, [&w](std::string_view name, const auto& m) {
@@ -66,15 +82,26 @@ void put(JsonWriter& w, const R& r) {
 // ---- JSON value ----
 
 template <class R>
-  requires fields::IsRecord<R>
-json to_value(const R& r);
+requires fields::IsRecord<R> json to_value(const R& r);
 
-json to_value(bool b) { return b; }
-json to_value(const std::string& s) { return s; }
-json to_value(std::uint32_t n) { return n; }
-json to_value(std::uint64_t n) { return n; }
-json to_value(std::int64_t n) { return n; }
-json to_value(double d) { return std::isfinite(d) ? json(d) : json(nullptr); }
+json to_value(bool b) {
+  return b;
+}
+json to_value(const std::string& s) {
+  return s;
+}
+json to_value(std::uint32_t n) {
+  return n;
+}
+json to_value(std::uint64_t n) {
+  return n;
+}
+json to_value(std::int64_t n) {
+  return n;
+}
+json to_value(double d) {
+  return std::isfinite(d) ? json(d) : json(nullptr);
+}
 template <class T>
 json to_value(const std::optional<T>& n) {
   return n ? json(*n) : json(nullptr);
@@ -96,8 +123,7 @@ json to_value(const std::map<std::string, MonitorCfg>& monitors) {
 }
 
 template <class R>
-  requires fields::IsRecord<R>
-json to_value(const R& r) {
+requires fields::IsRecord<R> json to_value(const R& r) {
   json o = json::object();
   fields::each_member(r, [&o](std::string_view name, const auto& m) { o[std::string(name)] = to_value(m); });
   return o;
@@ -111,11 +137,21 @@ std::string text_of(const Settings& s, bool pretty) {
 
 }  // namespace
 
-json settings_to_value(const Settings& s) { return to_value(s); }
-json widgets_to_value(const Widgets& w) { return to_value(w); }
-json look_to_value(const Look& l) { return to_value(l); }
+json settings_to_value(const Settings& s) {
+  return to_value(s);
+}
+json widgets_to_value(const Widgets& w) {
+  return to_value(w);
+}
+json look_to_value(const Look& l) {
+  return to_value(l);
+}
 
-std::string settings_to_pretty_json(const Settings& s) { return text_of(s, true); }
-std::string settings_to_compact_json(const Settings& s) { return text_of(s, false); }
+std::string settings_to_pretty_json(const Settings& s) {
+  return text_of(s, true);
+}
+std::string settings_to_compact_json(const Settings& s) {
+  return text_of(s, false);
+}
 
 }  // namespace vm

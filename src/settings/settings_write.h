@@ -2,9 +2,8 @@
 // that goes to the pages and the backup.
 #pragma once
 
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "settings/settings.h"
 

@@ -1,9 +1,10 @@
 // The tray icon's menu and title, kept in line with the live settings and running state.
+#include "tray/tray.h"
+
 #include <utility>
 
 #include "core/app.h"
 #include "core/texts.h"
-#include "tray/tray.h"
 #include "tray/tray_menu.h"
 #include "tray/tray_title.h"
 
@@ -11,7 +12,9 @@ namespace vm {
 
 TrayMenu build_tray_menu(App& app) {
   const Settings s = app.settings_copy();
-  const auto [clocks, update] = app.rt.with([](const RtState& rt) { return std::pair{rt.clocks, rt.update}; });
+  const auto [clocks, update] = app.rt.with([](const RtState& rt) {
+    return std::pair{rt.clocks, rt.update};
+  });
   return tray_menu_model(s, clocks, update, ui_lang(s.general.lang, app.shell.preferred_language()));
 }
 
@@ -22,8 +25,9 @@ void rebuild_tray_menu(App& app) {
 
 void update_tray_title(App& app) {
   if (!app.shell.tray_exists()) return;
-  const auto [h24, tray_time] =
-      app.settings.with([](const Settings& s) { return std::pair{s.look.h24, s.general.tray_time}; });
+  const auto [h24, tray_time] = app.settings.with([](const Settings& s) {
+    return std::pair{s.look.h24, s.general.tray_time};
+  });
   const auto timer = app.rt.with([](const RtState& rt) { return rt.timer; });
   // Now is read only for a running timer or the clock, never for a paused timer.
   const std::int64_t now = timer && timer->paused ? 0 : app.clock.now_ms();

@@ -43,7 +43,8 @@ TrayMenu tray_menu_model(const Settings& s, bool clocks, const std::optional<std
   TrayItem timers = item("timers", t("timers"));
   timers.kind = TrayItem::Kind::Submenu;
   timers.children.push_back(item("pomo", t("pomo")));
-  timers.children.push_back(item("timer", replace_all(t("timer"), "{n}", std::to_string(s.timers.timer_min))));
+  timers.children.push_back(
+      item("timer", replace_all(t("timer"), "{n}", std::to_string(s.timers.timer_min))));
   timers.children.push_back(item("pause", t("pause")));
   timers.children.push_back(item("stop", t("stop")));
   m.push_back(std::move(timers));

@@ -12,7 +12,7 @@ namespace vm {
 
 // The menu for these settings, the running state's `clocks` and `update`, in language `lang`.
 // Item ids are action names; no item fires anything when it is built.
-[[nodiscard]] TrayMenu tray_menu_model(const Settings& s, bool clocks, const std::optional<std::string>& update,
-                                       std::string_view lang);
+[[nodiscard]] TrayMenu tray_menu_model(const Settings& s, bool clocks,
+                                       const std::optional<std::string>& update, std::string_view lang);
 
 }  // namespace vm

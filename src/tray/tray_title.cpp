@@ -19,13 +19,17 @@ std::string clock_title(const LocalTime& t, bool h24) {
 
 std::string timer_title(std::string_view kind, std::string_view phase, std::int64_t remaining_ms) {
   std::string out;
-  if (kind != "pomo") out = "\u23F1 ";
-  else if (phase == "work") out = "\u25CF ";
-  else out = "\u25CC ";
+  if (kind != "pomo")
+    out = "\u23F1 ";
+  else if (phase == "work")
+    out = "\u25CF ";
+  else
+    out = "\u25CC ";
   const std::int64_t s = remaining_ms <= 0 ? 0 : remaining_ms / 1000 + (remaining_ms % 1000 != 0 ? 1 : 0);
   char buf[48];
   if (s < 3600) {
-    std::snprintf(buf, sizeof buf, "%02lld:%02lld", static_cast<long long>(s / 60), static_cast<long long>(s % 60));
+    std::snprintf(buf, sizeof buf, "%02lld:%02lld", static_cast<long long>(s / 60),
+                  static_cast<long long>(s % 60));
   } else {
     std::snprintf(buf, sizeof buf, "%lld:%02lld:%02lld", static_cast<long long>(s / 3600),
                   static_cast<long long>((s / 60) % 60), static_cast<long long>(s % 60));
@@ -39,6 +43,8 @@ std::string tray_title_text(const std::optional<RunningTimer>& timer, std::int64
   return timer_title(timer->kind, timer->phase, remaining);
 }
 
-std::string tray_tooltip_text(std::string_view title) { return "Velmora \u00B7 " + std::string(title); }
+std::string tray_tooltip_text(std::string_view title) {
+  return "Velmora \u00B7 " + std::string(title);
+}
 
 }  // namespace vm

@@ -18,7 +18,8 @@ struct RunningTimer;
 
 // A prefix ("⏱ " countdown, "● " pomodoro work, "◌ " pomodoro break) and the remaining time rounded up
 // to whole seconds: "MM:SS" under an hour, "H:MM:SS" from an hour on; "00:00" once nothing is left.
-[[nodiscard]] std::string timer_title(std::string_view kind, std::string_view phase, std::int64_t remaining_ms);
+[[nodiscard]] std::string timer_title(std::string_view kind, std::string_view phase,
+                                      std::int64_t remaining_ms);
 
 // The title for a running timer (none: the clock) at `now_ms`.
 [[nodiscard]] std::string tray_title_text(const std::optional<RunningTimer>& timer, std::int64_t now_ms,

@@ -12,7 +12,9 @@ namespace vm {
 
 namespace {
 
-WindowFrame frame_of(const MonitorInfo& m) { return WindowFrame{m.x, m.y, m.w, m.h}; }
+WindowFrame frame_of(const MonitorInfo& m) {
+  return WindowFrame{m.x, m.y, m.w, m.h};
+}
 
 void fit_to_monitor(App& app, const std::string& label, const MonitorInfo& m) {
   app.shell.set_position(label, m.x, m.y);

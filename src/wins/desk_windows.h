@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/shell.h"
 #include "core/monitors.h"
+#include "platform/shell.h"
 
 namespace vm {
 

@@ -5,8 +5,8 @@
 #include <chrono>
 #include <string>
 
-#include "platform/shell.h"
 #include "core/monitors.h"
+#include "platform/shell.h"
 
 namespace vm {
 

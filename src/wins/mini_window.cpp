@@ -24,14 +24,17 @@ bool contains(const MonitorInfo& m, std::int64_t px, std::int64_t py) {
 
 std::int32_t trunc_i32(double v) {
   if (std::isnan(v)) return 0;
-  if (v <= static_cast<double>(std::numeric_limits<std::int32_t>::min())) return std::numeric_limits<std::int32_t>::min();
-  if (v >= static_cast<double>(std::numeric_limits<std::int32_t>::max())) return std::numeric_limits<std::int32_t>::max();
+  if (v <= static_cast<double>(std::numeric_limits<std::int32_t>::min()))
+    return std::numeric_limits<std::int32_t>::min();
+  if (v >= static_cast<double>(std::numeric_limits<std::int32_t>::max()))
+    return std::numeric_limits<std::int32_t>::max();
   return static_cast<std::int32_t>(v);
 }
 
 std::uint32_t trunc_u32(double v) {
   if (std::isnan(v) || v <= 0) return 0;
-  if (v >= static_cast<double>(std::numeric_limits<std::uint32_t>::max())) return std::numeric_limits<std::uint32_t>::max();
+  if (v >= static_cast<double>(std::numeric_limits<std::uint32_t>::max()))
+    return std::numeric_limits<std::uint32_t>::max();
   return static_cast<std::uint32_t>(v);
 }
 
@@ -78,14 +81,15 @@ std::pair<std::int32_t, std::int32_t> mini_position(const Mini& mini, double W, 
   const double s = pick->scale;
   // Sums in 64 bits, then saturated: a monitor at the far edge of the coordinate space must not wrap.
   // A window as large as the monitor starts at its top-left corner rather than above or left of it.
-  const std::int64_t x = std::max<std::int64_t>(
-      pick->x, std::int64_t{pick->x} + pick->w - trunc_i32(32 * s) - trunc_i32(W * s));
-  const std::int64_t y = std::max<std::int64_t>(
-      pick->y, std::int64_t{pick->y} + pick->h - trunc_i32(H * s) - trunc_i32(80 * s));
+  const std::int64_t x =
+      std::max<std::int64_t>(pick->x, std::int64_t{pick->x} + pick->w - trunc_i32(32 * s) - trunc_i32(W * s));
+  const std::int64_t y =
+      std::max<std::int64_t>(pick->y, std::int64_t{pick->y} + pick->h - trunc_i32(H * s) - trunc_i32(80 * s));
   return {trunc_i32(static_cast<double>(x)), trunc_i32(static_cast<double>(y))};
 }
 
-WindowSpec mini_window_spec(const Mini& mini, const std::string& url, std::pair<std::uint32_t, std::uint32_t> size) {
+WindowSpec mini_window_spec(const Mini& mini, const std::string& url,
+                            std::pair<std::uint32_t, std::uint32_t> size) {
   const auto [w, h] = size;
   WindowSpec spec;
   spec.label = kLabel;

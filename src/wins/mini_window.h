@@ -5,9 +5,9 @@
 #include <utility>
 #include <vector>
 
+#include "core/monitors.h"
 #include "platform/shell.h"
 #include "settings/settings.h"
-#include "core/monitors.h"
 
 namespace vm {
 

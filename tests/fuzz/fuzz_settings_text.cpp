@@ -21,7 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!again || vm::settings_to_compact_json(*again.value) != compact) std::abort();
 
   // The value form, as a page or the backup would hand it back.
-  const nlohmann::json value = nlohmann::json::parse(vm::json_text(vm::settings_to_value(doc)), nullptr, false);
+  const nlohmann::json value =
+      nlohmann::json::parse(vm::json_text(vm::settings_to_value(doc)), nullptr, false);
   if (value.is_discarded()) std::abort();
   auto from_value = vm::settings_from_value_ref(value);
   if (!from_value || vm::settings_to_compact_json(*from_value.value) != compact) std::abort();

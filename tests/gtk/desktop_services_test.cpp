@@ -42,14 +42,15 @@ struct ServicesHandler : vm::ShellHandler {
     // Another client holds Control+Alt+J before we ask for it.
     other = XOpenDisplay(nullptr);
     if (other) {
-      XGrabKey(other, XKeysymToKeycode(other, XStringToKeysym("j")), ControlMask | Mod1Mask, DefaultRootWindow(other),
-               False, GrabModeAsync, GrabModeAsync);
+      XGrabKey(other, XKeysymToKeycode(other, XStringToKeysym("j")), ControlMask | Mod1Mask,
+               DefaultRootWindow(other), False, GrabModeAsync, GrabModeAsync);
       XSync(other, False);
     }
-    ids = shell.register_hotkeys({*vm::parse_accelerator("CommandOrControl+Alt+K"),
-                                  *vm::parse_accelerator("Control+Alt+KeyK"), *vm::parse_accelerator("Ctrl+Alt+J"),
-                                  vm::Accelerator{vm::kModAlt, 0x1008ff00},  // a key symbol no keyboard here has
-                                  *vm::parse_accelerator("Shift+F9")});
+    ids = shell.register_hotkeys(
+        {*vm::parse_accelerator("CommandOrControl+Alt+K"), *vm::parse_accelerator("Control+Alt+KeyK"),
+         *vm::parse_accelerator("Ctrl+Alt+J"),
+         vm::Accelerator{vm::kModAlt, 0x1008ff00},  // a key symbol no keyboard here has
+         *vm::parse_accelerator("Shift+F9")});
 
     std::thread([this] {
       // One long hold (the server repeats after 660 ms), then one press with Caps Lock on.
@@ -60,10 +61,13 @@ struct ServicesHandler : vm::ShellHandler {
       idle = shell.idle_seconds();
       shell.request_exit(0);
     }).detach();
-    g_timeout_add_seconds(30, [](gpointer self) {
-      static_cast<ServicesHandler*>(self)->shell.request_exit(9);
-      return G_SOURCE_REMOVE;
-    }, this);
+    g_timeout_add_seconds(
+        30,
+        [](gpointer self) {
+          static_cast<ServicesHandler*>(self)->shell.request_exit(9);
+          return G_SOURCE_REMOVE;
+        },
+        this);
     return std::nullopt;
   }
 
@@ -108,8 +112,8 @@ TEST(DesktopServices, TrayShortcutsAndIdleTime) {
   ASSERT_TRUE(h.ids[4]);
 
   const std::uint32_t k = h.ids[0].value_or(0), f9 = *h.ids[4];
-  const std::vector<std::pair<std::uint32_t, bool>> want{{k, true}, {k, false}, {k, true}, {k, false},
-                                                         {f9, true}, {f9, false}};
+  const std::vector<std::pair<std::uint32_t, bool>> want{{k, true},  {k, false}, {k, true},
+                                                         {k, false}, {f9, true}, {f9, false}};
   EXPECT_EQ(h.keys, want) << "one press and one release per hold, with or without Caps Lock";
 
   ASSERT_TRUE(h.idle) << "Xvfb has the screen-saver extension";

@@ -1,6 +1,5 @@
 // The build-time generator: which files it takes, their types, and the outside-host substitution.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <cstdlib>
@@ -39,14 +38,15 @@ TEST(Embed, TakesEveryVisibleFileAndReplacesOriginsInTextOnly) {
                           // A configured origin that contains another default must not be rewritten again.
                           " --sub https://geocoding-api.open-meteo.com=https://api.open-meteo.com.geo.test" +
                           " --sub https://api.open-meteo.com=https://wx.test" +
-                          " --sub https://fonts.googleapis.com=https://fonts.test " + (dir / "pages").string() + " " +
-                          (dir / "extra").string() + "=test/";
+                          " --sub https://fonts.googleapis.com=https://fonts.test " +
+                          (dir / "pages").string() + " " + (dir / "extra").string() + "=test/";
   ASSERT_EQ(std::system(cmd.c_str()), 0);
   const std::string gen = read(out);
 
   EXPECT_NE(gen.find("\"https://wx.test|https://api.open-meteo.com.geo.test|\""), std::string::npos) << gen;
   EXPECT_NE(gen.find("\"https://fonts.test/css2\""), std::string::npos);
-  EXPECT_NE(gen.find("\"https://api.open-meteo.com\""), std::string::npos) << "binary files are left as they are";
+  EXPECT_NE(gen.find("\"https://api.open-meteo.com\""), std::string::npos)
+      << "binary files are left as they are";
   EXPECT_NE(gen.find("{\"sub/c.js\", \"text/javascript\""), std::string::npos);
   EXPECT_NE(gen.find("{\"a.html\", \"text/html\""), std::string::npos);
   EXPECT_NE(gen.find("{\"p.png\", \"image/png\""), std::string::npos);

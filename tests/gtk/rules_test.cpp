@@ -61,10 +61,17 @@ TEST(AppScheme, MimeTypes) {
     const char* path;
     const char* mime;
   } cases[] = {
-      {"a.html", "text/html"},     {"a.js", "text/javascript"}, {"a.css", "text/css"},
-      {"a.svg", "image/svg+xml"},  {"a.png", "image/png"},      {"a.woff2", "font/woff2"},
-      {"a.json", "application/json"}, {"a.mp3", "audio/mpeg"}, {"dir.js/file", "application/octet-stream"},
-      {"noext", "application/octet-stream"}, {"a.JS", "application/octet-stream"},
+      {"a.html", "text/html"},
+      {"a.js", "text/javascript"},
+      {"a.css", "text/css"},
+      {"a.svg", "image/svg+xml"},
+      {"a.png", "image/png"},
+      {"a.woff2", "font/woff2"},
+      {"a.json", "application/json"},
+      {"a.mp3", "audio/mpeg"},
+      {"dir.js/file", "application/octet-stream"},
+      {"noext", "application/octet-stream"},
+      {"a.JS", "application/octet-stream"},
   };
   for (const auto& c : cases) EXPECT_STREQ(vm::assets::mime_for_path(c.path), c.mime) << c.path;
 }
@@ -72,14 +79,16 @@ TEST(AppScheme, MimeTypes) {
 TEST(UrlOpener, OnlyWebAddressesWithAHost) {
   for (const char* ok : {"https://example.com/", "http://example.com/a?b#c", "HTTPS://Example.com"})
     EXPECT_TRUE(vm::gtk::is_openable_url(ok)) << ok;
-  for (const char* bad : {"file:///etc/passwd", "javascript:alert(1)", "velmora://app/face.html", "mailto:a@b.c",
-                          "smb://host/share", "https:foo", "http:///x", "", "example.com", " https://example.com"})
+  for (const char* bad :
+       {"file:///etc/passwd", "javascript:alert(1)", "velmora://app/face.html", "mailto:a@b.c",
+        "smb://host/share", "https:foo", "http:///x", "", "example.com", " https://example.com"})
     EXPECT_FALSE(vm::gtk::is_openable_url(bad)) << bad;
 }
 
 TEST(BridgeScript, LabelIsAStringLiteralWhateverItHolds) {
   EXPECT_EQ(vm::gtk::js_string_literal("clock-m0"), "\"clock-m0\"");
-  EXPECT_EQ(vm::gtk::js_string_literal("a\"b\\c</script>\n\u2028"), "\"a\\\"b\\\\c\\u003c/script>\\n\\u2028\"");
+  EXPECT_EQ(vm::gtk::js_string_literal("a\"b\\c</script>\n\u2028"),
+            "\"a\\\"b\\\\c\\u003c/script>\\n\\u2028\"");
   const std::string script = vm::gtk::bridge_script("@DRAG@\");alert(1);//");
   EXPECT_NE(script.find("label: \"@DRAG@\\\");alert(1);//\""), std::string::npos);
 }

@@ -2,10 +2,10 @@
 // bridge, and the handler answers at once, later from another thread, with an error, or not at all.
 #include <glib.h>
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include <atomic>
 #include <chrono>
+#include <nlohmann/json.hpp>
 #include <thread>
 
 #include "platform/gtk/gtk_shell.h"
@@ -36,10 +36,13 @@ struct ProbeHandler : vm::ShellHandler {
       shell.run_on_main_sync([this] { worker_ran_on_main = shell.is_main_thread(); });
     }).detach();
     // A page that never reports must fail the test, not hang it.
-    g_timeout_add_seconds(40, [](gpointer self) {
-      static_cast<ProbeHandler*>(self)->shell.request_exit(9);
-      return G_SOURCE_REMOVE;
-    }, this);
+    g_timeout_add_seconds(
+        40,
+        [](gpointer self) {
+          static_cast<ProbeHandler*>(self)->shell.request_exit(9);
+          return G_SOURCE_REMOVE;
+        },
+        this);
     return std::nullopt;
   }
 

@@ -100,9 +100,7 @@ TEST_F(ApiTest, BodiesAndErrorTexts) {
       {{200, "[" + cap + " ]"}, nullptr, false, "http_200"},  // one byte over the cap
       {{200, "\"\xff\""}, nullptr, false, "http_200"},
       {{200, deep}, nullptr, false, "http_200"},
-      {Script::raw_answer("HTTP/1.1 200 OK\r\nContent-Length: 50\r\n\r\n{\"a\":", 0),
-       nullptr,
-       false,
+      {Script::raw_answer("HTTP/1.1 200 OK\r\nContent-Length: 50\r\n\r\n{\"a\":", 0), nullptr, false,
        "http_200"},
   };
   for (std::size_t i = 0; i < rows.size(); ++i) {

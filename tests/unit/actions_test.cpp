@@ -1,9 +1,10 @@
+#include "lib/actions.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
 #include "core_fixture.h"
-#include "lib/actions.h"
 #include "tz_guard.h"
 
 namespace vm::test {
@@ -43,7 +44,8 @@ TEST_F(Actions, TimersStartFromTheSettings) {
 
   app().rt.with([](RtState& r) { r.timer = RunningTimer{"pomo", "break", 3, 0, 0, 0, false}; });
   run("pomo");
-  EXPECT_EQ(*rt().timer, (RunningTimer{"pomo", "work", 1, clock_.now_ms() + 3'000'000, 3'000'000, 3'000'000, false}));
+  EXPECT_EQ(*rt().timer,
+            (RunningTimer{"pomo", "work", 1, clock_.now_ms() + 3'000'000, 3'000'000, 3'000'000, false}));
   EXPECT_EQ(desk_payloads().back().find(R"("t":"state")") != std::string::npos, true);
 }
 

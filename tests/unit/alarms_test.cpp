@@ -8,8 +8,8 @@
 namespace vm {
 namespace {
 
-Alarm alarm(std::uint64_t id, std::uint32_t h, std::uint32_t m, std::vector<bool> days = std::vector<bool>(7, true),
-            std::string label = "", bool on = true) {
+Alarm alarm(std::uint64_t id, std::uint32_t h, std::uint32_t m,
+            std::vector<bool> days = std::vector<bool>(7, true), std::string label = "", bool on = true) {
   Alarm a;
   a.id = id;
   a.h = h;
@@ -41,11 +41,9 @@ TEST(AlarmCheck, DayRules) {
   };
   const Case cases[] = {
       {{false, true, false}, 1, true},  // Mondays only
-      {{false, true, false}, 2, false},
-      {{true, true, true}, 2, true},
-      {{true, true, true}, 3, false},   // beyond a short list: not set
-      {{true, true, true}, 6, false},
-      {{false, false, false, false, false, false, true}, 6, true},
+      {{false, true, false}, 2, false}, {{true, true, true}, 2, true},
+      {{true, true, true}, 3, false},  // beyond a short list: not set
+      {{true, true, true}, 6, false},   {{false, false, false, false, false, false, true}, 6, true},
   };
   for (const auto& c : cases) {
     std::vector<Alarm> list{alarm(9, 8, 30, c.days)};
@@ -68,9 +66,9 @@ TEST(AlarmCheck, OneTimeAlarmRingsAnyDayThenTurnsOff) {
 
 TEST(AlarmCheck, UsedSnoozeAlarmsAreRemovedKeepingOrder) {
   const std::string snooze(kSnoozeLabel);
-  std::vector<Alarm> list{alarm(1, 9, 0, kNoDays, snooze, false),     // used snooze: removed
-                          alarm(2, 9, 0, kNoDays, "x", false),        // other label: stays
-                          alarm(3, 9, 5, kNoDays, snooze, true),      // still armed: stays
+  std::vector<Alarm> list{alarm(1, 9, 0, kNoDays, snooze, false),        // used snooze: removed
+                          alarm(2, 9, 0, kNoDays, "x", false),           // other label: stays
+                          alarm(3, 9, 5, kNoDays, snooze, true),         // still armed: stays
                           alarm(4, 9, 0, {false, true}, snooze, false),  // has a day: stays
                           alarm(5, 9, 0)};
   EXPECT_FALSE(check_alarms(list, 12, 0, 0));

@@ -1,9 +1,10 @@
+#include "lib/apply_settings.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
 #include "core_fixture.h"
-#include "lib/apply_settings.h"
 #include "settings/json_emit.h"
 #include "wins/desk_windows.h"
 

@@ -1,12 +1,11 @@
 #include "platform/linux/autostart.h"
 
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
-
-#include <gtest/gtest.h>
 
 namespace vm {
 namespace {
@@ -22,7 +21,7 @@ TEST(AutostartEntry, QuotesExecArgumentsByTheDesktopEntryRules) {
       {"/usr/bin/velmora", "/usr/bin/velmora"},
       {"--autostart", "--autostart"},
       {"/opt/My Apps/velmora", "\"/opt/My Apps/velmora\""},
-      {"/opt/a\"b", "\"/opt/a\\\\\"b\""},         // \" then the string escape of its backslash
+      {"/opt/a\"b", "\"/opt/a\\\\\"b\""},  // \" then the string escape of its backslash
       {"/opt/$HOME/`x`", "\"/opt/\\\\$HOME/\\\\`x\\\\`\""},
       {"/opt/back\\slash", "\"/opt/back\\\\\\\\slash\""},  // four backslashes for one
       {"/opt/100%/v", "/opt/100%%/v"},
@@ -80,7 +79,8 @@ TEST_F(AutostartFile, WriteQueryRemove) {
 
 TEST_F(AutostartFile, EntrySwitchedOffByTheDesktopCountsAsDisabled) {
   for (const char* line : {"Hidden=true", "X-GNOME-Autostart-enabled=false"}) {
-    ASSERT_TRUE(write_autostart_file(file_, std::string("[Desktop Entry]\nType=Application\n") + line + "\n"));
+    ASSERT_TRUE(
+        write_autostart_file(file_, std::string("[Desktop Entry]\nType=Application\n") + line + "\n"));
     EXPECT_EQ(autostart_file_enabled(file_), std::optional<bool>(false)) << line;
   }
 }

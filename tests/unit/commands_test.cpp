@@ -20,8 +20,10 @@ TEST_F(Commands, GoldenAnswersAndErrorTexts) {
       {"get_all ", "{}", R"({"err":"Command get_all  not found"})"},
       {"sync_push", "{}", R"({"err":"Command sync_push not found"})"},
       {"a\"b", "{}", R"({"err":"Command a\"b not found"})"},
-      {"act", "{}", R"({"err":"invalid args `name` for command `act`: command act missing required key name"})"},
-      {"act", "not json", R"({"err":"invalid args `name` for command `act`: command act missing required key name"})"},
+      {"act", "{}",
+       R"({"err":"invalid args `name` for command `act`: command act missing required key name"})"},
+      {"act", "not json",
+       R"({"err":"invalid args `name` for command `act`: command act missing required key name"})"},
       {"act", R"({"name":5})",
        R"({"err":"invalid args `name` for command `act`: invalid type: integer `5`, expected a string"})"},
       {"act", R"({"name":"timer","min":2.5})",
@@ -85,13 +87,15 @@ TEST_F(Commands, GetAllWireText) {
   const std::string rt_text =
       R"({"clocks":true,"fs":[],"off":false,"ringing":null,"saver":false,"timer":null,"update":null})";
   // Signed out: the stored e-mail is not shown.
-  EXPECT_EQ(call("get_all"), R"({"ok":{"account":{"email":null,"nick":"zed"},"autostart":true,"lang":"en","monitors":[)" +
-                                 mon + R"(],"os":"linux","rt":)" + rt_text + R"(,"settings":)" + settings +
-                                 R"(,"version":"0.1.0"}})");
+  EXPECT_EQ(call("get_all"),
+            R"({"ok":{"account":{"email":null,"nick":"zed"},"autostart":true,"lang":"en","monitors":[)" +
+                mon + R"(],"os":"linux","rt":)" + rt_text + R"(,"settings":)" + settings +
+                R"(,"version":"0.1.0"}})");
   app().account.with([](Account& a) { a.token = "secret"; });
   shell_.fail("autostart_enabled");
   const std::string reply = call("get_all");
-  EXPECT_NE(reply.find(R"("account":{"email":"me@example.com","nick":"zed"},"autostart":false,)"), std::string::npos)
+  EXPECT_NE(reply.find(R"("account":{"email":"me@example.com","nick":"zed"},"autostart":false,)"),
+            std::string::npos)
       << reply;
   EXPECT_EQ(reply.find("secret"), std::string::npos) << "the token never reaches a page";
 }
@@ -99,9 +103,11 @@ TEST_F(Commands, GetAllWireText) {
 TEST_F(Commands, FaceHelloWireText) {
   shell_.set_monitors({monitor("A", 0, 0, 10, 10)});
   app().rt.with([](RtState& rt) { rt.off = true; });
-  EXPECT_EQ(call("face_hello", "{}", "saver-m0"),
-            std::string(R"({"ok":{"dim":false,"lang":"en","off":false,"opacity":1.0,"role":"saver","showWidgets":true,"timer":null,"widgets":)") +
-                kWidgets + "}}");
+  EXPECT_EQ(
+      call("face_hello", "{}", "saver-m0"),
+      std::string(
+          R"({"ok":{"dim":false,"lang":"en","off":false,"opacity":1.0,"role":"saver","showWidgets":true,"timer":null,"widgets":)") +
+          kWidgets + "}}");
 
   app().settings.with([](Settings& s) {
     s.general.lang = "ko";

@@ -12,8 +12,8 @@
 #include <memory>
 #include <string>
 
-#include "fake_shell.h"
 #include "core/app.h"
+#include "fake_shell.h"
 #include "lib/commands.h"
 
 namespace vm::test {
@@ -49,7 +49,8 @@ class CoreTest : public ::testing::Test {
   }
 
   // Invokes a command from `label` and returns the reply text (the six answer at once).
-  std::string call(const std::string& cmd, const std::string& args = "{}", const std::string& label = "main") {
+  std::string call(const std::string& cmd, const std::string& args = "{}",
+                   const std::string& label = "main") {
     std::string reply = "<no reply>";
     invoke_handler(app(), CommandCall{label, cmd, args, [&](std::string r) { reply = std::move(r); }});
     return reply;

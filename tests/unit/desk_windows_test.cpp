@@ -1,9 +1,10 @@
+#include "wins/desk_windows.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
 #include "core_fixture.h"
-#include "wins/desk_windows.h"
 
 namespace vm::test {
 namespace {
@@ -98,7 +99,8 @@ TEST_F(DeskWindows, ChangedLookReloadsInPlaceAndUnchangedLeavesAlone) {
   sync_clock_windows(app());
   EXPECT_EQ(count_calls("load_url clock-m0"), 1u);
   EXPECT_EQ(shell_.window("clock-m0")->id, id) << "not recreated";
-  EXPECT_EQ(shell_.window("clock-m0")->url, "face.html?role=clock&lang=en&h24=1&sec=1&date=1&face=analog&embed=1");
+  EXPECT_EQ(shell_.window("clock-m0")->url,
+            "face.html?role=clock&lang=en&h24=1&sec=1&date=1&face=analog&embed=1");
 
   // A monitor with its own look.
   app().settings.with([](Settings& s) {

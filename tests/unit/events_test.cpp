@@ -1,9 +1,10 @@
+#include "core/events.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "core_fixture.h"
-#include "core/events.h"
 #include "settings/json_emit.h"
 
 namespace vm::test {
@@ -14,8 +15,9 @@ using Events = CoreTest;
 TEST_F(Events, StatePayloadWireForm) {
   emit_state(app());
   ASSERT_FALSE(desk_payloads().empty());
-  EXPECT_EQ(desk_payloads()[0],
-            R"({"clocks":true,"fs":[],"off":false,"ringing":null,"saver":false,"t":"state","timer":null,"update":null})");
+  EXPECT_EQ(
+      desk_payloads()[0],
+      R"({"clocks":true,"fs":[],"off":false,"ringing":null,"saver":false,"t":"state","timer":null,"update":null})");
 
   app().rt.with([](RtState& rt) {
     rt.timer = RunningTimer{"pomo", "break", 2, 1000, 300000, 300000, true};
@@ -25,10 +27,11 @@ TEST_F(Events, StatePayloadWireForm) {
   });
   shell_.clear_events();
   emit_state(app());
-  EXPECT_EQ(desk_payloads()[0],
-            R"({"clocks":true,"fs":["A","B"],"off":false,"ringing":{"id":42,"kind":"alarm","label":"Wake \"up\"","since":7},)"
-            R"("saver":false,"t":"state","timer":{"end":1000,"kind":"pomo","left":300000,"paused":true,"phase":"break","round":2,"total":300000},)"
-            R"("update":"1.2.0"})");
+  EXPECT_EQ(
+      desk_payloads()[0],
+      R"({"clocks":true,"fs":["A","B"],"off":false,"ringing":{"id":42,"kind":"alarm","label":"Wake \"up\"","since":7},)"
+      R"("saver":false,"t":"state","timer":{"end":1000,"kind":"pomo","left":300000,"paused":true,"phase":"break","round":2,"total":300000},)"
+      R"("update":"1.2.0"})");
 }
 
 TEST_F(Events, FacePayloadPerWindow) {
@@ -74,9 +77,10 @@ TEST_F(Events, FacePayloadPerWindow) {
   emit_face(app());
   for (const auto& e : shell_.events()) {
     if (e.target != "mini") continue;
-    EXPECT_EQ(e.payload,
-              R"({"dim":false,"off":true,"opacity":0.35,"role":"mini","showWidgets":true,"widgets":{"battery":true,)"
-              R"("corner":"bl","cpu":true,"media":false,"mem":true,"net":true,"scope":"all","sys":false,"temp":false}})");
+    EXPECT_EQ(
+        e.payload,
+        R"({"dim":false,"off":true,"opacity":0.35,"role":"mini","showWidgets":true,"widgets":{"battery":true,)"
+        R"("corner":"bl","cpu":true,"media":false,"mem":true,"net":true,"scope":"all","sys":false,"temp":false}})");
   }
 }
 

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "core/face_url.h"
+
+#include <gtest/gtest.h>
 
 namespace vm {
 namespace {
@@ -27,7 +27,8 @@ TEST(FaceUrl, Table) {
       {Look{}, "saver", "en", "face.html?role=saver&lang=en&h24=1&sec=1&date=1&face=flip&embed=1"},
       {off, "clock", "en", "face.html?role=clock&lang=en&h24=0&sec=0&date=0&face=flip&embed=1"},
       {named, "clock", "en", "face.html?role=clock&lang=en&h24=1&sec=1&date=1&face=analog&embed=1"},
-      {look_with("d:zAbC-_"), "clock", "en", "face.html?role=clock&lang=en&h24=1&sec=1&date=1&d=zAbC-_&embed=1"},
+      {look_with("d:zAbC-_"), "clock", "en",
+       "face.html?role=clock&lang=en&h24=1&sec=1&date=1&d=zAbC-_&embed=1"},
       {look_with("d:jeyJ2IjoxfQ"), "clock", "en",
        "face.html?role=clock&lang=en&h24=1&sec=1&date=1&d=jeyJ2IjoxfQ&embed=1"},
       // Raw design JSON after "d:" travels as a "j" code.

@@ -18,7 +18,6 @@ bool with_window(std::map<std::string, FakeWindow>& ws, const std::string& label
 }
 }  // namespace
 
-
 bool FakeShell::record(const std::string& op, const std::string& arg) {
   Lock l(mu_);
   calls_.push_back(arg.empty() ? op : op + " " + arg);
@@ -144,7 +143,9 @@ void FakeShell::request_exit(std::optional<int> code) {
   Lock l(mu_);
   exits_.push_back(code);
 }
-void FakeShell::run_on_main_sync(const std::function<void()>& fn) { fn(); }
+void FakeShell::run_on_main_sync(const std::function<void()>& fn) {
+  fn();
+}
 void FakeShell::post_to_main(std::function<void()> fn) {
   Lock l(mu_);
   posted_.push_back(std::move(fn));
@@ -331,7 +332,8 @@ bool FakeShell::set_tray_tooltip(const std::string& tooltip) {
   return true;
 }
 
-std::vector<std::optional<std::uint32_t>> FakeShell::register_hotkeys(const std::vector<Accelerator>& accels) {
+std::vector<std::optional<std::uint32_t>> FakeShell::register_hotkeys(
+    const std::vector<Accelerator>& accels) {
   std::vector<std::optional<std::uint32_t>> out;
   const bool all_fail = record("register_hotkeys");
   Lock l(mu_);

@@ -37,9 +37,9 @@ struct FakeWindow {
   bool pinned = false;
   bool on_top = false;
   bool ignore_mouse = false;
-  std::string url;                        // last loaded address
-  std::int32_t x = 0, y = 0;              // physical position (set_position)
-  std::uint32_t w = 0, h = 0;             // physical size (set_size)
+  std::string url;             // last loaded address
+  std::int32_t x = 0, y = 0;   // physical position (set_position)
+  std::uint32_t w = 0, h = 0;  // physical size (set_size)
   double scale = 1.0;
 };
 

@@ -1,8 +1,9 @@
+#include "wins/identify.h"
+
+#include <gtest/gtest.h>
 #include <pthread.h>
 #include <sys/resource.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -10,7 +11,6 @@
 #include <thread>
 
 #include "core_fixture.h"
-#include "wins/identify.h"
 
 namespace vm::test {
 namespace {
@@ -25,7 +25,8 @@ bool wait_until_gone(FakeShell& shell, const std::string& label) {
 }
 
 TEST_F(Identify, OneCentredCardPerMonitor) {
-  shell_.set_monitors({monitor("Right & ?#%+x", 1280, 0, 1280, 720, 2.0), monitor("Left", 0, 0, 1280, 720, 1, true)});
+  shell_.set_monitors(
+      {monitor("Right & ?#%+x", 1280, 0, 1280, 720, 2.0), monitor("Left", 0, 0, 1280, 720, 1, true)});
   identify(app(), 100ms);
   const auto left = *shell_.window("ident-m0");
   const auto right = *shell_.window("ident-m1");

@@ -1,12 +1,12 @@
 // The shared emitter: number and string forms, pretty and compact layout, and robustness against
 // values that came from outside.
-#include <cmath>
-#include <limits>
-#include <string>
+#include "settings/json_emit.h"
 
 #include <gtest/gtest.h>
 
-#include "settings/json_emit.h"
+#include <cmath>
+#include <limits>
+#include <string>
 
 namespace vm {
 namespace {
@@ -69,11 +69,17 @@ TEST(JsonEmit, StringEscapes) {
       {"한글 ü \xe2\x80\xa8 😀", "\"한글 ü \xe2\x80\xa8 😀\""},
       {"</script>", R"("</script>")"},
       // Ill-formed UTF-8: each maximal ill-formed subpart becomes one U+FFFD.
-      {"a\xff" "b", "\"a\xef\xbf\xbd" "b\""},
+      {"a\xff"
+       "b",
+       "\"a\xef\xbf\xbd"
+       "b\""},
       {"\xc3", "\"\xef\xbf\xbd\""},
-      {"\xe2\x82" "x", "\"\xef\xbf\xbd" "x\""},
-      {"\xed\xa0\x80", "\"\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\""},  // an encoded surrogate
-      {"\xc0\xaf", "\"\xef\xbf\xbd\xef\xbf\xbd\""},                  // an overlong solidus
+      {"\xe2\x82"
+       "x",
+       "\"\xef\xbf\xbd"
+       "x\""},
+      {"\xed\xa0\x80", "\"\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\""},                  // an encoded surrogate
+      {"\xc0\xaf", "\"\xef\xbf\xbd\xef\xbf\xbd\""},                                  // an overlong solidus
       {"\xf4\x90\x80\x80", "\"\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\""},  // above U+10FFFF
   };
   for (const auto& r : rows) {
@@ -86,8 +92,10 @@ TEST(JsonEmit, StringEscapes) {
 }
 
 TEST(JsonEmit, ValueLayout) {
-  json v = json::parse(R"({"b":[1,-2,1.0,{"z":null,"a":true}],"a":{},"é":[],"A":"x","n":18446744073709551615})");
-  EXPECT_EQ(json_text(v), R"({"A":"x","a":{},"b":[1,-2,1.0,{"a":true,"z":null}],"n":18446744073709551615,"é":[]})");
+  json v =
+      json::parse(R"({"b":[1,-2,1.0,{"z":null,"a":true}],"a":{},"é":[],"A":"x","n":18446744073709551615})");
+  EXPECT_EQ(json_text(v),
+            R"({"A":"x","a":{},"b":[1,-2,1.0,{"a":true,"z":null}],"n":18446744073709551615,"é":[]})");
   EXPECT_EQ(json_text_pretty(v),
             "{\n"
             "  \"A\": \"x\",\n"

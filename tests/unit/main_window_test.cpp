@@ -1,9 +1,10 @@
+#include "wins/main_window.h"
+
 #include <gtest/gtest.h>
 
 #include "core_fixture.h"
 #include "lib/run_events.h"
 #include "platform/keep_awake.h"
-#include "wins/main_window.h"
 
 namespace vm::test {
 namespace {

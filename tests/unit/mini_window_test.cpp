@@ -1,11 +1,12 @@
+#include "wins/mini_window.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 
-#include "core_fixture.h"
-#include "wins/mini_window.h"
 #include "core/monitors.h"
+#include "core_fixture.h"
 
 namespace vm::test {
 namespace {
@@ -20,8 +21,10 @@ Mini stored(std::optional<std::int32_t> x, std::optional<std::int32_t> y) {
 TEST(MiniPlacement, Table) {
   const auto fhd = make_monitor_list({monitor("A", 0, 0, 1920, 1080, 1, true)});
   const auto retina = make_monitor_list({monitor("R", 0, 0, 1440, 900, 2.0, true)});  // 2880x1800 physical
-  const auto two = make_monitor_list({monitor("L", -1920, 0, 1920, 1080), monitor("P", 0, 0, 1920, 1080, 1, true)});
-  const auto no_primary = make_monitor_list({monitor("B", 1920, 0, 1920, 1080), monitor("A", 0, 0, 1000, 800)});
+  const auto two =
+      make_monitor_list({monitor("L", -1920, 0, 1920, 1080), monitor("P", 0, 0, 1920, 1080, 1, true)});
+  const auto no_primary =
+      make_monitor_list({monitor("B", 1920, 0, 1920, 1080), monitor("A", 0, 0, 1000, 800)});
   struct Case {
     const char* what;
     Mini mini;
@@ -135,7 +138,12 @@ TEST_F(MiniWindow, StoredSizeIsClampedToTheMonitorItLandsOn) {
        1024,
        768,
        {1300, 10}},
-      {"a size that fits", {monitor("A", 0, 0, 1280, 800, 1, true)}, fits, 400, 200, {1280 - 32 - 400, 800 - 80 - 200}},
+      {"a size that fits",
+       {monitor("A", 0, 0, 1280, 800, 1, true)},
+       fits,
+       400,
+       200,
+       {1280 - 32 - 400, 800 - 80 - 200}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -1,8 +1,9 @@
+#include "core/monitors.h"
+
 #include <gtest/gtest.h>
 
 #include "core_fixture.h"
 #include "settings/json_emit.h"
-#include "core/monitors.h"
 
 namespace vm::test {
 namespace {
@@ -19,16 +20,21 @@ TEST(Monitors, NamingAndSort) {
     std::vector<ShellMonitor> in;
     std::vector<std::string> want;
   } cases[] = {
-      {"same model side by side", {monitor("Monitor #7", 2560, 0, 2560, 1440), monitor("Monitor #7", 0, 0, 2560, 1440)},
+      {"same model side by side",
+       {monitor("Monitor #7", 2560, 0, 2560, 1440), monitor("Monitor #7", 0, 0, 2560, 1440)},
        {"m0=Monitor #7", "m1=Monitor #7#2"}},
-      {"no name or blank name", {monitor(std::nullopt, 0, 0, 1920, 1080), monitor("  \t", 1920, 0, 1920, 1080)},
+      {"no name or blank name",
+       {monitor(std::nullopt, 0, 0, 1920, 1080), monitor("  \t", 1920, 0, 1920, 1080)},
        {"m0=1920x1080", "m1=1920x1080#2"}},
       {"prefix removed repeatedly", {monitor("\\\\.\\\\\\.\\DISPLAY1", 0, 0, 800, 600)}, {"m0=DISPLAY1"}},
-      {"suffix counts names, not keys", {monitor("A", 0, 0, 9, 9), monitor("A", 10, 0, 9, 9), monitor("A#2", 20, 0, 9, 9)},
+      {"suffix counts names, not keys",
+       {monitor("A", 0, 0, 9, 9), monitor("A", 10, 0, 9, 9), monitor("A#2", 20, 0, 9, 9)},
        {"m0=A", "m1=A#2", "m2=A#2"}},
-      {"left of primary comes first", {monitor("P", 0, 0, 10, 10, 1, true), monitor("L", -1920, 0, 10, 10)},
+      {"left of primary comes first",
+       {monitor("P", 0, 0, 10, 10, 1, true), monitor("L", -1920, 0, 10, 10)},
        {"m0=L", "m1=P"}},
-      {"sorted by x then y, stable", {monitor("B", 0, 500, 9, 9), monitor("A", 0, -500, 9, 9), monitor("C", 0, 500, 9, 9)},
+      {"sorted by x then y, stable",
+       {monitor("B", 0, 500, 9, 9), monitor("A", 0, -500, 9, 9), monitor("C", 0, 500, 9, 9)},
        {"m0=A", "m1=B", "m2=C"}},
       {"trimmed", {monitor("  HDMI-1 \n", 0, 0, 9, 9)}, {"m0=HDMI-1"}},
       {"no-break spaces trimmed too", {monitor("\u00A0DP-2\u3000", 0, 0, 9, 9)}, {"m0=DP-2"}},
@@ -38,8 +44,9 @@ TEST(Monitors, NamingAndSort) {
 
 TEST(Monitors, PhysicalGeometryAndPrimary) {
   // Logical 1280x720 at (1280, 0) with scale 2 is physical 2560x1440 at (2560, 0).
-  auto ms = make_monitor_list({monitor("HiDPI", 1280, 0, 1280, 720, 2.0), monitor("Main", 0, 0, 1280, 720, 1, true),
-                               monitor("Mirror", 0, 0, 1280, 720)});
+  auto ms =
+      make_monitor_list({monitor("HiDPI", 1280, 0, 1280, 720, 2.0), monitor("Main", 0, 0, 1280, 720, 1, true),
+                         monitor("Mirror", 0, 0, 1280, 720)});
   ASSERT_EQ(ms.size(), 3u);
   EXPECT_EQ(ms[0].name, "Main");
   EXPECT_TRUE(ms[0].primary);
@@ -50,13 +57,15 @@ TEST(Monitors, PhysicalGeometryAndPrimary) {
   EXPECT_DOUBLE_EQ(ms[2].scale, 2.0);
   EXPECT_FALSE(ms[2].primary);
   // Without a primary no record is marked.
-  for (const auto& m : make_monitor_list({monitor("A", 0, 0, 9, 9), monitor("B", 9, 0, 9, 9)})) EXPECT_FALSE(m.primary);
+  for (const auto& m : make_monitor_list({monitor("A", 0, 0, 9, 9), monitor("B", 9, 0, 9, 9)}))
+    EXPECT_FALSE(m.primary);
 }
 
 TEST(Monitors, MarkupInANameStaysText) {
   const auto ms = make_monitor_list({monitor("<b>\"x\"</b>", 0, 0, 9, 9)});
-  EXPECT_EQ(json_text(monitor_to_value(ms[0])),
-            R"({"h":9,"key":"<b>\"x\"</b>","label":"m0","name":"<b>\"x\"</b>","primary":false,"scale":1.0,"w":9,"x":0,"y":0})");
+  EXPECT_EQ(
+      json_text(monitor_to_value(ms[0])),
+      R"({"h":9,"key":"<b>\"x\"</b>","label":"m0","name":"<b>\"x\"</b>","primary":false,"scale":1.0,"w":9,"x":0,"y":0})");
 }
 
 TEST_F(CoreTest, MonitorOfLabel) {

@@ -30,11 +30,11 @@ TEST(ParseHhmm, ReadsTimesOfDay) {
       {"7:", std::nullopt},
       {"+:30", std::nullopt},
       {"++7:00", std::nullopt},
-      {"\u0667:00", std::nullopt},       // Arabic-Indic digits are not decimal digits here
+      {"\u0667:00", std::nullopt},      // Arabic-Indic digits are not decimal digits here
       {"4294967296:00", std::nullopt},  // overflows 32 bits rather than wrapping to 0
       {"4294967295:00", std::nullopt},  // fits, but is no hour
       {"0007:0000", 420},
-      {"7\u200B:00", std::nullopt},     // zero-width space is not white space
+      {"7\u200B:00", std::nullopt},  // zero-width space is not white space
   };
   for (const auto& c : cases) EXPECT_EQ(parse_hhmm(c.text), c.want) << "text: [" << c.text << "]";
 }
@@ -48,7 +48,9 @@ Schedule night(const char* off, const char* on, std::vector<bool> days = std::ve
   return s;
 }
 
-constexpr int hm(int h, int m) { return h * 60 + m; }
+constexpr int hm(int h, int m) {
+  return h * 60 + m;
+}
 constexpr int kSun = 0, kFri = 5, kSat = 6;
 
 TEST(ScheduleOff, OverMidnightBelongsToTheDayItBegan) {
@@ -60,8 +62,10 @@ TEST(ScheduleOff, OverMidnightBelongsToTheDayItBegan) {
     bool off;
   };
   const Case cases[] = {
-      {hm(22, 59), kFri, false}, {hm(23, 0), kFri, true},  {hm(6, 59), kSat, true},   // Friday night
-      {hm(7, 0), kSat, false},   {hm(23, 0), kSat, false}, {hm(3, 0), kSun, false},   // Saturday's night not set
+      {hm(22, 59), kFri, false}, {hm(23, 0), kFri, true},
+      {hm(6, 59), kSat, true},  // Friday night
+      {hm(7, 0), kSat, false},   {hm(23, 0), kSat, false},
+      {hm(3, 0), kSun, false},  // Saturday's night not set
       {hm(3, 0), kFri, false},  // Friday morning belongs to Thursday's night
       {hm(12, 0), kFri, false},
   };

@@ -1,21 +1,21 @@
 // Storing the settings on disk: load, write through the temporary file, failures that lose nothing
 // and are logged once, the kept copy of an unreadable file, the write lock, and where the directory is.
+#include "settings/settings_file.h"
+
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
-#include <functional>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <thread>
 
-#include <gtest/gtest.h>
-
 #include "platform/clock.h"
-#include "settings/settings_file.h"
 #include "settings/settings_read.h"
 #include "settings/settings_write.h"
 #include "settings_test_docs.h"
@@ -65,7 +65,9 @@ std::string stderr_of(F&& f) {
   return ::testing::internal::GetCapturedStderr();
 }
 
-std::size_t lines(const std::string& text) { return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')); }
+std::size_t lines(const std::string& text) {
+  return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+}
 
 TEST_F(SettingsFile, MissingFileGivesDefaultsSilently) {
   const std::string err = stderr_of([&] { EXPECT_EQ(load_settings(root_ / "nowhere"), default_settings()); });
@@ -123,7 +125,8 @@ TEST_F(SettingsFile, InvalidFileIsKeptBesideBeforeItIsReplaced) {
   put(root_ / "settings.json", broken);
   const std::string err = stderr_of([&] { EXPECT_EQ(load_settings(root_), default_settings()); });
   // Which file, why, and where the copy is.
-  EXPECT_NE(err.find((root_ / "settings.json").string() + " does not hold valid settings (duplicate field `general`"),
+  EXPECT_NE(err.find((root_ / "settings.json").string() +
+                     " does not hold valid settings (duplicate field `general`"),
             std::string::npos)
       << err;
   EXPECT_NE(err.find((root_ / "settings.json.bad").string()), std::string::npos) << err;

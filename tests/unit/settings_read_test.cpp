@@ -1,11 +1,11 @@
 // The settings reader over its inputs: one table of values run through both the value reader and the
 // text reader, then the rules that only the text has.
-#include <functional>
-#include <string>
+#include "settings/settings_read.h"
 
 #include <gtest/gtest.h>
 
-#include "settings/settings_read.h"
+#include <functional>
+#include <string>
 
 namespace vm {
 namespace {
@@ -26,8 +26,10 @@ const std::vector<Row>& rows() {
   static const std::vector<Row> r = {
       {"{}", "", [](const Settings& s) { EXPECT_EQ(s, default_settings()); }},
       {"[]", "", [](const Settings& s) { EXPECT_EQ(s, default_settings()); }},
-      {R"({"look":{},"mini":[],"alarms":[]})", "", [](const Settings& s) { EXPECT_EQ(s, default_settings()); }},
-      {R"({"saver":{"idle_min":4294967295}})", "", [](const Settings& s) { EXPECT_EQ(s.saver.idle_min, 4294967295u); }},
+      {R"({"look":{},"mini":[],"alarms":[]})", "",
+       [](const Settings& s) { EXPECT_EQ(s, default_settings()); }},
+      {R"({"saver":{"idle_min":4294967295}})", "",
+       [](const Settings& s) { EXPECT_EQ(s.saver.idle_min, 4294967295u); }},
       {R"({"saver":{"idle_min":10.0}})", "invalid type: floating point `10.0`, expected u32"},
       {R"({"saver":{"idle_min":1e1}})", "invalid type: floating point `10.0`, expected u32"},
       {R"({"saver":{"idle_min":2.5}})", "invalid type: floating point `2.5`, expected u32"},
@@ -44,8 +46,7 @@ const std::vector<Row>& rows() {
       {R"({"general":{"autostart":"a\"\n"}})", R"(invalid type: string "a\"\n", expected a boolean)"},
       {R"({"alarms":{}})", "invalid type: map, expected a sequence"},
       {R"({"layout":{"monitors":[]}})", "invalid type: sequence, expected a map"},
-      {R"({"mini":{"opacity":1}})", "",
-       [](const Settings& s) { EXPECT_EQ(s.mini.opacity, 1.0); }},
+      {R"({"mini":{"opacity":1}})", "", [](const Settings& s) { EXPECT_EQ(s.mini.opacity, 1.0); }},
       {R"({"mini":{"opacity":-0.35}})", "", [](const Settings& s) { EXPECT_EQ(s.mini.opacity, -0.35); }},
       {R"({"mini":{"opacity":null}})", "invalid type: null, expected f64"},
       {R"({"mini":{"x":null,"y":-2147483648,"w":4294967295,"h":0}})", "",
@@ -62,7 +63,8 @@ const std::vector<Row>& rows() {
        [](const Settings& s) { EXPECT_EQ(s.alarms.at(0).id, 18446744073709551615u); }},
       {R"({"alarms":[{"id":-1}]})", "invalid value: integer `-1`, expected u64"},
       // Beyond u64 the number is floating point.
-      {R"({"alarms":[{"id":18446744073709551616}]})", "invalid type: floating point `1.8446744073709552e+19`, expected u64"},
+      {R"({"alarms":[{"id":18446744073709551616}]})",
+       "invalid type: floating point `1.8446744073709552e+19`, expected u64"},
       {R"({"synced":-9223372036854775808,"changed":9223372036854775807})", "",
        [](const Settings& s) {
          EXPECT_EQ(s.synced, INT64_MIN);

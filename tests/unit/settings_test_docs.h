@@ -13,8 +13,8 @@ namespace vm::testdocs {
 
 inline Settings extreme() {
   Settings s;
-  const std::string hostile = std::string("q\"b\\s/\x01\x1f\x7f\t\n", 11) + std::string(1, '\0') +
-                              "</script> \xe2\x80\xa8 한글 😀";
+  const std::string hostile =
+      std::string("q\"b\\s/\x01\x1f\x7f\t\n", 11) + std::string(1, '\0') + "</script> \xe2\x80\xa8 한글 😀";
   s.general.lang = hostile;
   s.general.theme = "";
   s.look.face = "d:" + std::string(3000, 'A');
@@ -50,7 +50,8 @@ inline Settings extreme() {
 }
 
 inline std::vector<double> extreme_opacities() {
-  return {1.0, 0.0, -0.0, 0.35, 1e-7, 0.00001, 1.5e16, 1e15, 5e-324, std::numeric_limits<double>::max(),
+  return {1.0,      0.0,      -0.0, 0.35,   1e-7,
+          0.00001,  1.5e16,   1e15, 5e-324, std::numeric_limits<double>::max(),
           -123.456, 0.1 + 0.2};
 }
 

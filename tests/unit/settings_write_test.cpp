@@ -1,14 +1,15 @@
 // The writers: the file form pinned by a golden file, the JSON value's key order, and round trips of
 // every form through the reader.
+#include "settings/settings_write.h"
+
+#include <gtest/gtest.h>
+
 #include <fstream>
 #include <sstream>
 #include <string>
 
-#include <gtest/gtest.h>
-
 #include "settings/json_emit.h"
 #include "settings/settings_read.h"
-#include "settings/settings_write.h"
 #include "settings_test_docs.h"
 
 namespace vm {
@@ -78,15 +79,16 @@ TEST(SettingsWrite, AlarmsAndMonitorsLayout) {
 TEST(SettingsWrite, ValueFormKeysAndNumbers) {
   Settings s = testdocs::extreme();
   const json v = settings_to_value(s);
-  EXPECT_EQ(keys(v), (std::vector<std::string>{"alarms", "changed", "fullscreen", "general", "layout", "look", "mini",
-                                               "saver", "schedule", "shortcuts", "synced", "timers", "widgets"}));
+  EXPECT_EQ(keys(v),
+            (std::vector<std::string>{"alarms", "changed", "fullscreen", "general", "layout", "look", "mini",
+                                      "saver", "schedule", "shortcuts", "synced", "timers", "widgets"}));
   EXPECT_EQ(keys(v["mini"]),
             (std::vector<std::string>{"click_through", "h", "look", "on", "opacity", "same", "w", "x", "y"}));
-  EXPECT_EQ(keys(v["widgets"]), (std::vector<std::string>{"battery", "corner", "cpu", "media", "mem", "net", "scope",
-                                                          "sys", "temp"}));
+  EXPECT_EQ(keys(v["widgets"]), (std::vector<std::string>{"battery", "corner", "cpu", "media", "mem", "net",
+                                                          "scope", "sys", "temp"}));
   EXPECT_EQ(keys(v["alarms"][0]), (std::vector<std::string>{"days", "h", "id", "label", "m", "on"}));
-  EXPECT_EQ(keys(v["timers"]), (std::vector<std::string>{"pomo_break", "pomo_long", "pomo_rounds", "pomo_work",
-                                                         "sound", "timer_min"}));
+  EXPECT_EQ(keys(v["timers"]), (std::vector<std::string>{"pomo_break", "pomo_long", "pomo_rounds",
+                                                         "pomo_work", "sound", "timer_min"}));
   EXPECT_TRUE(v["alarms"][0]["id"].is_number_unsigned());
   EXPECT_EQ(json_text(v["alarms"][0]["id"]), "18446744073709551615");
   EXPECT_EQ(json_text(v["synced"]), "-9223372036854775808");

@@ -51,7 +51,8 @@ Started start(const Settings& s, std::vector<std::string> args) {
   st.dir = temp_dir();
   write_settings_file(st.dir, s);
   st.shell->set_monitors({monitor("A", 0, 0, 1920, 1080, 1, true)});
-  st.handler = std::make_unique<CoreHandler>(*st.shell, *st.clock, SetupOptions{std::move(args), st.dir, nullptr});
+  st.handler =
+      std::make_unique<CoreHandler>(*st.shell, *st.clock, SetupOptions{std::move(args), st.dir, nullptr});
   return st;
 }
 
@@ -85,7 +86,8 @@ TEST(Setup, StartsEverythingInOrder) {
   const auto before = st.shell->calls().size();
   app->up.rebuild_tray_menu(*app);
   const auto after = st.shell->calls();
-  EXPECT_NE(std::find(after.begin() + static_cast<std::ptrdiff_t>(before), after.end(), "set_tray_menu"), after.end());
+  EXPECT_NE(std::find(after.begin() + static_cast<std::ptrdiff_t>(before), after.end(), "set_tray_menu"),
+            after.end());
   Settings off = app->settings_copy();
   off.mini.on = false;
   app->up.apply_settings(*app, std::move(off));

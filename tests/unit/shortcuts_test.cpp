@@ -1,10 +1,11 @@
 // Global shortcuts and the login item as the core drives them through the Shell.
+#include "lib/shortcuts.h"
+
 #include <gtest/gtest.h>
 
-#include "core_fixture.h"
 #include "core/app.h"
+#include "core_fixture.h"
 #include "lib/login_item.h"
-#include "lib/shortcuts.h"
 #include "lib/tick.h"
 #include "platform/keep_awake.h"
 #include "tray/tray.h"
@@ -20,14 +21,15 @@ TEST_F(ShortcutsTest, DefaultsAllRegisterAndMapToTheirActions) {
   const auto map = app().hotkeys.copy();
   std::set<std::string> names;
   for (const auto& [id, name] : map) names.insert(name);
-  EXPECT_EQ(names, (std::set<std::string>{"main", "clocks", "mini", "pomo", "timer", "stop", "next", "saver"}));
+  EXPECT_EQ(names,
+            (std::set<std::string>{"main", "clocks", "mini", "pomo", "timer", "stop", "next", "saver"}));
 }
 
 TEST_F(ShortcutsTest, BlankSkippedFailuresReportedInBindingOrder) {
-  settings_.shortcuts.main = " \u00A0";       // blank: no shortcut, not a failure
-  settings_.shortcuts.clocks = "Alt+Bogus";   // the desktop refuses it
+  settings_.shortcuts.main = " \u00A0";      // blank: no shortcut, not a failure
+  settings_.shortcuts.clocks = "Alt+Bogus";  // the desktop refuses it
   settings_.shortcuts.mini = "Ctrl+Alt+Q";
-  settings_.shortcuts.pomo = "Ctrl+Alt+Q";    // the same keys again: the later binding loses
+  settings_.shortcuts.pomo = "Ctrl+Alt+Q";  // the same keys again: the later binding loses
   settings_.shortcuts.saver = "";
   shell_.set_taken_accels({"Alt+Bogus", "CommandOrControl+Alt+X"});  // stop taken by another program
   const auto bad = register_shortcuts(app());
@@ -68,9 +70,12 @@ TEST_F(ShortcutsTest, AutostartSyncTable) {
     const char* expect;              // the one change made, or ""
   };
   const Case cases[] = {
-      {true, false, "autostart_enable"},  {true, true, ""},
+      {true, false, "autostart_enable"},
+      {true, true, ""},
       {true, std::nullopt, "autostart_enable"},  // unreadable: enabled again every time
-      {false, true, "autostart_disable"}, {false, false, ""}, {false, std::nullopt, ""},
+      {false, true, "autostart_disable"},
+      {false, false, ""},
+      {false, std::nullopt, ""},
   };
   for (const auto& c : cases) {
     test::FakeShell shell;
@@ -78,8 +83,10 @@ TEST_F(ShortcutsTest, AutostartSyncTable) {
     Settings s;
     s.general.autostart = c.setting;
     App a(shell, clock, "/nonexistent", s, Account{});
-    if (c.registered) shell.set_autostart_state(*c.registered);
-    else shell.fail("autostart_enabled");
+    if (c.registered)
+      shell.set_autostart_state(*c.registered);
+    else
+      shell.fail("autostart_enabled");
     sync_autostart(a);
     std::string change;
     for (const auto& call : shell.calls())

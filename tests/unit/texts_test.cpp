@@ -1,7 +1,8 @@
+#include "core/texts.h"
+
 #include <gtest/gtest.h>
 
 #include "core_fixture.h"
-#include "core/texts.h"
 
 namespace vm::test {
 namespace {
@@ -12,12 +13,20 @@ TEST(Texts, UiLang) {
     std::optional<std::string> system;
     std::string want;
   } cases[] = {
-      {"ko", "en-US", "ko"},     {"en", "ko-KR", "en"},        {"auto", "ko-KR", "ko"},
-      {"auto", "KO-kr", "ko"},   {"auto", "ko_KR.UTF-8", "ko"}, {"auto", "ja-JP", "en"},
-      {"de", "ko", "ko"},        {"auto", std::nullopt, "en"},  {"auto", "", "en"},
-      {"auto", "k", "en"},       {"KO", "en", "en"},
+      {"ko", "en-US", "ko"},
+      {"en", "ko-KR", "en"},
+      {"auto", "ko-KR", "ko"},
+      {"auto", "KO-kr", "ko"},
+      {"auto", "ko_KR.UTF-8", "ko"},
+      {"auto", "ja-JP", "en"},
+      {"de", "ko", "ko"},
+      {"auto", std::nullopt, "en"},
+      {"auto", "", "en"},
+      {"auto", "k", "en"},
+      {"KO", "en", "en"},
   };
-  for (const auto& c : cases) EXPECT_EQ(ui_lang(c.lang, c.system), c.want) << c.lang << "/" << c.system.value_or("-");
+  for (const auto& c : cases)
+    EXPECT_EQ(ui_lang(c.lang, c.system), c.want) << c.lang << "/" << c.system.value_or("-");
 }
 
 TEST(Texts, Tr) {

@@ -8,7 +8,8 @@ namespace vm {
 namespace {
 
 RunningTimer pomo(std::int64_t end) {
-  return RunningTimer{.kind = "pomo", .phase = "work", .round = 1, .end = end, .left = 0, .total = 0, .paused = false};
+  return RunningTimer{
+      .kind = "pomo", .phase = "work", .round = 1, .end = end, .left = 0, .total = 0, .paused = false};
 }
 
 // Drives a pomodoro through n phase ends, noticing each end `late` ms after it was due.
@@ -30,8 +31,8 @@ std::vector<std::string> phases(Timers t, int n, std::int64_t late = 0) {
 TEST(PhaseEnd, PomodoroSequenceWithFourRounds) {
   Timers t;  // 25 / 5 / 15, 4 rounds
   EXPECT_EQ(phases(t, 10, 730),
-            (std::vector<std::string>{"break1/5", "work2/25", "break2/5", "work3/25", "break3/5", "work4/25", "long4/15",
-                                      "work5/25", "break5/5", "work6/25"}));
+            (std::vector<std::string>{"break1/5", "work2/25", "break2/5", "work3/25", "break3/5", "work4/25",
+                                      "long4/15", "work5/25", "break5/5", "work6/25"}));
 }
 
 TEST(PhaseEnd, ZeroRoundsMeansOneAndZeroMinutesMeanOne) {
@@ -49,8 +50,8 @@ TEST(PhaseEnd, WorkDoneAndBreakDoneKeys) {
 }
 
 TEST(PhaseEnd, CountdownEndsOnceAndPausedNeverEnds) {
-  std::optional<RunningTimer> timer =
-      RunningTimer{.kind = "timer", .phase = "work", .round = 1, .end = 5000, .left = 0, .total = 5000, .paused = false};
+  std::optional<RunningTimer> timer = RunningTimer{
+      .kind = "timer", .phase = "work", .round = 1, .end = 5000, .left = 0, .total = 5000, .paused = false};
   EXPECT_FALSE(end_phase_if_due(timer, 4999, Timers{}));
   const auto end = end_phase_if_due(timer, 5000, Timers{});
   ASSERT_TRUE(end);
@@ -72,7 +73,8 @@ TEST(RingExpiry, KeptAtExactlySixtySeconds) {
 }
 
 // One idle reading per second; the letters are what the saver step answered.
-std::string run_saver(const std::vector<std::optional<double>>& idle, bool showing_at_start, SaverInputs base = {}) {
+std::string run_saver(const std::vector<std::optional<double>>& idle, bool showing_at_start,
+                      SaverInputs base = {}) {
   bool armed = false;
   bool showing = showing_at_start;
   std::string out;
@@ -81,9 +83,17 @@ std::string run_saver(const std::vector<std::optional<double>>& idle, bool showi
     in.idle_s = i;
     in.showing = showing;
     switch (saver_step(armed, in)) {
-      case SaverMove::Open: out += 'O'; showing = true; break;
-      case SaverMove::Close: out += 'C'; showing = false; break;
-      case SaverMove::None: out += showing ? (armed ? 'a' : 's') : '.'; break;
+      case SaverMove::Open:
+        out += 'O';
+        showing = true;
+        break;
+      case SaverMove::Close:
+        out += 'C';
+        showing = false;
+        break;
+      case SaverMove::None:
+        out += showing ? (armed ? 'a' : 's') : '.';
+        break;
     }
   }
   return out;

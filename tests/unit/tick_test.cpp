@@ -1,10 +1,10 @@
 // The tick over many passes with a fake clock and the FakeShell.
 #include "lib/tick.h"
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <fstream>
-
-#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include "core/app.h"
@@ -82,7 +82,8 @@ TEST_F(TickTest, MonitorWatchFollowsAMovedMonitor) {
   settings_.layout.monitors["B"].mode = "wallpaper";
   sync_clock_windows(app());
   passes(12);
-  shell_.set_monitors({test::monitor("B", 0, 0, 1920, 1080), test::monitor("A", 2560, 0, 2560, 1440)});  // rearranged and resized
+  shell_.set_monitors({test::monitor("B", 0, 0, 1920, 1080),
+                       test::monitor("A", 2560, 0, 2560, 1440)});  // rearranged and resized
   passes(12);
   EXPECT_EQ(desk_events("monitors"), 1);
   EXPECT_EQ(app().rt.copy().monitor_sig, "B:0,0,1920x1080|A:2560,0,2560x1440");
@@ -166,8 +167,13 @@ TEST_F(TickTest, KeepAwakeFollowsDeskWindowsSettingAndSchedule) {
 TEST_F(TickTest, CountdownEndRingsNotifiesAndExpiresAfterSixtySeconds) {
   const std::int64_t t0 = clock_.now_ms();
   app().rt.with([&](RtState& rt) {
-    rt.timer = RunningTimer{.kind = "timer", .phase = "work", .round = 1, .end = t0 + 1000, .left = 1000,
-                            .total = 1000, .paused = false};
+    rt.timer = RunningTimer{.kind = "timer",
+                            .phase = "work",
+                            .round = 1,
+                            .end = t0 + 1000,
+                            .left = 1000,
+                            .total = 1000,
+                            .paused = false};
   });
   passes(4);
   const RtState rt = app().rt.copy();
@@ -176,7 +182,8 @@ TEST_F(TickTest, CountdownEndRingsNotifiesAndExpiresAfterSixtySeconds) {
   EXPECT_EQ(rt.ringing->kind, "timer");
   EXPECT_EQ(rt.ringing->label, "Time's up");
   EXPECT_EQ(rt.ringing->id, 0u);
-  EXPECT_EQ(shell_.notifications(), (std::vector<std::pair<std::string, std::string>>{{"Velmora", "Time's up"}}));
+  EXPECT_EQ(shell_.notifications(),
+            (std::vector<std::pair<std::string, std::string>>{{"Velmora", "Time's up"}}));
   const auto rings = desk_payloads("ring");
   ASSERT_EQ(rings.size(), 1u);
   EXPECT_EQ(rings[0], nlohmann::json({{"t", "ring"}, {"kind", "timer"}, {"label", "Time's up"}}));
@@ -192,8 +199,8 @@ TEST_F(TickTest, CountdownEndRingsNotifiesAndExpiresAfterSixtySeconds) {
 TEST_F(TickTest, PomodoroPhaseChangeSendsAShortRingWithoutStoringOne) {
   const std::int64_t t0 = clock_.now_ms();
   app().rt.with([&](RtState& rt) {
-    rt.timer = RunningTimer{.kind = "pomo", .phase = "work", .round = 1, .end = t0 + 250, .left = 0, .total = 0,
-                            .paused = false};
+    rt.timer = RunningTimer{
+        .kind = "pomo", .phase = "work", .round = 1, .end = t0 + 250, .left = 0, .total = 0, .paused = false};
   });
   passes(1);
   const RtState rt = app().rt.copy();
@@ -266,9 +273,9 @@ TEST_F(TickTest, AlarmsFollowAChangeOfTimeZone) {
   a.m = 1;
   settings_.alarms = {a};
   settings_.general.show_on_alarm = false;
-  passes(4);  // 08:00 UTC
+  passes(4);                   // 08:00 UTC
   ::setenv("TZ", "CET-1", 1);  // the system zone changes while we run (nobody calls tzset for us)
-  passes(4 * 60);  // 08:01 UTC = 09:01 in the new zone
+  passes(4 * 60);              // 08:01 UTC = 09:01 in the new zone
   EXPECT_TRUE(app().rt.copy().ringing);
 }
 

@@ -40,8 +40,13 @@ TEST(TrayTitle, ClockTextAndPausedTimer) {
   EXPECT_EQ(clock_title(LocalTime{.hour = 12, .minute = 0}, false), "12:00");
   EXPECT_EQ(clock_title(LocalTime{.hour = 9, .minute = 30}, true), "09:30");
 
-  RunningTimer paused{.kind = "timer", .phase = "work", .round = 1, .end = 0, .left = 90 * 60000,
-                      .total = 90 * 60000, .paused = true};
+  RunningTimer paused{.kind = "timer",
+                      .phase = "work",
+                      .round = 1,
+                      .end = 0,
+                      .left = 90 * 60000,
+                      .total = 90 * 60000,
+                      .paused = true};
   EXPECT_EQ(tray_title_text(paused, t1405, true), "\u23F1 1:30:00") << "a paused timer shows what is left";
   RunningTimer running = paused;
   running.paused = false;
@@ -67,8 +72,8 @@ TEST(TrayMenuModel, ItemsInOrderWithChecksAndTexts) {
   const TrayMenu m = tray_menu_model(s, true, std::nullopt, "en");
   std::vector<std::string> ids;
   for (const auto& it : m) ids.push_back(it.kind == TrayItem::Kind::Separator ? "-" : it.id);
-  EXPECT_EQ(ids, (std::vector<std::string>{"open", "-", "clocks", "mini", "through", "-", "timers", "next", "saver",
-                                           "-", "quit"}));
+  EXPECT_EQ(ids, (std::vector<std::string>{"open", "-", "clocks", "mini", "through", "-", "timers", "next",
+                                           "saver", "-", "quit"}));
   const TrayItem* timers = find(m, "timers");
   ASSERT_TRUE(timers);
   EXPECT_EQ(timers->kind, TrayItem::Kind::Submenu);
@@ -99,7 +104,8 @@ TEST(TrayMenuModel, UpdateItemAndKorean) {
   EXPECT_EQ(m[m.size() - 3].kind, TrayItem::Kind::Separator);
   EXPECT_EQ(m.back().id, "quit");
   EXPECT_EQ(find(m, "timer")->text, "\uD0C0\uC774\uBA38 25\uBD84");
-  EXPECT_EQ(tray_menu_model(s, true, std::string("1.2.0"), "en")[m.size() - 2].text, "Install update (1.2.0)");
+  EXPECT_EQ(tray_menu_model(s, true, std::string("1.2.0"), "en")[m.size() - 2].text,
+            "Install update (1.2.0)");
 }
 
 }  // namespace

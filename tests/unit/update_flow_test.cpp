@@ -15,8 +15,8 @@
 #include "core_fixture.h"
 #include "lib/actions.h"
 #include "lib/update_commands.h"
-#include "tray/tray.h"
 #include "loopback_server.h"
+#include "tray/tray.h"
 #include "update_fixture.h"
 
 namespace vm {

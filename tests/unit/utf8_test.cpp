@@ -41,7 +41,8 @@ TEST(Utf8, DecodesWellFormedAndRefusesOverlongsSurrogatesAndTruncation) {
 
 TEST(Utf8, TrimsUnicodeSpaceButNeverAnOverlongForm) {
   EXPECT_EQ(trim_unicode_space("\xC2\xA0 Ctrl+A\xE3\x80\x80\t"), "Ctrl+A");
-  EXPECT_EQ(trim_unicode_space("\xC0\xA0x\xC0\xA0"), "\xC0\xA0x\xC0\xA0") << "an overlong space is not a space";
+  EXPECT_EQ(trim_unicode_space("\xC0\xA0x\xC0\xA0"), "\xC0\xA0x\xC0\xA0")
+      << "an overlong space is not a space";
   EXPECT_EQ(trim_unicode_space(" \xE0\x80\xA0"), "\xE0\x80\xA0");
   EXPECT_EQ(trim_unicode_space("\xE2\x80\x8A"), "");  // U+200A hair space
 }

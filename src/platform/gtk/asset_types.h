@@ -30,14 +30,14 @@ inline const char* mime_for_path(std::string_view path) {
     const char* mime;
   };
   static constexpr Row rows[] = {
-      {"html", "text/html"},      {"htm", "text/html"},         {"js", "text/javascript"},
-      {"mjs", "text/javascript"}, {"css", "text/css"},          {"json", "application/json"},
-      {"svg", "image/svg+xml"},   {"png", "image/png"},         {"jpg", "image/jpeg"},
-      {"jpeg", "image/jpeg"},     {"gif", "image/gif"},         {"webp", "image/webp"},
-      {"avif", "image/avif"},     {"ico", "image/x-icon"},      {"woff2", "font/woff2"},
-      {"woff", "font/woff"},      {"ttf", "font/ttf"},          {"otf", "font/otf"},
-      {"mp3", "audio/mpeg"},      {"wav", "audio/wav"},         {"ogg", "audio/ogg"},
-      {"m4a", "audio/mp4"},       {"txt", "text/plain"},        {"map", "application/json"},
+      {"html", "text/html"},        {"htm", "text/html"},       {"js", "text/javascript"},
+      {"mjs", "text/javascript"},   {"css", "text/css"},        {"json", "application/json"},
+      {"svg", "image/svg+xml"},     {"png", "image/png"},       {"jpg", "image/jpeg"},
+      {"jpeg", "image/jpeg"},       {"gif", "image/gif"},       {"webp", "image/webp"},
+      {"avif", "image/avif"},       {"ico", "image/x-icon"},    {"woff2", "font/woff2"},
+      {"woff", "font/woff"},        {"ttf", "font/ttf"},        {"otf", "font/otf"},
+      {"mp3", "audio/mpeg"},        {"wav", "audio/wav"},       {"ogg", "audio/ogg"},
+      {"m4a", "audio/mp4"},         {"txt", "text/plain"},      {"map", "application/json"},
       {"wasm", "application/wasm"}, {"xml", "application/xml"}, {"webmanifest", "application/manifest+json"},
   };
   const auto ext = extension_of(path);

@@ -32,7 +32,9 @@ std::optional<std::string> percent_decode(std::string_view s) {
 
 }  // namespace
 
-bool is_app_uri(std::string_view uri) { return uri.starts_with(kAppPrefix); }
+bool is_app_uri(std::string_view uri) {
+  return uri.starts_with(kAppPrefix);
+}
 
 std::optional<std::string> request_path(std::string_view uri) {
   if (!is_app_uri(uri)) return std::nullopt;

@@ -24,7 +24,9 @@ std::optional<std::string> request_path(std::string_view uri);
 const Asset* find(std::span<const Asset> table, std::string_view path);
 
 // The entry in the embedded table.
-inline const Asset* find(std::string_view path) { return find(embedded_table(), path); }
+inline const Asset* find(std::string_view path) {
+  return find(embedded_table(), path);
+}
 
 // Whether the address is a page of this application (the only pages the bridge serves).
 bool is_app_uri(std::string_view uri);

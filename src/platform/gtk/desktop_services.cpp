@@ -1,13 +1,13 @@
 // The shell's desktop services, each carried out by its own file: the tray (tray_indicator), global
 // shortcuts (hotkeys_x11), the login item (platform/linux/autostart), idle time (idle_x11), keep-awake
 // (keep_awake_linux) and now playing (mpris).
-#include "platform/linux/autostart.h"
 #include "platform/gtk/gtk_shell.h"
 #include "platform/gtk/gtk_shell_impl.h"
 #include "platform/gtk/idle_x11.h"
 #include "platform/gtk/keep_awake_linux.h"
 #include "platform/gtk/main_thread.h"
 #include "platform/gtk/mpris.h"
+#include "platform/linux/autostart.h"
 
 namespace vm::gtk {
 
@@ -28,9 +28,12 @@ std::optional<std::string> GtkShell::create_tray(const TrayMenu& menu, const std
       [&]() -> std::optional<std::string> {
         if (d->desktop.tray) return std::nullopt;
         std::string error;
-        d->desktop.tray = TrayIndicator::create(menu, tooltip, [d](const std::string& id) {
-          if (d->handler && !d->exiting) d->handler->on_tray_item(id);
-        }, error);
+        d->desktop.tray = TrayIndicator::create(
+            menu, tooltip,
+            [d](const std::string& id) {
+              if (d->handler && !d->exiting) d->handler->on_tray_item(id);
+            },
+            error);
         if (!d->desktop.tray) return error.empty() ? std::string("cannot create the tray icon") : error;
         return std::nullopt;
       },
@@ -44,29 +47,35 @@ bool GtkShell::tray_exists() {
 
 bool GtkShell::set_tray_menu(const TrayMenu& menu) {
   Impl* d = d_.get();
-  return on_main<bool>([&] {
-    if (!d->desktop.tray) return false;
-    d->desktop.tray->set_menu(menu);
-    return true;
-  }, false);
+  return on_main<bool>(
+      [&] {
+        if (!d->desktop.tray) return false;
+        d->desktop.tray->set_menu(menu);
+        return true;
+      },
+      false);
 }
 
 bool GtkShell::set_tray_title(const std::optional<std::string>& title) {
   Impl* d = d_.get();
-  return on_main<bool>([&] {
-    if (!d->desktop.tray) return false;
-    d->desktop.tray->set_title(title);
-    return true;
-  }, false);
+  return on_main<bool>(
+      [&] {
+        if (!d->desktop.tray) return false;
+        d->desktop.tray->set_title(title);
+        return true;
+      },
+      false);
 }
 
 bool GtkShell::set_tray_tooltip(const std::string& tooltip) {
   Impl* d = d_.get();
-  return on_main<bool>([&] {
-    if (!d->desktop.tray) return false;
-    d->desktop.tray->set_tooltip(tooltip);
-    return true;
-  }, false);
+  return on_main<bool>(
+      [&] {
+        if (!d->desktop.tray) return false;
+        d->desktop.tray->set_tooltip(tooltip);
+        return true;
+      },
+      false);
 }
 
 std::vector<std::optional<std::uint32_t>> GtkShell::register_hotkeys(const std::vector<Accelerator>& accels) {
@@ -95,16 +104,24 @@ bool GtkShell::autostart_enable(const std::vector<std::string>& args) {
   return text && write_autostart_file(autostart_path_from_env(), *text);
 }
 
-bool GtkShell::autostart_disable() { return remove_autostart_file(autostart_path_from_env()); }
+bool GtkShell::autostart_disable() {
+  return remove_autostart_file(autostart_path_from_env());
+}
 
 std::optional<bool> GtkShell::autostart_enabled() {
   return autostart_file_enabled(autostart_path_from_env(), current_executable());
 }
 
-std::optional<double> GtkShell::idle_seconds() { return x11_idle_seconds(); }
+std::optional<double> GtkShell::idle_seconds() {
+  return x11_idle_seconds();
+}
 
-void GtkShell::set_keep_awake(bool on) { linux_keep_awake(on); }
+void GtkShell::set_keep_awake(bool on) {
+  linux_keep_awake(on);
+}
 
-std::optional<PlayingTrack> GtkShell::now_playing() { return session_now_playing(); }
+std::optional<PlayingTrack> GtkShell::now_playing() {
+  return session_now_playing();
+}
 
 }  // namespace vm::gtk

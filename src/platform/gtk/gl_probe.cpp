@@ -25,7 +25,8 @@ std::string probe_gl_renderer() {
   gtk_widget_realize(probe);
   {
     GErrorOut error;
-    const GObjectPtr<GdkGLContext> ctx(gdk_window_create_gl_context(gtk_widget_get_window(probe), error.out()));
+    const GObjectPtr<GdkGLContext> ctx(
+        gdk_window_create_gl_context(gtk_widget_get_window(probe), error.out()));
     if (ctx && gdk_gl_context_realize(ctx.get(), error.out())) {
       gdk_gl_context_make_current(ctx.get());
       if (const auto* s = reinterpret_cast<const char*>(glGetString(GL_RENDERER))) renderer = s;

@@ -127,10 +127,13 @@ void mirror_widgets_text(WebKitWebView* view) {
   static const char* const kSource =
       "(function(){var last=null;function t(){var b=document.getElementById('dk-w');"
       "var s='desk:'+(b?b.textContent:'');if(s!==last){last=s;document.title=s;}}"
-      "new MutationObserver(t).observe(document.documentElement,{subtree:true,childList:true,characterData:true});"
+      "new "
+      "MutationObserver(t).observe(document.documentElement,{subtree:true,childList:true,characterData:true})"
+      ";"
       "t();})();";
-  WebKitUserScript* script = webkit_user_script_new(kSource, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                                    WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_END, nullptr, nullptr);
+  WebKitUserScript* script =
+      webkit_user_script_new(kSource, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_END, nullptr, nullptr);
   webkit_user_content_manager_add_script(webkit_web_view_get_user_content_manager(view), script);
   webkit_user_script_unref(script);
 }
@@ -144,13 +147,17 @@ void start_dragging(Impl* d, const std::string& label) {
 }
 
 void open_url_now(const std::string& url) {
-  g_app_info_launch_default_for_uri_async(url.c_str(), nullptr, nullptr, [](GObject*, GAsyncResult* res, gpointer) {
-    GError* error = nullptr;
-    if (!g_app_info_launch_default_for_uri_finish(res, &error)) {
-      std::fprintf(stderr, "velmora: cannot open the address: %s\n", error ? error->message : "unknown error");
-    }
-    if (error) g_error_free(error);
-  }, nullptr);
+  g_app_info_launch_default_for_uri_async(
+      url.c_str(), nullptr, nullptr,
+      [](GObject*, GAsyncResult* res, gpointer) {
+        GError* error = nullptr;
+        if (!g_app_info_launch_default_for_uri_finish(res, &error)) {
+          std::fprintf(stderr, "velmora: cannot open the address: %s\n",
+                       error ? error->message : "unknown error");
+        }
+        if (error) g_error_free(error);
+      },
+      nullptr);
 }
 
 // ---- loop ----------------------------------------------------------------------------------
@@ -263,7 +270,9 @@ bool with_window(Impl* d, const std::string& label, F&& fn) {
 
 // ---- GtkShell ------------------------------------------------------------------------------
 
-GtkShell::GtkShell(GtkShellOptions opts) : d_(std::make_unique<Impl>()) { d_->opts = std::move(opts); }
+GtkShell::GtkShell(GtkShellOptions opts) : d_(std::make_unique<Impl>()) {
+  d_->opts = std::move(opts);
+}
 
 GtkShell::~GtkShell() = default;
 
@@ -326,11 +335,17 @@ void GtkShell::request_exit(std::optional<int> code) {
   });
 }
 
-void GtkShell::run_on_main_sync(const std::function<void()>& fn) { main_thread::run_sync(fn); }
+void GtkShell::run_on_main_sync(const std::function<void()>& fn) {
+  main_thread::run_sync(fn);
+}
 
-void GtkShell::post_to_main(std::function<void()> fn) { main_thread::post(std::move(fn)); }
+void GtkShell::post_to_main(std::function<void()> fn) {
+  main_thread::post(std::move(fn));
+}
 
-bool GtkShell::is_main_thread() const { return main_thread::is_main(); }
+bool GtkShell::is_main_thread() const {
+  return main_thread::is_main();
+}
 
 // ---- windows -------------------------------------------------------------------------------
 
@@ -367,7 +382,8 @@ std::optional<WindowId> GtkShell::create_window(const WindowSpec& spec) {
           const char* main_url = std::getenv("VELMORA_TEST_MAIN_URL");
           if (spec.label == "main" && main_url && *main_url) url = main_url;
           // Test pages report through their title, which tests read from the window's name.
-          if (url.starts_with("test/")) g_signal_connect(view, "notify::title", G_CALLBACK(on_title_changed), d);
+          if (url.starts_with("test/"))
+            g_signal_connect(view, "notify::title", G_CALLBACK(on_title_changed), d);
           // Desk pages can report what their widgets box shows the same way.
           if (std::getenv("VELMORA_TEST_DESK_TEXT") && spec.role != "main") {
             mirror_widgets_text(view);
@@ -427,7 +443,9 @@ bool GtkShell::show(const std::string& label) {
   });
 }
 
-bool GtkShell::hide(const std::string& label) { return with_window(d_.get(), label, [&](NativeWin* w) { gtk_widget_hide(GTK_WIDGET(w->window)); }); }
+bool GtkShell::hide(const std::string& label) {
+  return with_window(d_.get(), label, [&](NativeWin* w) { gtk_widget_hide(GTK_WIDGET(w->window)); });
+}
 
 bool GtkShell::focus(const std::string& label) {
   return with_window(d_.get(), label, [&](NativeWin* w) {
@@ -436,7 +454,9 @@ bool GtkShell::focus(const std::string& label) {
   });
 }
 
-bool GtkShell::unminimize(const std::string& label) { return with_window(d_.get(), label, [&](NativeWin* w) { gtk_window_deiconify(w->window); }); }
+bool GtkShell::unminimize(const std::string& label) {
+  return with_window(d_.get(), label, [&](NativeWin* w) { gtk_window_deiconify(w->window); });
+}
 
 bool GtkShell::close_window(const std::string& label) {
   return with_window(d_.get(), label, [&](NativeWin* w) { gtk_widget_destroy(GTK_WIDGET(w->window)); });
@@ -581,7 +601,9 @@ std::optional<std::vector<ShellMonitor>> GtkShell::monitors() {
 
 // ---- desktop services that need no state ---------------------------------------------------
 
-void GtkShell::notify(const std::string& title, const std::string& body) { notify_async("Velmora", title, body); }
+void GtkShell::notify(const std::string& title, const std::string& body) {
+  notify_async("Velmora", title, body);
+}
 
 bool GtkShell::open_url(const std::string& url) {
   if (!is_openable_url(url) || d_->ended) return false;

@@ -17,8 +17,8 @@ namespace {
 struct Grab {
   KeyCode keycode = 0;
   unsigned int mods = 0;
-  bool down = false;       // the combination is held now
-  Time released_at = 0;    // server time of the last release (repeat pairs share it)
+  bool down = false;     // the combination is held now
+  Time released_at = 0;  // server time of the last release (repeat pairs share it)
 };
 
 constexpr unsigned int kRelevantMods = ShiftMask | ControlMask | Mod1Mask | Mod4Mask;
@@ -129,7 +129,8 @@ std::vector<std::optional<std::uint32_t>> HotkeyGrabber::grab(const std::vector<
 
     // Another client that holds any variant makes the server answer BadAccess; then none is kept.
     gdk_x11_display_error_trap_push(gd);
-    for (unsigned int v : n_->lock_variants()) XGrabKey(n_->dpy, code, mods | v, n_->root, False, GrabModeAsync, GrabModeAsync);
+    for (unsigned int v : n_->lock_variants())
+      XGrabKey(n_->dpy, code, mods | v, n_->root, False, GrabModeAsync, GrabModeAsync);
     XSync(n_->dpy, False);
     if (gdk_x11_display_error_trap_pop(gd) != 0) {
       gdk_x11_display_error_trap_push(gd);

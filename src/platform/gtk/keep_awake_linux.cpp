@@ -36,8 +36,8 @@ std::optional<std::uint32_t> call_for_cookie(GDBusConnection* bus, const char* n
   return cookie;
 }
 
-void call_void(GDBusConnection* bus, const char* name, const char* path, const char* iface, const char* method,
-               GVariant* args) {
+void call_void(GDBusConnection* bus, const char* name, const char* path, const char* iface,
+               const char* method, GVariant* args) {
   GErrorOut error;
   const GVariantPtr r(g_dbus_connection_call_sync(bus, name, path, iface, method, args, nullptr,
                                                   G_DBUS_CALL_FLAGS_NO_AUTO_START, kCallTimeoutMs, nullptr,
@@ -73,11 +73,11 @@ void release(Inhibition& in) {
     GErrorOut error;
     if (const GObjectPtr<GDBusConnection> bus{g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, error.out())}) {
       if (in.via == Inhibition::Via::ScreenSaver) {
-        call_void(bus.get(), "org.freedesktop.ScreenSaver", "/org/freedesktop/ScreenSaver", "org.freedesktop.ScreenSaver",
-                  "UnInhibit", g_variant_new("(u)", in.cookie));
+        call_void(bus.get(), "org.freedesktop.ScreenSaver", "/org/freedesktop/ScreenSaver",
+                  "org.freedesktop.ScreenSaver", "UnInhibit", g_variant_new("(u)", in.cookie));
       } else {
-        call_void(bus.get(), "org.gnome.SessionManager", "/org/gnome/SessionManager", "org.gnome.SessionManager",
-                  "Uninhibit", g_variant_new("(u)", in.cookie));
+        call_void(bus.get(), "org.gnome.SessionManager", "/org/gnome/SessionManager",
+                  "org.gnome.SessionManager", "Uninhibit", g_variant_new("(u)", in.cookie));
       }
     }
   }
@@ -92,8 +92,10 @@ void switch_to(bool want) {
   static Inhibition held;
   static bool on = false;
   if (want == on) return;
-  if (want) take(held);
-  else release(held);
+  if (want)
+    take(held);
+  else
+    release(held);
   on = want;
 }
 

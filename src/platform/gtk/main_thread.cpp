@@ -72,7 +72,9 @@ void init() {
   qu.ended = false;
 }
 
-bool is_main() { return std::this_thread::get_id() == q().main_id; }
+bool is_main() {
+  return std::this_thread::get_id() == q().main_id;
+}
 
 void post(std::function<void()> fn) {
   Queue& qu = q();

@@ -21,7 +21,9 @@ void apply_input_shape(GtkWidget* widget) {
   }
 }
 
-void on_realize(GtkWidget* widget, gpointer) { apply_input_shape(widget); }
+void on_realize(GtkWidget* widget, gpointer) {
+  apply_input_shape(widget);
+}
 
 // The theme's window colour (often white) would show from the moment the window maps until the page's
 // first paint; the pages are dark.

@@ -109,8 +109,8 @@ bool write_tray_icon(const std::string& dir, const std::string& name) {
   return ok;
 }
 
-std::unique_ptr<TrayIndicator> TrayIndicator::create(const TrayMenu& menu, const std::string& tooltip, OnItem on_item,
-                                                     std::string& error) {
+std::unique_ptr<TrayIndicator> TrayIndicator::create(const TrayMenu& menu, const std::string& tooltip,
+                                                     OnItem on_item, std::string& error) {
   const auto dir = icon_dir();
   if (!dir) {
     error = "no private directory for the tray icon";
@@ -160,6 +160,8 @@ void TrayIndicator::set_title(const std::optional<std::string>& title) {
   app_indicator_set_label(n_->indicator, title ? title->c_str() : "", title ? "\u23F1 00:00:00" : "");
 }
 
-void TrayIndicator::set_tooltip(const std::string& tooltip) { app_indicator_set_title(n_->indicator, tooltip.c_str()); }
+void TrayIndicator::set_tooltip(const std::string& tooltip) {
+  app_indicator_set_title(n_->indicator, tooltip.c_str());
+}
 
 }  // namespace vm::gtk

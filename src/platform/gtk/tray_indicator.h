@@ -17,8 +17,8 @@ class TrayIndicator {
 
   // Main thread only. Writes the icon into the user's runtime directory and creates the indicator;
   // none with the error text when it cannot.
-  static std::unique_ptr<TrayIndicator> create(const TrayMenu& menu, const std::string& tooltip, OnItem on_item,
-                                               std::string& error);
+  static std::unique_ptr<TrayIndicator> create(const TrayMenu& menu, const std::string& tooltip,
+                                               OnItem on_item, std::string& error);
   ~TrayIndicator();
   TrayIndicator(const TrayIndicator&) = delete;
   TrayIndicator& operator=(const TrayIndicator&) = delete;

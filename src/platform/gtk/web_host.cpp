@@ -1,9 +1,8 @@
 #include "platform/gtk/web_host.h"
 
-#include <nlohmann/json.hpp>
-
 #include <cstdio>
 #include <cstring>
+#include <nlohmann/json.hpp>
 #include <string_view>
 
 #include "platform/gtk/assets.h"
@@ -69,7 +68,9 @@ gboolean deny_permission(WebKitWebView*, WebKitPermissionRequest* request, gpoin
   return TRUE;
 }
 
-GtkWidget* refuse_new_view(WebKitWebView*, WebKitNavigationAction*, gpointer) { return nullptr; }
+GtkWidget* refuse_new_view(WebKitWebView*, WebKitNavigationAction*, gpointer) {
+  return nullptr;
+}
 
 // A clock whose page process died would stay blank until restart; the page is loaded again instead,
 // except when the process was ended on purpose.
@@ -94,7 +95,8 @@ void reload_after_crash(WebKitWebView* view, WebKitWebProcessTerminationReason r
 bool is_openable_url(const std::string& url) {
   const GCharPtr scheme(g_uri_parse_scheme(url.c_str()));
   if (!scheme) return false;
-  if (g_ascii_strcasecmp(scheme.get(), "http") != 0 && g_ascii_strcasecmp(scheme.get(), "https") != 0) return false;
+  if (g_ascii_strcasecmp(scheme.get(), "http") != 0 && g_ascii_strcasecmp(scheme.get(), "https") != 0)
+    return false;
   // A host is required: "https:foo" or "http:///x" would make the browser guess.
   GUri* parsed = g_uri_parse(url.c_str(), G_URI_FLAGS_NONE, nullptr);
   if (!parsed) return false;
@@ -124,11 +126,17 @@ Reply::~Reply() {
     main_thread::post(release);
 }
 
-void Reply::ok(const std::string& value_json) { send("{\"ok\":" + value_json + "}"); }
+void Reply::ok(const std::string& value_json) {
+  send("{\"ok\":" + value_json + "}");
+}
 
-void Reply::err(const std::string& text) { send(nlohmann::json{{"err", valid_utf8(text)}}.dump()); }
+void Reply::err(const std::string& text) {
+  send(nlohmann::json{{"err", valid_utf8(text)}}.dump());
+}
 
-void Reply::raw(std::string reply_json) { send(std::move(reply_json)); }
+void Reply::raw(std::string reply_json) {
+  send(std::move(reply_json));
+}
 
 void Reply::send(std::string text) {
   if (answered_) return;
@@ -177,23 +185,25 @@ WebKitWebView* WebHost::create_view(const std::string& label, bool transparent) 
   const std::string source = bridge_script(label);
   const std::string allow = std::string(assets::kAppPrefix) + "*";
   const gchar* allow_list[] = {allow.c_str(), nullptr};
-  WebKitUserScript* script = webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                                    WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow_list, nullptr);
+  WebKitUserScript* script =
+      webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow_list, nullptr);
   webkit_user_content_manager_add_script(ucm, script);
   webkit_user_script_unref(script);
   webkit_user_content_manager_register_script_message_handler_with_reply(ucm, "vm", nullptr);
 
   WebKitSettings* settings = webkit_settings_new();
-  webkit_settings_set_hardware_acceleration_policy(
-      settings, accelerated_ ? WEBKIT_HARDWARE_ACCELERATION_POLICY_ALWAYS : WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+  webkit_settings_set_hardware_acceleration_policy(settings, accelerated_
+                                                                 ? WEBKIT_HARDWARE_ACCELERATION_POLICY_ALWAYS
+                                                                 : WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
   webkit_settings_set_enable_developer_extras(settings, debug_);
   webkit_settings_set_enable_write_console_messages_to_stdout(settings, debug_);
   webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
   webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
   webkit_settings_set_media_playback_requires_user_gesture(settings, FALSE);
 
-  auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_, "user-content-manager", ucm,
-                                            "settings", settings, nullptr));
+  auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_,
+                                            "user-content-manager", ucm, "settings", settings, nullptr));
   g_object_unref(settings);
   g_object_set_data_full(G_OBJECT(view), kLabelKey, g_strdup(label.c_str()), g_free);
   // The content manager serves only this view: its handler knows the view, hence the label.
@@ -237,8 +247,8 @@ void WebHost::emit(WebKitWebView* view, const std::string& name, const std::stri
                                                  nullptr, on_emit_done, nullptr);
 }
 
-gboolean WebHost::on_message(WebKitUserContentManager* ucm, JSCValue* message, WebKitScriptMessageReply* reply,
-                             gpointer self_ptr) {
+gboolean WebHost::on_message(WebKitUserContentManager* ucm, JSCValue* message,
+                             WebKitScriptMessageReply* reply, gpointer self_ptr) {
   auto* self = static_cast<WebHost*>(self_ptr);
   auto* view = static_cast<WebKitWebView*>(g_object_get_data(G_OBJECT(ucm), "vm-view"));
   const char* uri = view ? webkit_web_view_get_uri(view) : nullptr;
@@ -284,8 +294,8 @@ gboolean WebHost::on_message(WebKitUserContentManager* ucm, JSCValue* message, W
   return TRUE;
 }
 
-gboolean WebHost::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
-                                   gpointer self_ptr) {
+gboolean WebHost::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
+                                   WebKitPolicyDecisionType type, gpointer self_ptr) {
   auto* self = static_cast<WebHost*>(self_ptr);
   if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
     webkit_policy_decision_use(decision);

@@ -34,7 +34,7 @@ class Reply {
 };
 
 struct WebHostOptions {
-  std::string data_dir;   // persistent website data (localStorage)
+  std::string data_dir;  // persistent website data (localStorage)
   std::string cache_dir;
   bool accelerated = false;  // hardware-acceleration policy for every view
   bool debug = false;        // developer extras and the context menu

@@ -31,11 +31,20 @@ std::string string_value_escape(std::string_view s) {
   std::string out;
   for (char c : s) {
     switch (c) {
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\t': out += "\\t"; break;
-      case '\r': out += "\\r"; break;
-      default: out += c;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      default:
+        out += c;
     }
   }
   return out;
@@ -60,7 +69,8 @@ std::optional<std::string> desktop_exec_arg(std::string_view arg) {
   return string_value_escape(quoted);
 }
 
-std::optional<std::string> autostart_entry_text(const std::string& exe, const std::vector<std::string>& args) {
+std::optional<std::string> autostart_entry_text(const std::string& exe,
+                                                const std::vector<std::string>& args) {
   if (exe.empty()) return std::nullopt;
   auto line = desktop_exec_arg(exe);
   if (!line) return std::nullopt;
@@ -74,7 +84,9 @@ std::optional<std::string> autostart_entry_text(const std::string& exe, const st
          "Type=Application\n"
          "Name=Velmora\n"
          "Comment=Desktop clock\n"
-         "Exec=" + *line + "\n"
+         "Exec=" +
+         *line +
+         "\n"
          "Terminal=false\n"
          "X-GNOME-Autostart-enabled=true\n";
 }
@@ -119,7 +131,8 @@ bool remove_autostart_file(const std::filesystem::path& file) noexcept {
   return ::unlink(file.c_str()) == 0 || errno == ENOENT;
 }
 
-std::optional<bool> autostart_file_enabled(const std::filesystem::path& file, const std::string& exe) noexcept {
+std::optional<bool> autostart_file_enabled(const std::filesystem::path& file,
+                                           const std::string& exe) noexcept {
   try {
     if (file.empty()) return std::nullopt;
     struct stat st {};

@@ -44,12 +44,15 @@ static void log_line(const char* fmt, ...) {
 
 static void on_call(GDBusConnection* c, const gchar* sender, const gchar* path, const gchar* iface,
                     const gchar* method, GVariant* params, GDBusMethodInvocation* inv, gpointer data) {
-  (void)c; (void)path; (void)data;
+  (void)c;
+  (void)path;
+  (void)data;
   if (g_strcmp0(iface, "org.freedesktop.Notifications") == 0) {
     if (g_strcmp0(method, "Notify") == 0) {
       const gchar *app, *icon, *summary, *body;
       guint32 replaces;
-      g_variant_get(params, "(&su&s&s&s@as@a{sv}i)", &app, &replaces, &icon, &summary, &body, NULL, NULL, NULL);
+      g_variant_get(params, "(&su&s&s&s@as@a{sv}i)", &app, &replaces, &icon, &summary, &body, NULL, NULL,
+                    NULL);
       log_line("notify\t%s\t%s", summary, body);
       g_dbus_method_invocation_return_value(inv, g_variant_new("(u)", next_cookie++));
     } else if (g_strcmp0(method, "GetCapabilities") == 0) {
@@ -79,9 +82,14 @@ static void on_call(GDBusConnection* c, const gchar* sender, const gchar* path, 
 }
 
 /* A client that leaves the bus loses its inhibitions, as the real services do. */
-static void on_name_owner_changed(GDBusConnection* c, const gchar* s, const gchar* p, const gchar* i, const gchar* sig,
-                                  GVariant* params, gpointer data) {
-  (void)c; (void)s; (void)p; (void)i; (void)sig; (void)data;
+static void on_name_owner_changed(GDBusConnection* c, const gchar* s, const gchar* p, const gchar* i,
+                                  const gchar* sig, GVariant* params, gpointer data) {
+  (void)c;
+  (void)s;
+  (void)p;
+  (void)i;
+  (void)sig;
+  (void)data;
   const gchar *name, *old_owner, *new_owner;
   g_variant_get(params, "(&s&s&s)", &name, &old_owner, &new_owner);
   if (*new_owner || name[0] != ':') return;
@@ -99,7 +107,9 @@ static void on_name_owner_changed(GDBusConnection* c, const gchar* s, const gcha
 static const GDBusInterfaceVTable kVtable = {on_call, NULL, NULL, {0}};
 
 static void on_acquired(GDBusConnection* c, const gchar* name, gpointer data) {
-  (void)c; (void)name; (void)data;
+  (void)c;
+  (void)name;
+  (void)data;
   if (++owned == 2) {
     printf("ready\n");
     fflush(stdout);
@@ -107,15 +117,18 @@ static void on_acquired(GDBusConnection* c, const gchar* name, gpointer data) {
 }
 
 static void on_bus(GDBusConnection* c, const gchar* name, gpointer data) {
-  (void)name; (void)data;
+  (void)name;
+  (void)data;
   GDBusNodeInfo* info = g_dbus_node_info_new_for_xml(kXml, NULL);
-  g_dbus_connection_register_object(c, "/org/freedesktop/Notifications", info->interfaces[0], &kVtable, NULL, NULL, NULL);
-  g_dbus_connection_register_object(c, "/org/freedesktop/ScreenSaver", info->interfaces[1], &kVtable, NULL, NULL, NULL);
+  g_dbus_connection_register_object(c, "/org/freedesktop/Notifications", info->interfaces[0], &kVtable, NULL,
+                                    NULL, NULL);
+  g_dbus_connection_register_object(c, "/org/freedesktop/ScreenSaver", info->interfaces[1], &kVtable, NULL,
+                                    NULL, NULL);
   g_dbus_connection_signal_subscribe(c, "org.freedesktop.DBus", "org.freedesktop.DBus", "NameOwnerChanged",
-                                     "/org/freedesktop/DBus", NULL, G_DBUS_SIGNAL_FLAGS_NONE, on_name_owner_changed,
-                                     NULL, NULL);
-  g_bus_own_name_on_connection(c, "org.freedesktop.ScreenSaver", G_BUS_NAME_OWNER_FLAGS_NONE, on_acquired, NULL, NULL,
-                               NULL);
+                                     "/org/freedesktop/DBus", NULL, G_DBUS_SIGNAL_FLAGS_NONE,
+                                     on_name_owner_changed, NULL, NULL);
+  g_bus_own_name_on_connection(c, "org.freedesktop.ScreenSaver", G_BUS_NAME_OWNER_FLAGS_NONE, on_acquired,
+                               NULL, NULL, NULL);
 }
 
 int main(int argc, char** argv) {
@@ -124,8 +137,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   cookies = g_hash_table_new_full(g_direct_hash, g_direct_equal, NULL, g_free);
-  g_bus_own_name(G_BUS_TYPE_SESSION, "org.freedesktop.Notifications", G_BUS_NAME_OWNER_FLAGS_NONE, on_bus, on_acquired,
-                 NULL, NULL, NULL);
+  g_bus_own_name(G_BUS_TYPE_SESSION, "org.freedesktop.Notifications", G_BUS_NAME_OWNER_FLAGS_NONE, on_bus,
+                 on_acquired, NULL, NULL, NULL);
   g_main_loop_run(g_main_loop_new(NULL, FALSE));
   return 0;
 }

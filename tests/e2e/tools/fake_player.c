@@ -36,15 +36,18 @@ static void log_call(const char* iface, const char* prop) {
 static GVariant* metadata(void) {
   GVariantBuilder b;
   g_variant_builder_init(&b, G_VARIANT_TYPE_VARDICT);
-  g_variant_builder_add(&b, "{sv}", "mpris:trackid", g_variant_new_object_path("/org/mpris/MediaPlayer2/Track/1"));
-  if (title && strcmp(title, "-") != 0) g_variant_builder_add(&b, "{sv}", "xesam:title", g_variant_new_string(title));
-  if (artists) g_variant_builder_add(&b, "{sv}", "xesam:artist", g_variant_new_strv((const char* const*)artists, -1));
+  g_variant_builder_add(&b, "{sv}", "mpris:trackid",
+                        g_variant_new_object_path("/org/mpris/MediaPlayer2/Track/1"));
+  if (title && strcmp(title, "-") != 0)
+    g_variant_builder_add(&b, "{sv}", "xesam:title", g_variant_new_string(title));
+  if (artists)
+    g_variant_builder_add(&b, "{sv}", "xesam:artist", g_variant_new_strv((const char* const*)artists, -1));
   return g_variant_builder_end(&b);
 }
 
 /* Property requests arrive here because the interfaces have no get_property handler. */
-static void on_call(GDBusConnection* c, const char* sender, const char* path, const char* iface, const char* method,
-                    GVariant* params, GDBusMethodInvocation* inv, gpointer data) {
+static void on_call(GDBusConnection* c, const char* sender, const char* path, const char* iface,
+                    const char* method, GVariant* params, GDBusMethodInvocation* inv, gpointer data) {
   (void)c, (void)sender, (void)path, (void)data;
   const char* want_iface = "";
   const char* prop = "";
@@ -56,11 +59,15 @@ static void on_call(GDBusConnection* c, const char* sender, const char* path, co
     return;
   }
   GVariant* v = NULL;
-  if (strcmp(prop, "Identity") == 0) v = g_variant_new_string(identity);
-  else if (strcmp(prop, "PlaybackStatus") == 0) v = g_variant_new_string(status);
-  else if (strcmp(prop, "Metadata") == 0) v = metadata();
+  if (strcmp(prop, "Identity") == 0)
+    v = g_variant_new_string(identity);
+  else if (strcmp(prop, "PlaybackStatus") == 0)
+    v = g_variant_new_string(status);
+  else if (strcmp(prop, "Metadata") == 0)
+    v = metadata();
   if (!v) {
-    g_dbus_method_invocation_return_dbus_error(inv, "org.freedesktop.DBus.Error.InvalidArgs", "no such property");
+    g_dbus_method_invocation_return_dbus_error(inv, "org.freedesktop.DBus.Error.InvalidArgs",
+                                               "no such property");
     return;
   }
   g_dbus_method_invocation_return_value(inv, g_variant_new("(v)", v));
@@ -72,7 +79,8 @@ static void on_bus(GDBusConnection* c, const char* name, gpointer data) {
   (void)name;
   GDBusNodeInfo* info = (GDBusNodeInfo*)data;
   for (int i = 0; info->interfaces[i]; ++i)
-    g_dbus_connection_register_object(c, "/org/mpris/MediaPlayer2", info->interfaces[i], &vtable, NULL, NULL, NULL);
+    g_dbus_connection_register_object(c, "/org/mpris/MediaPlayer2", info->interfaces[i], &vtable, NULL, NULL,
+                                      NULL);
 }
 
 static void on_name(GDBusConnection* c, const char* name, gpointer data) {
@@ -90,12 +98,16 @@ static void on_lost(GDBusConnection* c, const char* name, gpointer data) {
 int main(int argc, char** argv) {
   int i = 1;
   for (; i < argc && strncmp(argv[i], "--", 2) == 0; ++i) {
-    if (strcmp(argv[i], "--hang") == 0) hang = TRUE;
-    else if (strcmp(argv[i], "--log") == 0 && i + 1 < argc) log_path = argv[++i];
-    else if (strcmp(argv[i], "--identity") == 0 && i + 1 < argc) identity = argv[++i];
+    if (strcmp(argv[i], "--hang") == 0)
+      hang = TRUE;
+    else if (strcmp(argv[i], "--log") == 0 && i + 1 < argc)
+      log_path = argv[++i];
+    else if (strcmp(argv[i], "--identity") == 0 && i + 1 < argc)
+      identity = argv[++i];
   }
   if (argc - i < 2) {
-    fprintf(stderr, "usage: fake_player [--hang] [--log FILE] [--identity TEXT] NAME STATUS [TITLE [ARTIST...]]\n");
+    fprintf(stderr,
+            "usage: fake_player [--hang] [--log FILE] [--identity TEXT] NAME STATUS [TITLE [ARTIST...]]\n");
     return 2;
   }
   char* bus_name = g_strconcat("org.mpris.MediaPlayer2.", argv[i], NULL);
@@ -105,7 +117,8 @@ int main(int argc, char** argv) {
   if (argc - i > 3) artists = argv + i + 3; /* argv ends with NULL */
   held = g_ptr_array_new();
   GDBusNodeInfo* info = g_dbus_node_info_new_for_xml(xml, NULL);
-  g_bus_own_name(G_BUS_TYPE_SESSION, bus_name, G_BUS_NAME_OWNER_FLAGS_NONE, on_bus, on_name, on_lost, info, NULL);
+  g_bus_own_name(G_BUS_TYPE_SESSION, bus_name, G_BUS_NAME_OWNER_FLAGS_NONE, on_bus, on_name, on_lost, info,
+                 NULL);
   g_main_loop_run(g_main_loop_new(NULL, FALSE));
   return 0;
 }

@@ -12,7 +12,8 @@ int main(int argc, char** argv) {
   if (!dpy) return 1;
   KeyCode code = XKeysymToKeycode(dpy, XStringToKeysym(argv[1]));
   if (!code) return 1;
-  XGrabKey(dpy, code, (unsigned)strtoul(argv[2], NULL, 10), DefaultRootWindow(dpy), False, GrabModeAsync, GrabModeAsync);
+  XGrabKey(dpy, code, (unsigned)strtoul(argv[2], NULL, 10), DefaultRootWindow(dpy), False, GrabModeAsync,
+           GrabModeAsync);
   XSync(dpy, False);
   printf("grabbed\n");
   fflush(stdout);

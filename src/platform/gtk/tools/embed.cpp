@@ -37,7 +37,8 @@ bool read_file(const fs::path& p, std::string& out) {
 
 // One pass over the text: at each position the first origin that matches is replaced, and the
 // replacement is never searched again, so one configured origin can never be rewritten by another.
-std::string substitute(const std::string& text, const std::vector<std::pair<std::string, std::string>>& subs) {
+std::string substitute(const std::string& text,
+                       const std::vector<std::pair<std::string, std::string>>& subs) {
   std::string out;
   out.reserve(text.size());
   size_t i = 0;
@@ -115,8 +116,8 @@ int main(int argc, char** argv) {
   for (const auto& [root, prefix] : roots) {
     std::error_code ec;
     if (!fs::is_directory(root, ec)) continue;  // a missing tree embeds nothing
-    for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator();
-         it.increment(ec)) {
+    for (auto it = fs::recursive_directory_iterator(root, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
       if (!it->is_regular_file()) continue;
       std::string rel = fs::relative(it->path(), root).generic_string();
       if (rel.empty() || rel.front() == '.' || rel.find("/.") != std::string::npos) continue;
@@ -126,8 +127,7 @@ int main(int argc, char** argv) {
         std::cerr << "vm_embed: cannot read " << it->path() << "\n";
         return 1;
       }
-      if (vm::assets::is_text_mime(vm::assets::mime_for_path(e.path)))
-        e.bytes = substitute(e.bytes, subs);
+      if (vm::assets::is_text_mime(vm::assets::mime_for_path(e.path))) e.bytes = substitute(e.bytes, subs);
       entries.push_back(std::move(e));
     }
     if (ec) {
@@ -150,8 +150,8 @@ int main(int argc, char** argv) {
   for (size_t i = 0; i < entries.size(); ++i) {
     out << "  {";
     write_literal(out, entries[i].path);
-    out << ", \"" << vm::assets::mime_for_path(entries[i].path) << "\", d" << i << ", " << entries[i].bytes.size()
-        << "},\n";
+    out << ", \"" << vm::assets::mime_for_path(entries[i].path) << "\", d" << i << ", "
+        << entries[i].bytes.size() << "},\n";
   }
   if (entries.empty()) out << "  {\"\", \"\", nullptr, 0},\n";
   out << "};\n}  // namespace\n\n"
