@@ -1,5 +1,6 @@
 # Velmora: make run | make test | make bench | make fuzz | make format | make install | make deb
 BUILD    ?= build
+RELEASE  ?= $(BUILD)-release
 JOBS     ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVM_WERROR=ON -DVM_TEST_BUILD=ON
 # make install: where to (DESTDIR, when set, is put in front of every path, for staging)
@@ -11,7 +12,7 @@ TSAN_FLAGS = -O1 -fsanitize=thread -fno-omit-frame-pointer
 CXX_SOURCES = git ls-files '*.cpp' '*.h' '*.c'
 
 .PHONY: all deps configure build run test test-layers test-unit test-asan test-tsan test-pages test-e2e bench fuzz \
-  format format-check install deb clean
+  format format-check release install deb clean
 
 all: build
 
@@ -57,14 +58,21 @@ test-e2e:
 
 # Under sudo nothing is built (build files owned by root would stop later builds): what `make build`
 # made is installed.
-install:
-	@if [ -z "$${SUDO_USER:-}" ]; then $(MAKE) --no-print-directory build; \
-	elif [ ! -x $(BUILD)/velmora ]; then echo "make install: run 'make build' first, then 'sudo make install'" >&2; exit 1; fi
-	@cmake --install $(BUILD) --prefix $(PREFIX) --strip
+# What is installed and packaged comes from a release build of its own: the test build in $(BUILD)
+# reads some build settings from the environment, a release build never does.
+release:
+	@cmake -S . -B $(RELEASE) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVM_WERROR=ON -DVM_TESTS=OFF \
+	  -DVM_TEST_BUILD=OFF >/dev/null
+	@cmake --build $(RELEASE) -j $(JOBS)
 
-# The Debian package, in $(BUILD)/; its maintainer field is the build setting VM_PACKAGE_MAINTAINER.
-deb: build
-	@cd $(BUILD) && cpack -G DEB
+install:
+	@if [ -z "$${SUDO_USER:-}" ]; then $(MAKE) --no-print-directory release; \
+	elif [ ! -x $(RELEASE)/velmora ]; then echo "make install: run 'make release' first, then 'sudo make install'" >&2; exit 1; fi
+	@cmake --install $(RELEASE) --prefix $(PREFIX) --strip
+
+# The Debian package, in $(RELEASE)/; its maintainer field is the build setting VM_PACKAGE_MAINTAINER.
+deb: release
+	@cd $(RELEASE) && cpack -G DEB
 
 bench: deps
 	@cmake -S . -B $(BUILD)-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DVM_BENCH=ON -DVM_TESTS=OFF \

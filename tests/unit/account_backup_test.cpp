@@ -83,7 +83,7 @@ TEST_F(BackupTest, FailuresChangeNothing) {
   EXPECT_EQ(live().synced, synced_before);
   EXPECT_EQ(file(), "");
 
-  app_->account.with([](Account& a) { a = Account{}; });
+  app().account.with([](Account& a) { a = Account{}; });
   const auto before = server_->request_count();
   EXPECT_EQ(call_task("sync_push"), R"({"err":"login_required"})");
   EXPECT_EQ(call_task("my_designs"), R"({"err":"login_required"})");
@@ -115,7 +115,7 @@ TEST_F(BackupTest, AChangeDuringTheDownloadIsUploadedLater) {
     Settings next = live();
     next.general.theme = "dark";
     clock_.advance(5);
-    (void)apply_settings(*app_, std::move(next));
+    (void)apply_settings(app(), std::move(next));
   };
   script("GET /api/me/backup", get);
   ASSERT_EQ(call_task("sync_push").substr(0, 6), R"({"ok":)");
@@ -129,7 +129,7 @@ TEST_F(BackupTest, PullReadsTheDesktopEntry) {
   mine.synced = 77;
   mine.mini.x = 5;
   make_app(mine);
-  install_account_commands(*app_, client_);
+  install_account_commands(app(), client_);
   sign_in();
   struct Row {
     std::string download;
@@ -156,7 +156,7 @@ TEST_F(BackupTest, PullReadsTheDesktopEntry) {
   EXPECT_EQ(s.changed, clock_.now_ms());
 
   // Signed out: the download goes without a cookie and the server's code comes back.
-  app_->account.with([](Account& a) { a = Account{}; });
+  app().account.with([](Account& a) { a = Account{}; });
   script("GET /api/me/backup", {401, R"({"error":"unauthorized"})"});
   EXPECT_EQ(call_task("sync_pull"), R"({"err":"unauthorized"})");
   EXPECT_FALSE(requests().back().header("Cookie"));

@@ -79,7 +79,7 @@ class AccountTest : public CoreTest {
     client_->api.base = server_->origin();
     client_->api.timeout = std::chrono::milliseconds(1500);
     client_->store = store_;
-    install_account_commands(*app_, client_);
+    install_account_commands(app(), client_);
   }
   void TearDown() override {
     server_.reset();
@@ -91,7 +91,7 @@ class AccountTest : public CoreTest {
     scripts_[method_path] = std::move(s);
   }
   void sign_in(const std::string& token = "T0K3N", const std::string& email = "a@b.c") {
-    app_->account.with([&](Account& a) { a = Account{token, email, std::nullopt}; });
+    app().account.with([&](Account& a) { a = Account{token, email, std::nullopt}; });
   }
   std::vector<HttpRequest> requests() { return server_->requests(); }
 
@@ -99,7 +99,7 @@ class AccountTest : public CoreTest {
   std::string call_task(const std::string& cmd, const std::string& args = "{}") {
     std::optional<std::string> reply;
     std::mutex m;
-    invoke_handler(*app_, CommandCall{"main", cmd, args, [&](std::string r) {
+    invoke_handler(app(), CommandCall{"main", cmd, args, [&](std::string r) {
                                         std::lock_guard lk(m);
                                         reply = std::move(r);
                                       }});

@@ -51,13 +51,13 @@ TEST_F(AccountTest, VerifyAnswersAreJudgedInOrder) {
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
-    replace_account(*app_, *client_, Account{});
+    replace_account(app(), *client_, Account{});
     script("POST /api/auth/verify", row.verify);
     script("GET /api/auth/me", row.me);
     script("GET /api/me/backup", row.backup);
     EXPECT_EQ(call_task("auth_verify", R"({"email":"a@b.c","code":"123456","agree":false})"), row.reply);
     EXPECT_EQ(store_->token(), row.stored ? std::optional<std::string>("T0K3N") : std::nullopt);
-    EXPECT_EQ(session_token(*app_), row.stored ? "T0K3N" : "");
+    EXPECT_EQ(session_token(app()), row.stored ? "T0K3N" : "");
     EXPECT_EQ(account_file().find("T0K3N"), std::string::npos);
     EXPECT_EQ(std::filesystem::exists(dir_ / "account.json"), row.stored);
   }
@@ -86,7 +86,7 @@ TEST_F(AccountTest, VerifyWithoutAnAnswerFromMeStoresNothing) {
   script("GET /api/auth/me", Script::raw_answer(" ", 3000));
   const std::string reply = call_task("auth_verify", R"({"email":"a@b.c","code":"1","agree":false})");
   EXPECT_TRUE(reply.starts_with(R"({"err":"network: )")) << reply;
-  EXPECT_EQ(session_token(*app_), "");
+  EXPECT_EQ(session_token(app()), "");
   EXPECT_FALSE(store_->token());
 }
 
@@ -115,13 +115,13 @@ TEST_F(AccountTest, SendNickAndLogout) {
   script("POST /api/auth/send", {429, R"({"error":"rate_limited"})"});
   EXPECT_EQ(call_task("auth_send", R"({"email":"a"})"), R"({"err":"rate_limited"})");
 
-  replace_account(*app_, *client_, Account{"T0K3N", "a@b.c", "old"});
+  replace_account(app(), *client_, Account{"T0K3N", "a@b.c", "old"});
   script("POST /api/auth/nick", {409, R"({"error":"nick_taken"})"});
   EXPECT_EQ(call_task("auth_nick", R"({"nick":"kim"})"), R"({"err":"nick_taken"})");
-  EXPECT_EQ(app_->account.copy().nick, "old");
+  EXPECT_EQ(app().account.copy().nick, "old");
   script("POST /api/auth/nick", {200, "{}"});
   EXPECT_EQ(call_task("auth_nick", R"({"nick":"kim"})"), R"({"ok":""})");
-  EXPECT_EQ(app_->account.copy().nick, "");
+  EXPECT_EQ(app().account.copy().nick, "");
   EXPECT_EQ(account_file(), R"({"email":"a@b.c","nick":""})");
 
   // Sign-out with the server unreachable still signs out.
@@ -129,7 +129,7 @@ TEST_F(AccountTest, SendNickAndLogout) {
   EXPECT_EQ(call_task("auth_logout"), R"({"ok":null})");
   EXPECT_FALSE(std::filesystem::exists(dir_ / "account.json"));
   EXPECT_FALSE(store_->token());
-  EXPECT_EQ(get_all_value(*app_)["account"]["email"], nullptr);
+  EXPECT_EQ(get_all_value(app())["account"]["email"], nullptr);
 }
 
 TEST(AccountFileText, StrictReading) {
@@ -161,19 +161,19 @@ class AccountStartTest : public AccountTest {
 
 TEST_F(AccountStartTest, TheTokenComesFromTheStoreAndAMissingFileMeansSignedOut) {
   store_->set("T");
-  start_account(*app_, client_);
-  EXPECT_FALSE(wait_for([&] { return !session_token(*app_).empty(); }));
+  start_account(app(), client_);
+  EXPECT_FALSE(wait_for([&] { return !session_token(app()).empty(); }));
 
   write_file(R"({"email":"a@b.c","nick":null})");
-  start_account(*app_, client_);
-  EXPECT_TRUE(wait_for([&] { return session_token(*app_) == "T"; }));
-  EXPECT_EQ(app_->account.copy(), (Account{"T", "a@b.c", std::nullopt}));
+  start_account(app(), client_);
+  EXPECT_TRUE(wait_for([&] { return session_token(app()) == "T"; }));
+  EXPECT_EQ(app().account.copy(), (Account{"T", "a@b.c", std::nullopt}));
 }
 
 TEST_F(AccountStartTest, AnOldFormTokenMovesToTheStore) {
   write_file(R"({"token":"OLD","email":"a@b.c","nick":"n"})");
-  start_account(*app_, client_);
-  EXPECT_EQ(session_token(*app_), "OLD");
+  start_account(app(), client_);
+  EXPECT_EQ(session_token(app()), "OLD");
   EXPECT_TRUE(wait_for([&] { return account_file() == R"({"email":"a@b.c","nick":"n"})"; }));
   EXPECT_EQ(store_->token(), "OLD");
   struct stat st {};
@@ -187,7 +187,7 @@ TEST_F(AccountStartTest, WithoutAStoreTheSessionStaysInMemory) {
   script("GET /api/auth/me", {200, "{}"});
   EXPECT_EQ(call_task("auth_verify", R"({"email":"a@b.c","code":"1","agree":false})"),
             R"({"ok":{"email":"a@b.c","nick":null,"remote":null}})");
-  EXPECT_EQ(session_token(*app_), "T0K3N");
+  EXPECT_EQ(session_token(app()), "T0K3N");
   EXPECT_FALSE(std::filesystem::exists(dir_ / "account.json"));
 }
 
@@ -203,14 +203,14 @@ TEST_F(AccountTest, TheTokenLeaksNowhere) {
   seen.push_back(call_task("sync_pull"));
   seen.push_back(call_task("my_designs"));
   seen.push_back(call_task("auth_nick", R"({"nick":"x"})"));
-  seen.push_back(get_all_value(*app_).dump());
+  seen.push_back(get_all_value(app()).dump());
   seen.push_back(account_file());
   for (const auto& e : shell_.events()) seen.push_back(e.payload);
   for (const auto& entry : std::filesystem::recursive_directory_iterator(dir_)) {
     std::ifstream in(entry.path());
     seen.push_back(std::string(std::istreambuf_iterator<char>(in), {}));
   }
-  EXPECT_EQ(session_token(*app_), "T0K3N");
+  EXPECT_EQ(session_token(app()), "T0K3N");
   for (const auto& text : seen) EXPECT_EQ(text.find("T0K3N"), std::string::npos) << text;
 }
 

@@ -67,7 +67,7 @@ TEST_F(Identify, CardWhoseCloserCannotStartIsSkipped) {
   EXPECT_EXIT(
       {
         if (!squeeze_address_space()) std::_Exit(2);
-        identify(*app_, 50ms);
+        identify(app(), 50ms);
         std::_Exit(shell_.window("ident-m0") ? 3 : 0);
       },
       ::testing::ExitedWithCode(0), "");

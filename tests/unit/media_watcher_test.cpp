@@ -93,7 +93,7 @@ TEST(MediaWatcher, OutsideTextIsData) {
 using MediaCore = CoreTest;
 TEST_F(MediaCore, FaceHelloReachesTheWatcher) {
   int forgot = 0;
-  app_->up.desk_page_ready = [&](App&) { ++forgot; };
+  app().up.desk_page_ready = [&](App&) { ++forgot; };
   (void)call("face_hello", "{}", "clock-m0");
   (void)call("get_all");
   EXPECT_EQ(forgot, 1);

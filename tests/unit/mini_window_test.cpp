@@ -148,17 +148,17 @@ TEST_F(MiniWindow, StoredSizeIsClampedToTheMonitorItLandsOn) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     shell_.set_monitors(c.monitors);
-    app_->settings.with([&](Settings& s) {
+    app().settings.with([&](Settings& s) {
       s.mini = c.mini;
       s.mini.on = true;
     });
-    sync_mini_window(*app_);
+    sync_mini_window(app());
     const auto w = *shell_.window("mini");
     EXPECT_DOUBLE_EQ(w.spec.width, c.w);
     EXPECT_DOUBLE_EQ(w.spec.height, c.h);
     EXPECT_EQ(std::make_pair(w.x, w.y), c.at);
     shell_.close_window("mini");
-    app_->rt.with([](RtState& rt) { rt.window_urls.clear(); });
+    app().rt.with([](RtState& rt) { rt.window_urls.clear(); });
   }
 }
 

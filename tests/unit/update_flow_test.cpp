@@ -73,7 +73,7 @@ class UpdateFlow : public test::CoreTest {
   void SetUp() override {
     CoreTest::SetUp();
     shell_.create_tray({}, "Velmora");
-    app_->up.rebuild_tray_menu = [](App& a) { rebuild_tray_menu(a); };
+    app().up.rebuild_tray_menu = [](App& a) { rebuild_tray_menu(a); };
     exe_ = exe_dir_.path() / "velmora";
     test::put(exe_, kOldProgram);
     svc_ = std::make_shared<UpdateService>();
@@ -83,7 +83,7 @@ class UpdateFlow : public test::CoreTest {
     svc_->fetch = site_.fetch();
     svc_->executable = exe_;
     svc_->restart = [this] { restarts_++; };
-    register_update_commands(*app_, svc_);
+    register_update_commands(app(), svc_);
   }
 
   // Publishes `version` with a package of `bytes`, signed with `key`.
@@ -116,7 +116,7 @@ class UpdateFlow : public test::CoreTest {
   // Runs a task command and waits for its answer.
   std::string call_task(const std::string& cmd) {
     std::promise<std::string> answer;
-    invoke_handler(*app_,
+    invoke_handler(app(),
                    CommandCall{"main", cmd, "{}", [&](std::string r) { answer.set_value(std::move(r)); }});
     auto f = answer.get_future();
     if (f.wait_for(std::chrono::seconds(20)) != std::future_status::ready) return "<no answer>";
@@ -134,7 +134,7 @@ class UpdateFlow : public test::CoreTest {
 
 TEST_F(UpdateFlow, AFoundVersionIsStoredShownAndAnnouncedOnce) {
   publish("1.2.0");
-  const CheckAnswer first = check_update(*app_, *svc_, true);
+  const CheckAnswer first = check_update(app(), *svc_, true);
   EXPECT_EQ(first.version, "1.2.0");
   EXPECT_EQ(first.error, std::nullopt);
   EXPECT_EQ(rt().update, "1.2.0");
@@ -147,10 +147,10 @@ TEST_F(UpdateFlow, AFoundVersionIsStoredShownAndAnnouncedOnce) {
   EXPECT_NE(desk_payloads().back().find(R"("update":"1.2.0")"), std::string::npos);
 
   // The same version again: no second notification. A newer one: announced.
-  EXPECT_EQ(check_update(*app_, *svc_, true).version, "1.2.0");
+  EXPECT_EQ(check_update(app(), *svc_, true).version, "1.2.0");
   EXPECT_EQ(notes().size(), 1u);
   publish("1.3.0");
-  EXPECT_EQ(check_update(*app_, *svc_, true).version, "1.3.0");
+  EXPECT_EQ(check_update(app(), *svc_, true).version, "1.3.0");
   ASSERT_EQ(notes().size(), 2u);
   EXPECT_EQ(notes()[1].second, "Version 1.3.0 is available. Install it from the tray menu or settings");
   EXPECT_TRUE(tray_has_update("Install update (1.3.0)"));
@@ -160,32 +160,32 @@ TEST_F(UpdateFlow, AFoundVersionIsStoredShownAndAnnouncedOnce) {
 
 TEST_F(UpdateFlow, NoUpdateClearsAndAFailedCheckChangesNothing) {
   publish("1.2.0");
-  ASSERT_EQ(check_update(*app_, *svc_, false).version, "1.2.0");
+  ASSERT_EQ(check_update(app(), *svc_, false).version, "1.2.0");
   EXPECT_TRUE(notes().empty());  // notify off: stored and shown, not announced
 
   site_.status("latest.json", 500);
   shell_.clear_calls();
-  const CheckAnswer failed = check_update(*app_, *svc_, true);
+  const CheckAnswer failed = check_update(app(), *svc_, true);
   EXPECT_EQ(failed.error, "Update check failed with status: 500");
   EXPECT_EQ(rt().update, "1.2.0");
   EXPECT_TRUE(shell_.calls().empty());  // no tray rebuild, no event, no notification
 
   site_.serve("latest.json", "not json");
-  EXPECT_EQ(check_update(*app_, *svc_, true).error, "The update manifest is not a JSON object");
+  EXPECT_EQ(check_update(app(), *svc_, true).error, "The update manifest is not a JSON object");
   site_.serve("latest.json", R"({"version":"1.3.0","notes":")" + std::string(1 << 20, 'x') + "\"}");
-  EXPECT_EQ(check_update(*app_, *svc_, true).error,
+  EXPECT_EQ(check_update(app(), *svc_, true).error,
             "Could not check for updates: the answer was cut off or is too large");
   EXPECT_EQ(rt().update, "1.2.0");
 
   site_.status("latest.json", 204);
-  const CheckAnswer none = check_update(*app_, *svc_, true);
+  const CheckAnswer none = check_update(app(), *svc_, true);
   EXPECT_EQ(none.version, std::nullopt);
   EXPECT_EQ(none.error, std::nullopt);
   EXPECT_EQ(rt().update, std::nullopt);
   EXPECT_FALSE(tray_has_update("Install update (1.2.0)"));
 
   publish("0.1.0");  // the running version: no update
-  EXPECT_EQ(check_update(*app_, *svc_, true).version, std::nullopt);
+  EXPECT_EQ(check_update(app(), *svc_, true).version, std::nullopt);
   EXPECT_TRUE(notes().empty());
 }
 
@@ -212,7 +212,7 @@ TEST_F(UpdateFlow, AGoodPackageReplacesTheProgramSavesAndRestarts) {
   EXPECT_EQ(rt().update, std::nullopt);  // an install neither reads nor writes the stored version
 
   // A restart is under way: nothing more is installed.
-  EXPECT_EQ(install_update(*app_, *svc_), "An update is already being installed");
+  EXPECT_EQ(install_update(app(), *svc_), "An update is already being installed");
   EXPECT_EQ(restarts_, 1);
 }
 
@@ -262,7 +262,7 @@ TEST_F(UpdateFlow, ABadPackageLeavesTheProgramAsItWas) {
   }
   // And then a good one still installs: a failure does not block later installs.
   publish("1.2.0");
-  EXPECT_EQ(install_update(*app_, *svc_), std::nullopt);
+  EXPECT_EQ(install_update(app(), *svc_), std::nullopt);
   EXPECT_EQ(restarts_, 1);
 }
 
@@ -276,16 +276,16 @@ TEST_F(UpdateFlow, NoUpdateInstallsNothingAndSaysNothing) {
   svc_->config = [] {
     return UpdateConfig{"https://127.0.0.1/feed.json", test::key_config("test"), "0.1.0", {}};
   };
-  EXPECT_EQ(install_update(*app_, *svc_),
+  EXPECT_EQ(install_update(app(), *svc_),
             "The update address of this build must be https and end in /latest.json");
   svc_->config = [] { return UpdateConfig{"https://127.0.0.1/latest.json", "", "0.1.0", {}}; };
-  EXPECT_EQ(install_update(*app_, *svc_), "Updates are not set up in this build");
+  EXPECT_EQ(install_update(app(), *svc_), "Updates are not set up in this build");
   EXPECT_TRUE(shell_.events().empty());
 }
 
 TEST_F(UpdateFlow, TheUpdateActionInstallsInTheBackground) {
   publish("1.2.0");
-  act(*app_, "update");
+  act(app(), "update");
   for (int i = 0; i < 200 && restarts_ == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
   EXPECT_EQ(restarts_, 1);
   EXPECT_EQ(test::slurp(exe_), "new program 1.2.0");
@@ -334,7 +334,7 @@ class StepSleeper final : public Sleeper {
 
 TEST_F(UpdateFlow, TheBackgroundTaskChecksEverySixHoursWhileAutoUpdateIsOn) {
   StepSleeper sleeper;
-  std::thread task([&] { auto_update_task(*app_, *svc_, sleeper); });
+  std::thread task([&] { auto_update_task(app(), *svc_, sleeper); });
   auto requests = [&] { return site_.requests(); };
 
   ASSERT_TRUE(sleeper.wait_for_first());
@@ -347,7 +347,7 @@ TEST_F(UpdateFlow, TheBackgroundTaskChecksEverySixHoursWhileAutoUpdateIsOn) {
   EXPECT_EQ(notes().size(), 1u);       // the background check announces
   EXPECT_EQ(rt().update, "1.2.0");
 
-  app_->settings.with([](Settings& s) { s.general.auto_update = false; });
+  app().settings.with([](Settings& s) { s.general.auto_update = false; });
   const std::string before = requests();
   ASSERT_TRUE(sleeper.step_until(4));
   EXPECT_EQ(requests(), before);  // off: wakes and does nothing
