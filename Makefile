@@ -6,7 +6,7 @@ CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVM_WERROR=ON -DVM_TEST_BUILD=
 # make install: where to (DESTDIR, when set, is put in front of every path, for staging)
 PREFIX   ?= /usr/local
 # The sanitizer runs build only the core library and the unit tests, each in its own directory.
-SAN_CMAKE = -DCMAKE_BUILD_TYPE=Debug -DVM_WERROR=ON -DVM_APP=OFF
+SAN_CMAKE = -DCMAKE_BUILD_TYPE=Debug -DVM_WERROR=ON -DVM_APP=OFF -DVM_TEST_BUILD=ON
 ASAN_FLAGS = -O1 -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
 TSAN_FLAGS = -O1 -fsanitize=thread -fno-omit-frame-pointer
 CXX_SOURCES = git ls-files '*.cpp' '*.h' '*.c'
@@ -93,4 +93,4 @@ format-check:
 	@$(CXX_SOURCES) | xargs clang-format --dry-run --Werror
 
 clean:
-	rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-fuzz $(BUILD)-asan $(BUILD)-tsan
+	rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-fuzz $(BUILD)-asan $(BUILD)-tsan $(RELEASE)

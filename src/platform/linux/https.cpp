@@ -42,9 +42,11 @@ std::optional<Url> parse_url(const std::string& text) {
   return out;
 }
 
+#ifdef VM_TEST_BUILD
 bool is_loopback_host(const std::string& host) {
   return host == "127.0.0.1" || host == "localhost" || host == "[::1]";
 }
+#endif
 
 // Whether a hop to `u` is allowed: https always; plain http only to loopback in a test build whose
 // request asked for it and started on plain http (an https start never goes down to http).
