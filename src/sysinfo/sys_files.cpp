@@ -268,10 +268,10 @@ PowerState read_power(const fs::path& root) {
   if (b.fraction && std::isfinite(*b.fraction)) out.charge = std::clamp(*b.fraction, 0.0f, 1.0f) * 100.0f;
   const auto status = read_text(*battery / "status");
   const bool is_charging = status == "Charging";
-  // Fully charged: true for "Full", unknown for "Unknown" or no status, false for anything else.
-  const std::optional<bool> full =
-      !status || *status == "Unknown" ? std::nullopt : std::optional<bool>(*status == "Full");
-  out.charging = external && (is_charging || (b.nonzero && full != false));
+  // Fully charged is true for "Full", unknown for "Unknown" or no status, false for anything else;
+  // only a battery known not to be full is left out here.
+  const bool maybe_full = !status || *status == "Unknown" || *status == "Full";
+  out.charging = external && (is_charging || (b.nonzero && maybe_full));
   return out;
 }
 
