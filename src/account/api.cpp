@@ -4,6 +4,7 @@
 
 #include "platform/linux/https.h"
 #include "settings/json_emit.h"
+#include "settings/json_nesting.h"
 #include "settings/utf8.h"
 
 #ifndef VM_ACCOUNT_ORIGIN
@@ -25,30 +26,6 @@ bool is_utf8(std::string_view s) {
   return true;
 }
 
-// The deepest nesting of arrays and objects, counted without parsing (strings skipped).
-int nesting_depth(std::string_view s) {
-  int depth = 0, deepest = 0;
-  bool in_string = false, escaped = false;
-  for (const char c : s) {
-    if (in_string) {
-      if (escaped)
-        escaped = false;
-      else if (c == '\\')
-        escaped = true;
-      else if (c == '"')
-        in_string = false;
-    } else if (c == '"') {
-      in_string = true;
-    } else if (c == '[' || c == '{') {
-      if (++depth > deepest) deepest = depth;
-      if (deepest > kAccountJsonDepth) return deepest;
-    } else if (c == ']' || c == '}') {
-      --depth;
-    }
-  }
-  return deepest;
-}
-
 }  // namespace
 
 ApiConfig account_api_config() {
@@ -62,7 +39,7 @@ ApiConfig account_api_config() {
 }
 
 ParsedBody parse_body(std::string_view text) {
-  if (text.empty() || !is_utf8(text) || nesting_depth(text) > kAccountJsonDepth) return {};
+  if (text.empty() || !is_utf8(text) || !json_nesting_within(text, kAccountJsonDepth)) return {};
   json v = json::parse(text, nullptr, false);
   if (v.is_discarded()) return {};
   return {std::move(v), true};
