@@ -20,7 +20,8 @@
 .dz{position:absolute;inset:0;container:dz/size;overflow:hidden;isolation:isolate;font-variant-numeric:tabular-nums}
 .dz>.l{position:absolute;inset:0;pointer-events:none}
 .dz>.l.im{inset:-6%}
-.dz>.l.gr{inset:-10%;mix-blend-mode:overlay;background-size:220px 220px;animation:dz-grain 3.6s steps(1,end) infinite}
+.dz>.l.gr{inset:-10%;background-size:220px 220px}
+.dz>.l.gr.on{mix-blend-mode:overlay;animation:dz-grain 3.6s steps(1,end) infinite}
 .dz .dz-pic{position:absolute;inset:0;background-repeat:no-repeat;opacity:0;transition:opacity 1.6s ease}
 .dz .dz-pic.on{opacity:1}
 .dz canvas{position:absolute;inset:0;width:100%;height:100%}
@@ -510,7 +511,7 @@
         L.vig.style.backgroundImage = 'radial-gradient(ellipse at center, transparent ' + px(60 - 40 * v) +
           '%, rgba(0,0,0,' + px(0.35 + 0.55 * v) + ') 100%)';
       }
-      if (b.grain > 0) { L.gr.style.backgroundImage = GRAIN; L.gr.style.opacity = px(0.35 * b.grain); }
+      if (b.grain > 0) { L.gr.classList.add('on'); L.gr.style.backgroundImage = GRAIN; L.gr.style.opacity = px(0.35 * b.grain); }
       if (b.anim === 'aurora') {
         const at = [['-15%', '-25%'], ['45%', '5%'], ['15%', '45%']];
         b.stops.slice(0, 3).forEach((s, i) => {
