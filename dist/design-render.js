@@ -278,10 +278,13 @@
     }
     return n;
   }
-  // Puts a list of [text, class] runs into a node, touching the DOM only when the runs changed.
+  // Puts a list of [text, class] runs into a node, touching the DOM only when the runs changed. Runs of
+  // the same shape as the ones shown are written into the nodes already there, so a second ticking
+  // or a separator blinking repaints what changed rather than the whole text.
   function setRuns(node, runs, key) {
     if (node._k === key) return;
     node._k = key;
+    if (sameShape(node, runs)) { patchRuns(node, runs); return; }
     node.textContent = '';
     for (const r of runs) {
       if (typeof r === 'string') { node.appendChild(D.createTextNode(r)); continue; }
@@ -290,6 +293,25 @@
       if (Array.isArray(r[0])) setRuns(s, r[0], null); else s.textContent = r[0];
       node.appendChild(s);
     }
+  }
+  function sameShape(node, runs) {
+    const kids = node.childNodes;
+    if (kids.length !== runs.length) return false;
+    return runs.every((r, i) => {
+      const k = kids[i];
+      if (typeof r === 'string') return k.nodeType === 3;
+      if (k.nodeType !== 1 || k.className !== r[1]) return false;
+      return Array.isArray(r[0]) ? sameShape(k, r[0]) : k.childNodes.length === 1 && k.firstChild.nodeType === 3;
+    });
+  }
+  function patchRuns(node, runs) {
+    runs.forEach((r, i) => {
+      const k = node.childNodes[i];
+      if (typeof r === 'string') { if (k.data !== r) k.data = r; return; }
+      if (k.style.opacity !== (r[2] || '')) k.style.opacity = r[2] || '';
+      if (Array.isArray(r[0])) patchRuns(k, r[0]);
+      else if (k.firstChild.data !== r[0]) k.firstChild.data = r[0];
+    });
   }
 
   // ---- particles --------------------------------------------------------------------------------
