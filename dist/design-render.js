@@ -533,6 +533,7 @@
         L.vig.style.backgroundImage = 'radial-gradient(ellipse at center, transparent ' + px(60 - 40 * v) +
           '%, rgba(0,0,0,' + px(0.35 + 0.55 * v) + ') 100%)';
       }
+      // Only a grain that shows moves: the layer covers the whole view, and moving it repaints all of it.
       if (b.grain > 0) { L.gr.classList.add('on'); L.gr.style.backgroundImage = GRAIN; L.gr.style.opacity = px(0.35 * b.grain); }
       if (b.anim === 'aurora') {
         const at = [['-15%', '-25%'], ['45%', '5%'], ['15%', '45%']];
