@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/gtk/glib_util.h"
+
 namespace vm::gtk {
 
 // The answer to one page call. Thread-safe; answers are carried to the main thread. A reply that
@@ -75,7 +77,7 @@ class WebHost {
   static void forget_view(gpointer self, GObject* view);
   static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision*, WebKitPolicyDecisionType, gpointer);
 
-  WebKitWebContext* context_ = nullptr;
+  GObjectPtr<WebKitWebContext> context_;
   std::vector<WebKitWebView*> views_;  // the living views (weak), in order of creation
   bool accelerated_ = false;
   bool debug_ = false;
