@@ -191,10 +191,12 @@
   // ---- Frame drawing -------------------------------------------------------------------------------
   A.renderAll = function renderAll(forceLeft) {
     if (!A.D) return;
+    // The pane goes in before the column, whose monitor map measures the laid-out page: one layout of
+    // the whole frame instead of one before the pane and another after it.
     A.renderTop();
-    A.renderLeft(!!forceLeft);
     A.renderTabs();
     A.renderPane();
+    A.renderLeft(!!forceLeft);
   };
 
   A.renderTop = function renderTop() {
@@ -241,7 +243,8 @@
     const kids = [];
     try { draw(kids); } catch (e) { kids.push(h('p', { class: 'err', text: A.errMsg(e && e.message ? e.message : e) })); }
     el.replaceChildren(...kids);
-    el.scrollTop = keep;
+    // Setting the position lays the page out at once; a pane at its top stays there without it.
+    if (keep) el.scrollTop = keep;
     drawnPane = A.page;
   };
 
@@ -302,8 +305,9 @@
         style: { width: W + 'px', height: H + 'px' } });
       box.append(fr);
       const fit = () => { fr.style.transform = 'scale(' + (box.clientWidth / W) + ')'; };
+      // The observer also reports the first size, before the first paint, without a layout of its own.
       if (window.ResizeObserver) new ResizeObserver(fit).observe(box);
-      fit();
+      else fit();
     }
     const want = JSON.stringify([look, role || 'clock']);
     fr.dataset.want = want;

@@ -57,16 +57,25 @@ export async function serve({ root = DIST, extra = {} } = {}) {
   return { base, close: () => new Promise((r) => server.close(r)) };
 }
 
-export async function launch() {
+/** Chromium for the tests; `extraArgs` are added to its command line. */
+export async function launch(extraArgs = []) {
   return chromium.launch({
     executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
     args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
-      '--disable-background-networking', '--disable-component-update', '--disable-sync'],
+      '--disable-background-networking', '--disable-component-update', '--disable-sync', ...extraArgs],
   });
 }
 
 /**
- * A new page with every host but `base` blocked (blocked URLs are kept in `page.blocked`), console
+ * Command-line arguments that keep Chromium from every host but loopback by name resolution, for
+ * benchmarks: the per-request blocking of newPage passes each request through this process, which
+ * would be measured with the page.
+ */
+export const LOOPBACK_ONLY = ['--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1'];
+
+/**
+ * A new page with every host but `base` blocked (blocked URLs are kept in `page.blocked`; with
+ * `routed: false` nothing is blocked here and the browser must be launched with LOOPBACK_ONLY), console
  * errors and page errors kept in `page.errors`, and, when `vm` is given, a fake __VM__:
  *   vm = { label, answers: {cmd: value}, fail: {cmd: "error text"} }
  * Calls are recorded in window.__vmCalls as {cmd, args}; window.__vmDrags counts startDragging and
@@ -74,13 +83,13 @@ export async function launch() {
  */
 export async function newPage(browser, base, {
   vm, viewport = { width: 1600, height: 900 }, timezoneId = 'UTC', locale = 'en-US',
-  reducedMotion = 'no-preference', colorScheme = 'light',
+  reducedMotion = 'no-preference', colorScheme = 'light', routed = true,
 } = {}) {
   const context = await browser.newContext({ viewport, timezoneId, locale, reducedMotion, colorScheme });
   const page = await context.newPage();
   page.blocked = [];
   page.errors = [];
-  await context.route('**/*', (route) => {
+  if (routed) await context.route('**/*', (route) => {
     const u = route.request().url();
     if (u.startsWith(base + '/') || u.startsWith('data:') || u.startsWith('blob:')) return route.continue();
     page.blocked.push(u);

@@ -16,6 +16,11 @@ struct TrayIndicator::Native {
   GObjectPtr<AppIndicator> indicator;
   GObjectPtr<GtkWidget> menu;  // the menu now set (a reference of ours)
   OnItem on_item;
+  // What the panel shows now: the tick sets both every second, and an unchanged text must not cost
+  // the panel (or the fallback status icon) a round trip.
+  bool title_set = false;
+  std::optional<std::string> title;
+  std::optional<std::string> tooltip;
 };
 
 namespace {
@@ -149,11 +154,16 @@ void TrayIndicator::set_menu(const TrayMenu& model) {
 }
 
 void TrayIndicator::set_title(const std::optional<std::string>& title) {
+  if (n_->title_set && n_->title == title) return;
+  n_->title_set = true;
+  n_->title = title;
   // The guide keeps the panel from reflowing as the digits change width.
   app_indicator_set_label(n_->indicator.get(), title ? title->c_str() : "", title ? "\u23F1 00:00:00" : "");
 }
 
 void TrayIndicator::set_tooltip(const std::string& tooltip) {
+  if (n_->tooltip == tooltip) return;
+  n_->tooltip = tooltip;
   app_indicator_set_title(n_->indicator.get(), tooltip.c_str());
 }
 

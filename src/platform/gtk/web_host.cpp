@@ -168,7 +168,9 @@ WebHost::WebHost(const WebHostOptions& opts) : accelerated_(opts.accelerated), d
   webkit_security_manager_register_uri_scheme_as_cors_enabled(sm, std::string(assets::kScheme).c_str());
 }
 
-WebHost::~WebHost() = default;
+WebHost::~WebHost() {
+  for (WebKitWebView* v : views_) g_object_weak_unref(G_OBJECT(v), forget_view, this);
+}
 
 std::string WebHost::label_of(WebKitWebView* view) {
   const char* l = view ? static_cast<const char*>(g_object_get_data(G_OBJECT(view), kLabelKey)) : nullptr;
@@ -197,9 +199,17 @@ WebKitWebView* WebHost::create_view(const std::string& label, bool transparent) 
   webkit_settings_set_enable_back_forward_navigation_gestures(settings.get(), FALSE);
   webkit_settings_set_media_playback_requires_user_gesture(settings.get(), FALSE);
 
-  auto* view =
-      WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_.get(),
-                                   "user-content-manager", ucm.get(), "settings", settings.get(), nullptr));
+  // Every view shares one web process: a process per window would hold its own copy of the engine
+  // (tens of megabytes) for pages of one origin. A related view takes the context of the view it is
+  // related to, so only a view without a living relative is given the context.
+  auto* view = views_.empty() ? WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context",
+                                                             context_.get(), "user-content-manager",
+                                                             ucm.get(), "settings", settings.get(), nullptr))
+                              : WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view",
+                                                             views_.front(), "user-content-manager",
+                                                             ucm.get(), "settings", settings.get(), nullptr));
+  views_.push_back(view);
+  g_object_weak_ref(G_OBJECT(view), forget_view, this);
   g_object_set_data_full(G_OBJECT(view), kLabelKey, g_strdup(label.c_str()), g_free);
   // The content manager serves only this view: its handler knows the view, hence the label.
   g_object_set_data(G_OBJECT(ucm.get()), "vm-view", view);
@@ -216,6 +226,11 @@ WebKitWebView* WebHost::create_view(const std::string& label, bool transparent) 
   const GdkRGBA first_frame = transparent ? GdkRGBA{0, 0, 0, 0} : GdkRGBA{0, 0, 0, 1};
   webkit_web_view_set_background_color(view, &first_frame);
   return view;
+}
+
+void WebHost::forget_view(gpointer self, GObject* view) {
+  auto& views = static_cast<WebHost*>(self)->views_;
+  std::erase(views, reinterpret_cast<WebKitWebView*>(view));
 }
 
 bool WebHost::load(WebKitWebView* view, const std::string& page) {

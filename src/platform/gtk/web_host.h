@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/gtk/glib_util.h"
 
@@ -73,9 +74,11 @@ class WebHost {
 
  private:
   static gboolean on_message(WebKitUserContentManager*, JSCValue*, WebKitScriptMessageReply*, gpointer);
+  static void forget_view(gpointer self, GObject* view);
   static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision*, WebKitPolicyDecisionType, gpointer);
 
   GObjectPtr<WebKitWebContext> context_;
+  std::vector<WebKitWebView*> views_;  // the living views (weak), in order of creation
   bool accelerated_ = false;
   bool debug_ = false;
   CommandFn on_command_;
