@@ -183,14 +183,7 @@ bool start_tick_thread(App& app) {
   try {
     std::thread([&app] {
       TickState st;
-      for (;;) {
-        const bool timer_running =
-            app.rt.with([](const RtState& rt) { return rt.timer && !rt.timer->paused; });
-        const TickSleep sleep = next_tick_sleep(app.clock.now_ms(), st.passes, timer_running);
-        if (!app.threads.sleep_for(std::chrono::milliseconds(sleep.ms))) break;
-        st.passes += sleep.skipped;
-        tick_pass(app, st);
-      }
+      while (app.threads.sleep_for(std::chrono::milliseconds(250))) tick_pass(app, st);
       app.threads.leave();
     }).detach();
     return true;

@@ -1,7 +1,7 @@
 // The application's clock: one thread that makes a pass every 250 ms. A pass ends timer phases, and at
 // steps counted in passes or taken from the wall clock refreshes the tray title, ends old rings, runs the
 // idle screen saver, fires alarms and the night schedule, watches the monitors, switches keep-awake and
-// writes the settings. Passes in which nothing can be due are slept through (next_tick_sleep).
+// writes the settings.
 #pragma once
 
 #include <cstdint>
@@ -32,8 +32,8 @@ struct TickState {
 // One pass at the shell's clock, without the sleep. The tick thread's body and the tests' driver.
 void tick_pass(App& app, TickState& st);
 
-// Starts the detached tick thread (a sleep of next_tick_sleep before each pass); it runs until the
-// process ends or app.threads is stopped. False when the system could not start a thread.
+// Starts the detached tick thread (250 ms sleep before each pass); it runs until the process ends or
+// app.threads is stopped. False when the system could not start a thread.
 [[nodiscard]] bool start_tick_thread(App& app);
 
 // Stores a new ring (replacing any), sends "state" and the "ring" event, and for an alarm brings the

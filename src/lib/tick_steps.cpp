@@ -37,14 +37,6 @@ std::optional<PhaseEnd> end_phase_if_due(std::optional<RunningTimer>& timer, std
   return done;
 }
 
-TickSleep next_tick_sleep(std::int64_t now, std::uint64_t passes, bool timer_running) noexcept {
-  if (timer_running) return {};
-  // A few milliseconds past the second, so that the pass surely sees the new second.
-  constexpr std::int64_t kPastSecond = 5;
-  const std::int64_t into = ((now % 1000) + 1000) % 1000;
-  return {1000 - into + kPastSecond, 3 - passes % 4};
-}
-
 bool ring_expired(const Ring& ring, std::int64_t now) noexcept {
   return now - ring.since > 60000;
 }

@@ -26,17 +26,6 @@ struct PhaseEnd {
 [[nodiscard]] std::optional<PhaseEnd> end_phase_if_due(std::optional<RunningTimer>& timer, std::int64_t now,
                                                        const Timers& timers);
 
-// How long the tick thread sleeps before its next pass, and how many 250-ms passes that sleep stands
-// for (counted as if they had run, so the steps counted in passes keep their periods). Between passes
-// nothing is due but a timer's end: while a timer runs, the thread wakes every 250 ms; otherwise every
-// other step is due once a second at most, so it sleeps to just past the next whole second of `now`
-// and wakes for a pass whose counter is a multiple of 4.
-struct TickSleep {
-  std::int64_t ms = 250;
-  std::uint64_t skipped = 0;
-};
-[[nodiscard]] TickSleep next_tick_sleep(std::int64_t now, std::uint64_t passes, bool timer_running) noexcept;
-
 // A ring ends once it has lasted more than 60000 ms; at exactly 60000 ms it is kept.
 [[nodiscard]] bool ring_expired(const Ring& ring, std::int64_t now) noexcept;
 

@@ -72,44 +72,6 @@ TEST(RingExpiry, KeptAtExactlySixtySeconds) {
   EXPECT_TRUE(ring_expired(r, 70'001));
 }
 
-// The thread's loop with passes that take 3 ms: without a timer every pass lands just past a new second,
-// no second is missed, and the counted steps keep their periods (each pass counts as 4).
-TEST(TickSleep, IdlePassesLandOncePerSecondAndKeepTheCountedPeriods) {
-  for (const std::int64_t start : {1'800'000'000'000LL, 1'800'000'000'997LL, 1'800'000'000'400LL}) {
-    std::int64_t now = start;
-    std::uint64_t passes = 0;
-    std::int64_t last_second = -1;
-    int monitor_checks = 0, settings_writes = 0;
-    for (int i = 0; i < 600; ++i) {
-      const TickSleep s = next_tick_sleep(now, passes, false);
-      now += s.ms;
-      passes += s.skipped + 1;
-      ASSERT_EQ(passes % 4, 0u) << start;
-      if (last_second != -1) {
-        ASSERT_EQ(now / 1000, last_second + 1) << start << " pass " << i;
-      }
-      last_second = now / 1000;
-      monitor_checks += passes % 12 == 0;
-      settings_writes += passes % 240 == 0;
-      now += 3;
-    }
-    EXPECT_EQ(monitor_checks, 200);
-    EXPECT_EQ(settings_writes, 10);
-  }
-}
-
-TEST(TickSleep, RunningTimerIsWatchedEveryQuarterSecond) {
-  for (const std::uint64_t passes : {0u, 1u, 3u, 4u}) {
-    const TickSleep s = next_tick_sleep(1'800'000'000'123, passes, true);
-    EXPECT_EQ(s.ms, 250);
-    EXPECT_EQ(s.skipped, 0u);
-  }
-  // After a timer: the next pass counts as a multiple of 4 again.
-  const TickSleep s = next_tick_sleep(1'800'000'000'123, 5, false);
-  EXPECT_EQ((5 + s.skipped + 1) % 4, 0u);
-  EXPECT_EQ(s.ms, 1000 - 123 + 5);
-}
-
 // One idle reading per second; the letters are what the saver step answered.
 std::string run_saver(const std::vector<std::optional<double>>& idle, bool showing_at_start,
                       SaverInputs base = {}) {
