@@ -115,7 +115,10 @@ sel_nick_save='#accNick ~ .btn'
 sel_names='#pane .fgrid .fname > span:first-child'
 sel_dark='html[data-theme="dark"] #themeBtn'
 PROBE="#accBtn;#accEmail;#accSend;#accCode;#accVerify;#accErr;#agreeT;#agreeP;#accMake;#accNick;$sel_nick_save"
+sel_logout='#pane .who .btn'
+sel_paper='#pane .ftile[data-name="Desk paper"]'
 PROBE+=";#accName;#accMail;#toast.show;#themeBtn;#lastBackup;#remoteYes;$sel_mine;#pane .chip.sel;$sel_names;$sel_dark"
+PROBE+=";$sel_logout;$sel_paper"
 
 # start_computer: the test application (the real pages plus the probe) on a session bus of its own
 # with an unlocked keyring of its own under this HOME, as on a computer of its own.
@@ -243,6 +246,12 @@ case_pane_signs_in_a_new_account_and_backs_up_by_itself() {
   check "the pane still says the settings were never backed up: $(seen "$w" '#lastBackup')" \
     wait_for 10 eval "seen $w '#lastBackup' | grep -qv 'Never'"
   no_token_under_home
+  # The session outlives the application: the next start finds the token in the keyring.
+  stop_app
+  start_computer || { fail "the application did not start again"; return; }
+  w=$(main_page) || { fail "no main window page after the restart"; return; }
+  press "$w" '#accBtn'
+  expect_shown "$w" '#accName' kim
 }
 
 case_another_computer_restores_through_a_proxy_and_lists_the_designs() {
@@ -285,6 +294,9 @@ PY
   expect_shown "$w" '#pane .chip.sel' 'My clocks'
   wait_for 15 eval "[ \"\$(seen $w '$sel_names' | tr '\n' '|')\" = 'Desk paper|Empty|Gallery night|' ]" ||
     fail "My clocks lists: $(seen "$w" "$sel_names" | tr '\n' '|')"
+  # A design of the user's becomes the default clock.
+  press "$w" "$sel_paper"
+  wait_for 10 grep -q '"name": "Desk paper"' "$(settings_file)" || fail "picking the user's design was not saved"
   screenshot "$w" account-my-clocks >/dev/null
   # Every request of this computer went through the proxy, as a tunnel to the server.
   local port made tunnels
@@ -294,6 +306,15 @@ PY
   [ "$made" -ge 4 ] && [ "$tunnels" = "$made" ] ||
     fail "$made requests reached the server, $tunnels tunnels: $(sort "$prx/connects.log" | uniq -c)"
   no_token_under_home
+  # Signing out: the server hears of it with the session, and nothing of the account stays here.
+  press "$w" '#accBtn'
+  press "$w" "$sel_logout"
+  wait_for 15 seen "$w" '#accEmail' >/dev/null || fail "no empty e-mail form after signing out"
+  check "the e-mail form is empty" shows "$w" '#accEmail' ''
+  [ "$(requests POST /api/auth/logout)" = 1 ] || fail "the server did not hear of the sign-out"
+  grep "\"path\": \"/api/auth/logout\"" "$srv/requests.log" | grep -qF "vm_user=$token" ||
+    fail "the sign-out was sent without the session"
+  wait_for 5 eval "[ ! -e '$XDG_CONFIG_HOME/velmora/account.json' ]" || fail "account.json outlived the sign-out"
 }
 
 case_proxy_failures_show_the_network_error() {

@@ -1,5 +1,6 @@
 #include "platform/gtk/page_probe.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 
@@ -20,7 +21,8 @@ std::vector<std::string> probe_selectors_from_environment() {
 
 void add_page_probe(WebKitWebView* view, const std::vector<std::string>& selectors) {
   // The selectors reach the script as a JSON array (ASCII-escaped), never as script text.
-  const std::string list = nlohmann::json(selectors).dump(-1, ' ', true, nlohmann::json::error_handler_t::replace);
+  const std::string list =
+      nlohmann::json(selectors).dump(-1, ' ', true, nlohmann::json::error_handler_t::replace);
   const std::string source =
       "(function(){var sels=" + list +
       ";var last=null,pending=false;"
