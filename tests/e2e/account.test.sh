@@ -126,7 +126,7 @@ start_computer() {
   local pidfile="$HOME/app.pid"
   rm -f "$pidfile"
   dbus-run-session -- sh -c 'printf e2e-pass | gnome-keyring-daemon --unlock --components=secrets >/dev/null 2>&1
-    echo $$ > "$0"; exec "$@"' "$pidfile" env VELMORA_TEST_PROBE="$PROBE" "$E2E_BUILD/velmora-e2e" >>"$HOME/app.log" 2>&1 &
+    echo $$ > "$0"; exec "$@"' "$pidfile" env VELMORA_TEST_PROBE="$PROBE" VELMORA_WEB_DEBUG=1 "$E2E_BUILD/velmora-e2e" >>"$HOME/app.log" 2>&1 &
   e2e_pids+=($!)
   wait_for 10 test -s "$pidfile" || return 1
   app_pid=$(cat "$pidfile")
@@ -194,6 +194,12 @@ no_token_under_home() {
   leaks=$(grep -rl --exclude-dir=keyrings -- "$token" "$HOME" 2>/dev/null)
   [ -z "$leaks" ] || fail "the token is in: $leaks"
 }
+# The pages' console goes to the log (VELMORA_WEB_DEBUG=1): a script error there fails the case.
+check_console() {
+  local errs
+  errs=$(grep -a -o 'CONSOLE [A-Z ]*ERROR.*' "$HOME/app.log" 2>/dev/null)
+  [ -z "$errs" ] || fail "the main window page wrote errors to the console: $(printf '%s' "$errs" | head -5)"
+}
 quiet_home() { new_home "$1" '{"general":{"autostart":false,"keep_awake":false,"start_hidden":false,"lang":"en","theme":"light"}}'; }
 
 case_pane_signs_in_a_new_account_and_backs_up_by_itself() {
@@ -252,6 +258,7 @@ case_pane_signs_in_a_new_account_and_backs_up_by_itself() {
   w=$(main_page) || { fail "no main window page after the restart"; return; }
   press "$w" '#accBtn'
   expect_shown "$w" '#accName' kim
+  check_console
 }
 
 case_another_computer_restores_through_a_proxy_and_lists_the_designs() {
@@ -315,6 +322,7 @@ PY
   grep "\"path\": \"/api/auth/logout\"" "$srv/requests.log" | grep -qF "vm_user=$token" ||
     fail "the sign-out was sent without the session"
   wait_for 5 eval "[ ! -e '$XDG_CONFIG_HOME/velmora/account.json' ]" || fail "account.json outlived the sign-out"
+  check_console
 }
 
 case_proxy_failures_show_the_network_error() {
@@ -350,6 +358,7 @@ case_proxy_failures_show_the_network_error() {
   press "$w" '#accSend'
   expect_shown "$w" '#accErr' 'Can’t reach the internet.' 25
   [ "$(wc -l < "$srv/requests.log")" = "$before" ] || fail "a request reached the server"
+  check_console
 }
 
 cases=("$@")
