@@ -6,7 +6,8 @@
 # signs in with its code, agrees and picks a nickname, a change is backed up by itself, another computer
 # (its own home, bus and keyring) signs in through a CONNECT proxy, restores the settings and lists the
 # user's designs; a proxy that cannot reach the server, or a server the proxy reaches with a certificate
-# we do not trust, shows the network error. Screenshots go to tests/e2e/artifacts/.
+# we do not trust, shows the network error; without an unlocked keyring a sign-in still answers and
+# lasts until quit. Screenshots go to tests/e2e/artifacts/.
 #   tests/e2e/account.test.sh BUILD_DIR [CASE...]   (the pane cases run in order: each needs the last)
 . "$(dirname "$0")/lib.sh"
 e2e_init "$@"
@@ -120,12 +121,14 @@ sel_paper='#pane .ftile[data-name="Desk paper"]'
 PROBE+=";#accName;#accMail;#toast.show;#themeBtn;#lastBackup;#remoteYes;$sel_mine;#pane .chip.sel;$sel_names;$sel_dark"
 PROBE+=";$sel_logout;$sel_paper"
 
-# start_computer: the test application (the real pages plus the probe) on a session bus of its own
-# with an unlocked keyring of its own under this HOME, as on a computer of its own.
+# start_computer [nokeyring]: the test application (the real pages plus the probe) on a session bus of
+# its own with an unlocked keyring of its own under this HOME (or none unlocked), as on a computer of its
+# own.
 start_computer() {
-  local pidfile="$HOME/app.pid"
+  local pidfile="$HOME/app.pid" keyring='printf e2e-pass | gnome-keyring-daemon --unlock --components=secrets >/dev/null 2>&1'
+  [ "${1:-}" = nokeyring ] && keyring=:
   rm -f "$pidfile"
-  dbus-run-session -- sh -c 'printf e2e-pass | gnome-keyring-daemon --unlock --components=secrets >/dev/null 2>&1
+  dbus-run-session -- sh -c "$keyring"'
     echo $$ > "$0"; exec "$@"' "$pidfile" env VELMORA_TEST_PROBE="$PROBE" VELMORA_WEB_DEBUG=1 "$E2E_BUILD/velmora-e2e" >>"$HOME/app.log" 2>&1 &
   e2e_pids+=($!)
   wait_for 10 test -s "$pidfile" || return 1
@@ -361,9 +364,32 @@ case_proxy_failures_show_the_network_error() {
   check_console
 }
 
+case_without_an_unlocked_keyring_the_session_lasts_until_quit() {
+  start_server nokeyring
+  printf kim > "$srv/nick"
+  quiet_home nokeyring
+  start_computer nokeyring || { fail "the application did not start"; return; }
+  local w
+  w=$(main_page) || { fail "no main window page with the probe"; return; }
+  sign_in "$w"
+  # The keyring starts on demand but cannot store without a prompt: the sign-in answers anyway, the
+  # session lives in memory, and no file claims a sign-in the next start could not restore.
+  expect_shown "$w" '#accName' kim 20
+  screenshot "$w" account-no-keyring >/dev/null
+  check "account.json written without the token stored" [ ! -e "$XDG_CONFIG_HOME/velmora/account.json" ]
+  no_token_under_home
+  stop_app
+  start_computer nokeyring || { fail "the application did not start again"; return; }
+  w=$(main_page) || { fail "no main window page after the restart"; return; }
+  press "$w" '#accBtn'
+  wait_for 15 seen "$w" '#accEmail' >/dev/null || fail "signed in after a restart without a keyring: $(xdotool getwindowname "$w")"
+  check_console
+}
+
 cases=("$@")
 [ ${#cases[@]} -gt 0 ] || cases=(backup_uploads_by_itself_and_never_over_an_unreadable_download
   pane_signs_in_a_new_account_and_backs_up_by_itself
   another_computer_restores_through_a_proxy_and_lists_the_designs
-  proxy_failures_show_the_network_error)
+  proxy_failures_show_the_network_error
+  without_an_unlocked_keyring_the_session_lasts_until_quit)
 run_cases "${cases[@]}"
