@@ -132,22 +132,19 @@ TEST_F(BackupTest, TheAutomaticUploadTellsThePagesWhenItWentThrough) {
     for (const auto& e : shell_.events()) n += e.name == "desk" && e.payload == R"({"t":"settings"})";
     return n;
   };
-  const auto wait_until = [](const std::function<bool()>& done) {
-    for (int i = 0; i < 500 && !done(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    return done();
-  };
+  const std::chrono::milliseconds limit(5000);
   script("GET /api/me/backup", {200, "null"});
   script("PUT /api/me/backup", {413, R"({"error":"too_large"})"});
   shell_.clear_events();
   app().backup_upload();
-  ASSERT_TRUE(wait_until([this] { return puts().size() == 1; }));
+  ASSERT_TRUE(wait_for([this] { return puts().size() == 1; }, limit));
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   EXPECT_EQ(settings_events(), 0);
   EXPECT_EQ(live().synced, 0);
 
   script("PUT /api/me/backup", {200, "{}"});
   app().backup_upload();
-  EXPECT_TRUE(wait_until([&] { return settings_events() == 1; }));
+  EXPECT_TRUE(wait_for([&] { return settings_events() == 1; }, limit));
   EXPECT_GT(live().synced, 0);
 }
 

@@ -107,6 +107,14 @@ class AccountTest : public CoreTest {
     app().account.with([&](Account& a) { a = Account{token, email, std::nullopt}; });
   }
   std::vector<HttpRequest> requests() { return server_->requests(); }
+  // Waits for work on threads of their own (start-up, saves, uploads): until `done` holds or `limit`.
+  template <class F>
+  bool wait_for(F done, std::chrono::milliseconds limit = std::chrono::milliseconds(1000)) {
+    for (auto waited = std::chrono::milliseconds(0); waited < limit && !done();
+         waited += std::chrono::milliseconds(10))
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return done();
+  }
 
   // Invokes a task command through the dispatcher and waits for its answer on the "main thread".
   std::string call_task(const std::string& cmd, const std::string& args = "{}") {

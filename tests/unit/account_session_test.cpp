@@ -151,12 +151,6 @@ TEST(AccountFileText, StrictReading) {
 class AccountStartTest : public AccountTest {
  protected:
   void write_file(const std::string& text) { std::ofstream(dir_ / "account.json") << text; }
-  // Waits for the start-up worker: until `done` holds or a second has passed.
-  template <class F>
-  bool wait_for(F done) {
-    for (int i = 0; i < 100 && !done(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    return done();
-  }
 };
 
 TEST_F(AccountStartTest, TheTokenComesFromTheStoreAndAMissingFileMeansSignedOut) {
