@@ -41,6 +41,13 @@ unlock_keyring() {
   printf 'e2e-pass' | gnome-keyring-daemon --unlock --components=secrets >/dev/null 2>&1 || fail "no keyring"
 }
 
+# The token is nowhere in the clear: not in our files, not in the log (the keyring keeps it encrypted).
+no_token_under_home() {
+  local leaks
+  leaks=$(grep -rl --exclude-dir=keyrings -- "$token" "$HOME" 2>/dev/null)
+  [ -z "$leaks" ] || fail "the token is in: $leaks"
+}
+
 requests() { grep -c "\"method\": \"$1\", \"path\": \"$2\"" "$srv/requests.log" 2>/dev/null || true; }
 got_at_least() { [ "$(requests "$1" "$2")" -ge "$3" ]; }
 
@@ -102,10 +109,7 @@ JSON
   wait_for 75 got_at_least PUT /api/me/backup 1 || fail "no upload at the next step"
   sleep 1
   check "the upload" check_upload
-  # The token is nowhere in the clear: not in our files, not in the log.
-  local leaks
-  leaks=$(grep -rl --exclude-dir=keyrings -- "$token" "$HOME" 2>/dev/null)
-  [ -z "$leaks" ] || fail "the token is in: $leaks"
+  no_token_under_home
 }
 
 # ---- The account pane in the real main window ---------------------------------------------------------
@@ -115,9 +119,9 @@ sel_mine='#pane > .line > .btn.primary'
 sel_nick_save='#accNick ~ .btn'
 sel_names='#pane .fgrid .fname > span:first-child'
 sel_dark='html[data-theme="dark"] #themeBtn'
-PROBE="#accBtn;#accEmail;#accSend;#accCode;#accVerify;#accErr;#agreeT;#agreeP;#accMake;#accNick;$sel_nick_save"
 sel_logout='#pane .who .btn'
 sel_paper='#pane .ftile[data-name="Desk paper"]'
+PROBE="#accBtn;#accEmail;#accSend;#accCode;#accVerify;#accErr;#agreeT;#agreeP;#accMake;#accNick;$sel_nick_save"
 PROBE+=";#accName;#accMail;#toast.show;#themeBtn;#lastBackup;#remoteYes;$sel_mine;#pane .chip.sel;$sel_names;$sel_dark"
 PROBE+=";$sel_logout;$sel_paper"
 
@@ -191,11 +195,6 @@ import json, sys
 d = json.load(open(sys.argv[1], encoding="utf-8"))
 for k in sys.argv[2:]: d = d[k]
 print(d)' "$@"
-}
-no_token_under_home() {
-  local leaks
-  leaks=$(grep -rl --exclude-dir=keyrings -- "$token" "$HOME" 2>/dev/null)
-  [ -z "$leaks" ] || fail "the token is in: $leaks"
 }
 # The pages' console goes to the log (VELMORA_WEB_DEBUG=1): a script error there fails the case.
 check_console() {
