@@ -52,11 +52,11 @@ cleanup() {
 }
 trap cleanup EXIT
 
-. "$here/../scripts/xdisplay.sh"
+. "$here/../scripts/app_session.sh"
 vm_start_display 1920x1080 || { echo "clock window bench: the virtual display did not start"; exit 1; }
 xvfb_pid=${VM_DISPLAY_PIDS[0]}
 pids+=("${VM_DISPLAY_PIDS[@]}")
-key=$(xrandr --listmonitors 2>/dev/null | awk 'NR == 2 { print $NF }')
+key=$(monitor_key)
 
 # The timer-driven seconds clock: clock.html with its frame loop replaced by a wake-up at the next second.
 sed 's|requestAnimationFrame(frame);|setTimeout(frame, 1004 - Date.now() % 1000);|g' "$anchors/clock.html" > "$work/clock-timer.html"
@@ -84,49 +84,16 @@ design_code() {
     console.log(await ctx.VMD.encode(e.make()));' "$here/../dist" "$1"
 }
 
-now_ms() { date +%s%3N; }
-role_of() { xprop -id "$1" WM_WINDOW_ROLE 2>/dev/null | sed -n 's/^WM_WINDOW_ROLE(STRING) = "\(.*\)"$/\1/p'; }
-window_of() {  # window_of CLASS ROLE|-: the visible window of that class (and role)
-  local w
-  for w in $(xdotool search --onlyvisible --class "$1" 2>/dev/null); do
-    [ "$2" = - ] || [ "$(role_of "$w")" = "$2" ] && { echo "$w"; return 0; }
-  done
-  return 1
-}
-painted() { [ "$(import -window "$1" -format '%[fx:standard_deviation>0]' info: 2>/dev/null)" = 1 ]; }
-tree() {
-  local p
-  echo "$1"
-  for p in $(cat /proc/"$1"/task/*/children 2>/dev/null); do tree "$p"; done
-}
-sum_proc() {  # sum_proc FILE AWK-PROGRAM PID...: the program's figure from each /proc/PID/FILE, summed
-  local file=$1 prog=$2 total=0 p v
-  shift 2
-  for p in "$@"; do
-    v=$(awk "$prog" /proc/"$p"/"$file" 2>/dev/null)
-    total=$((total + ${v:-0}))
-  done
-  echo "$total"
-}
-ticks_of() { sum_proc stat '{ print $14 + $15 }' "$@"; }
-pss_mb() { echo $(($(sum_proc smaps_rollup '$1 == "Pss:" { print $2 }' "$@") / 1024)); }
+pss_mb() { echo $(($(smaps_kb Pss "$@") / 1024)); }
 percent() { awk -v t="$1" -v hz="$(getconf CLK_TCK)" -v s="$secs" 'BEGIN { printf "%.2f", 100 * t / hz / s }'; }
-
-fresh_home() {
-  export HOME="$work/home"
-  rm -rf "$HOME"
-  export XDG_CONFIG_HOME="$HOME/.config" XDG_DATA_HOME="$HOME/.local/share" XDG_CACHE_HOME="$HOME/.cache"
-  export XDG_RUNTIME_DIR="$HOME/run"
-  mkdir -p "$XDG_CONFIG_HOME/velmora" "$XDG_RUNTIME_DIR"
-  chmod 700 "$XDG_RUNTIME_DIR"
-}
 
 # launch WHAT ARG: starts one window; sets pid, win (empty for no window), t_paint (ms from launch).
 #   vm FACE [EXTRA-SETTINGS]   Velmora, one clock window showing FACE ("none": the hidden main window only)
 #   chromium PAGE | bare PAGE  an anchor page in a Chromium kiosk window or in the bare engine window
 launch() {
   local what=$1 arg=$2 extra=${3:-} t0 look class role
-  fresh_home
+  rm -rf "$work/home"
+  private_home "$work/home"
   win="" t_paint=""
   t0=$(now_ms)
   case $what in
@@ -136,7 +103,7 @@ launch() {
       local mon=clock
       [ "$arg" = none ] && mon=off
       printf '{"general":{"keep_awake":false,"autostart":false,"start_hidden":true,"lang":"en"},"look":{"face":"%s"},"layout":{"on_start":true,"monitors":{"%s":{"mode":"%s"}}}%s}' \
-        "$look" "${key:-screen}" "$mon" "$extra" > "$XDG_CONFIG_HOME/velmora/settings.json"
+        "$look" "$key" "$mon" "$extra" > "$(settings_file)"
       t0=$(now_ms)
       VELMORA_COMPOSITING=$mode "$app" --autostart >"$HOME/app.log" 2>&1 &
       class='^Velmora$' role=clock-m0
@@ -153,7 +120,7 @@ launch() {
   pid=$!
   pids+=($pid)
   for _ in $(seq 600); do
-    if [ -z "$win" ]; then win=$(window_of "$class" "$role"); fi
+    if [ -z "$win" ]; then win=$(visible_window "$class" "$role"); fi
     # A window under the night cover is black from its first picture: its being there is enough.
     [ -n "$win" ] && [ -n "$extra" ] && { sleep 3; return 0; }
     if [ -n "$win" ] && painted "$win"; then t_paint=$(($(now_ms) - t0)); return 0; fi
@@ -172,11 +139,11 @@ stop() {
 measure() {
   local procs a0 n0 x0 a1 n1 x1 out
   sleep 3   # past start-up and font loading
-  procs=$(tree "$pid")
-  a0=$(ticks_of $procs) n0=$(ticks_of "$pid") x0=$(ticks_of "$xvfb_pid")
+  procs=$(process_tree "$pid")
+  a0=$(cpu_ticks $procs) n0=$(cpu_ticks "$pid") x0=$(cpu_ticks "$xvfb_pid")
   if [ -n "$win" ]; then out=$("$counter" "$win" "$secs"); else sleep "$secs"; out="frames 0 fps - px/frame -"; fi
-  procs=$(tree "$pid")
-  a1=$(ticks_of $procs) n1=$(ticks_of "$pid") x1=$(ticks_of "$xvfb_pid")
+  procs=$(process_tree "$pid")
+  a1=$(cpu_ticks $procs) n1=$(cpu_ticks "$pid") x1=$(cpu_ticks "$xvfb_pid")
   cpu=$(percent $((a1 - a0))) native=$(percent $((n1 - n0))) xcpu=$(percent $((x1 - x0)))
   fps=$(awk '{ print $4 }' <<<"$out") area=$(awk '{ print $6 }' <<<"$out")
   pss=$(pss_mb $procs)

@@ -26,55 +26,16 @@ cleanup() {
 }
 trap cleanup EXIT
 
-. "$(dirname "$0")/../scripts/xdisplay.sh"
+. "$(dirname "$0")/../scripts/app_session.sh"
 vm_start_display 1920x1080 || { echo "startup bench: the virtual display did not start"; exit 1; }
 pids+=("${VM_DISPLAY_PIDS[@]}")
-key=$(xrandr --listmonitors 2>/dev/null | awk 'NR == 2 { print $NF }')
-
-now_ms() { date +%s%3N; }
-role_of() { xprop -id "$1" WM_WINDOW_ROLE 2>/dev/null | sed -n 's/^WM_WINDOW_ROLE(STRING) = "\(.*\)"$/\1/p'; }
-clock_window() {
-  local w
-  for w in $(xdotool search --onlyvisible --class '^Velmora$' 2>/dev/null); do
-    [ "$(role_of "$w")" = clock-m0 ] && { echo "$w"; return 0; }
-  done
-  return 1
-}
-# A window shows something once its picture is no longer one flat colour.
-painted() { [ "$(import -window "$1" -format '%[fx:standard_deviation>0]' info: 2>/dev/null)" = 1 ]; }
-
-# The process tree under a pid, one pid per line.
-tree() {
-  local p c
-  echo "$1"
-  for p in $(cat /proc/"$1"/task/*/children 2>/dev/null); do tree "$p"; done
-}
-sum_kb() {  # FIELD: sums the field from /proc/PID/smaps_rollup over the tree
-  local total=0 p v
-  for p in $(tree "$app_pid"); do
-    v=$(awk -v f="$1:" '$1 == f { print $2 }' /proc/"$p"/smaps_rollup 2>/dev/null)
-    total=$((total + ${v:-0}))
-  done
-  echo "$total"
-}
-cpu_ticks() {
-  local total=0 p v
-  for p in $(tree "$app_pid"); do
-    v=$(awk '{ print $14 + $15 }' /proc/"$p"/stat 2>/dev/null)
-    total=$((total + ${v:-0}))
-  done
-  echo "$total"
-}
+key=$(monitor_key)
 
 run_once() {
   local mode=$1
-  export HOME="$work/$mode"
-  export XDG_CONFIG_HOME="$HOME/.config" XDG_DATA_HOME="$HOME/.local/share" XDG_CACHE_HOME="$HOME/.cache"
-  export XDG_RUNTIME_DIR="$HOME/run"
-  mkdir -p "$XDG_CONFIG_HOME/velmora" "$XDG_RUNTIME_DIR"
-  chmod 700 "$XDG_RUNTIME_DIR"
+  private_home "$work/$mode"
   printf '{"general":{"keep_awake":false},"layout":{"on_start":true,"monitors":{"%s":{"mode":"clock"}}}}' \
-    "${key:-screen}" > "$XDG_CONFIG_HOME/velmora/settings.json"
+    "$key" > "$(settings_file)"
 
   local t0 t_map="" t_paint="" w=""
   t0=$(now_ms)
@@ -82,20 +43,21 @@ run_once() {
   app_pid=$!
   pids+=($app_pid)
   for _ in $(seq 600); do
-    if [ -z "$w" ]; then w=$(clock_window) && t_map=$(now_ms); fi
+    if [ -z "$w" ]; then w=$(visible_window '^Velmora$' clock-m0) && t_map=$(now_ms); fi
     if [ -n "$w" ] && painted "$w"; then t_paint=$(now_ms); break; fi
     sleep 0.02
   done
   sleep 3
   local ticks0 ticks1 hz
   hz=$(getconf CLK_TCK)
-  ticks0=$(cpu_ticks)
+  ticks0=$(cpu_ticks $(process_tree "$app_pid"))
   sleep "$quiet_secs"
-  ticks1=$(cpu_ticks)
-  local procs rss pss cpu
-  procs=$(tree "$app_pid" | wc -l)
-  rss=$(sum_kb Rss)
-  pss=$(sum_kb Pss)
+  ticks1=$(cpu_ticks $(process_tree "$app_pid"))
+  local tree procs rss pss cpu
+  tree=$(process_tree "$app_pid")
+  procs=$(wc -l <<<"$tree")
+  rss=$(smaps_kb Rss $tree)
+  pss=$(smaps_kb Pss $tree)
   cpu=$(awk -v t=$((ticks1 - ticks0)) -v hz="$hz" -v s="$quiet_secs" 'BEGIN { printf "%.1f", 100 * t / hz / s }')
   printf '%-16s %9s %9s %6s %9s %9s %7s\n' "compositing $mode" \
     "${t_map:+$((t_map - t0))}" "${t_paint:+$((t_paint - t0))}" "$procs" "$((rss / 1024))" "$((pss / 1024))" "$cpu"

@@ -25,14 +25,11 @@ work=$(mktemp -d /tmp/vm-tick-idle.XXXXXX)
 pids=()
 trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done; wait 2>/dev/null; rm -rf "$work"' EXIT
 
-. "$(dirname "$0")/../scripts/xdisplay.sh"
+. "$(dirname "$0")/../scripts/app_session.sh"
 vm_start_display 1920x1080 || { echo "tick idle: the virtual display did not start"; exit 1; }
 pids+=("${VM_DISPLAY_PIDS[@]}")
 
-export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share"
-export XDG_CACHE_HOME="$work/home/.cache" XDG_RUNTIME_DIR="$work/home/run"
-mkdir -p "$XDG_CONFIG_HOME/velmora" "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
+private_home "$work/home"
 # Xvfb's one output is named "screen": one clock window on it, the main window hidden.
 widgets='{}'
 if [ -n "${VM_IDLE_WIDGETS:-}" ]; then
@@ -44,29 +41,19 @@ if [ -n "${VM_IDLE_WIDGETS:-}" ]; then
   echo "with the system and now-playing widgets on, one media player playing"
 fi
 printf '{"general":{"start_hidden":true},"layout":{"on_start":true,"monitors":{"screen":{"mode":"clock"}}},"widgets":%s}' \
-  "$widgets" > "$XDG_CONFIG_HOME/velmora/settings.json"
+  "$widgets" > "$(settings_file)"
 "$app" --autostart >"$work/app.log" 2>&1 &
 pid=$!
 pids+=($pid)
 
 ticks=$(getconf CLK_TCK)
-cpu_of() { awk '{print $14 + $15}' "/proc/$1/stat" 2>/dev/null || echo 0; }
-descendants() {  # the process and every process below it (the web processes)
-  local p
-  echo "$1"
-  for p in $(pgrep -P "$1" 2>/dev/null); do descendants "$p"; done
-}
-tree_cpu() {
-  local total=0 p
-  for p in $(descendants "$pid"); do total=$((total + $(cpu_of "$p"))); done
-  echo "$total"
-}
+tree_cpu() { cpu_ticks $(process_tree "$pid"); }  # with the web processes below it
 
 sleep 10  # start-up and first paint are not idling
 windows=$(xdotool search --onlyvisible --name '^Velmora$' 2>/dev/null | wc -l)
-own0=$(cpu_of "$pid"); tree0=$(tree_cpu); t0=$(date +%s.%N)
+own0=$(cpu_ticks "$pid"); tree0=$(tree_cpu); t0=$(date +%s.%N)
 sleep "$secs"
-own1=$(cpu_of "$pid"); tree1=$(tree_cpu); t1=$(date +%s.%N)
+own1=$(cpu_ticks "$pid"); tree1=$(tree_cpu); t1=$(date +%s.%N)
 rss=$(awk '/VmRSS/ {print $2}' "/proc/$pid/status")
 awk -v o0="$own0" -v o1="$own1" -v a0="$tree0" -v a1="$tree1" -v t0="$t0" -v t1="$t1" -v hz="$ticks" \
     -v w="$windows" -v rss="$rss" 'BEGIN {

@@ -24,11 +24,8 @@ fi
 build=$(cd "$build" && pwd)
 app="$build/velmora"
 export NO_AT_BRIDGE=1
-export HOME="$build/run-home"
-export XDG_CONFIG_HOME="$HOME/.config" XDG_DATA_HOME="$HOME/.local/share" XDG_CACHE_HOME="$HOME/.cache"
-export XDG_RUNTIME_DIR="$HOME/run"
-mkdir -p "$XDG_CONFIG_HOME/velmora" "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
+. scripts/app_session.sh
+private_home "$build/run-home"
 shots="$build/run-shots/$(date +%Y%m%d-%H%M%S)"
 mkdir -p "$shots"
 
@@ -40,17 +37,15 @@ cleanup() {
 }
 trap cleanup EXIT
 
-. "$(dirname "$0")/xdisplay.sh"
 vm_start_display 1920x1080 || { echo "run: the virtual display did not start"; exit 1; }
 pids+=("${VM_DISPLAY_PIDS[@]}")
 
 # A first run shows a clock on the display's monitor and the mini clock in the top-right corner,
 # clear of the centred main window (the mini's own default corner, bottom right, would overlap it).
-settings="$XDG_CONFIG_HOME/velmora/settings.json"
+settings=$(settings_file)
 if [ ! -e "$settings" ]; then
-  key=$(xrandr --listmonitors 2>/dev/null | awk 'NR == 2 { print $NF }')
   printf '{"general":{"keep_awake":false},"layout":{"on_start":true,"monitors":{"%s":{"mode":"clock"}}},"mini":{"on":true,"x":1548,"y":24}}' \
-    "${key:-screen}" > "$settings"
+    "$(monitor_key)" > "$settings"
 fi
 
 echo "run: starting Velmora on a virtual display (private home: $HOME)"
@@ -58,11 +53,9 @@ echo "run: starting Velmora on a virtual display (private home: $HOME)"
 app_pid=$!
 pids+=($app_pid)
 
-role_of() { xprop -id "$1" WM_WINDOW_ROLE 2>/dev/null | sed -n 's/^WM_WINDOW_ROLE(STRING) = "\(.*\)"$/\1/p'; }
-mapped() { xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
 visible_windows() {
   local w
-  for w in $(xdotool search --class '^Velmora$' 2>/dev/null); do mapped "$w" && echo "$w"; done
+  for w in $(xdotool search --class '^Velmora$' 2>/dev/null); do is_mapped "$w" && echo "$w"; done
   return 0
 }
 
@@ -81,21 +74,16 @@ if ! kill -0 "$app_pid" 2>/dev/null; then
   exit 1
 fi
 
-geometry() {
-  xwininfo -id "$1" | awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF}
-    /^ *Width:/{w=$NF} /^ *Height:/{h=$NF} END{print x, y, w, h}'
-}
-
 count=0
 for w in $(visible_windows); do
-  role=$(role_of "$w")
+  role=$(window_role "$w")
   # Through the window manager, so the window comes above a full-screen clock.
   xdotool windowactivate --sync "$w" 2>/dev/null || xdotool windowraise "$w" 2>/dev/null || true
   # The pointer rests in the top-left corner, where no window shows a hover state.
   xdotool mousemove 0 0 2>/dev/null || true
   sleep 0.5
   if import -window "$w" "$shots/${role:-window-$w}.png" 2>/dev/null; then
-    echo "run: ${role:-window $w}: $shots/${role:-window-$w}.png at $(geometry "$w")"
+    echo "run: ${role:-window $w}: $shots/${role:-window-$w}.png at $(window_geometry "$w")"
     count=$((count + 1))
   fi
 done

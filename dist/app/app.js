@@ -56,47 +56,12 @@
   };
   const h = A.h;
 
-  const ICON = {
-    sun: [['circle', 12, 12, 4], ['path', 'M12 2v2M12 20v2M4.9 4.9l1.4 1.4M17.7 17.7l1.4 1.4M2 12h2M20 12h2M4.9 19.1l1.4-1.4M17.7 6.3l1.4-1.4']],
-    moon: [['path', 'M20.5 14.5A8.5 8.5 0 1 1 9.5 3.5a7 7 0 0 0 11 11z']],
-    monitors: [['rect', 2, 4, 20, 13, 2], ['path', 'M8 21h8M12 17v4']],
-    mini: [['rect', 3, 4, 18, 15, 2], ['rect', 12, 11, 6, 5, 1]],
-    saver: [['rect', 2, 4, 20, 14, 2], ['path', 'M8 21h8M14.5 8.5a3.5 3.5 0 1 0 2 4.3 2.8 2.8 0 0 1-2-4.3z']],
-    timers: [['circle', 12, 13, 8], ['path', 'M12 9v4l2.5 2M9.5 2h5']],
-    widgets: [['rect', 3, 3, 7.5, 7.5, 1.8], ['rect', 13.5, 3, 7.5, 7.5, 1.8], ['rect', 3, 13.5, 7.5, 7.5, 1.8], ['rect', 13.5, 13.5, 7.5, 7.5, 1.8]],
-    automation: [['path', 'M13 2 4 14h8l-1 8 9-12h-8l1-8z']],
-    keys: [['rect', 2, 6, 20, 12, 2.5], ['path', 'M6 10h.01M10 10h.01M14 10h.01M18 10h.01M8 14h8']],
-    account: [['circle', 12, 8, 4], ['path', 'M4 21a8 8 0 0 1 16 0']],
-    settings: [['path', 'M4 6h9M17 6h3M4 12h3M11 12h9M4 18h11M19 18h1'], ['circle', 15, 6, 2], ['circle', 9, 12, 2], ['circle', 17, 18, 2]],
-    next: [['path', 'm9 5 7 7-7 7']],
-    prev: [['path', 'm15 5-7 7 7 7']],
-    play: [['path', 'M7 4.5v15l12-7.5z']],
-    pause: [['rect', 6, 4.5, 4, 15, 1], ['rect', 14, 4.5, 4, 15, 1]],
-    stop: [['rect', 5.5, 5.5, 13, 13, 2]],
-    plus: [['path', 'M12 5v14M5 12h14']],
-    x: [['path', 'M6 6l12 12M18 6 6 18']],
-    external: [['path', 'M14 4h6v6M20 4l-9 9M18 14v5a1 1 0 0 1-1 1H5a1 1 0 0 1-1-1V7a1 1 0 0 1 1-1h5']],
-    eye: [['path', 'M2 12s3.6-7 10-7 10 7 10 7-3.6 7-10 7S2 12 2 12z'], ['circle', 12, 12, 3]],
-    bell: [['path', 'M6 8a6 6 0 0 1 12 0c0 7 3 9 3 9H3s3-2 3-9M10.3 21a2 2 0 0 0 3.4 0']],
-    bolt: [['path', 'M13 2 4 14h8l-1 8 9-12h-8l1-8z']],
-    update: [['path', 'M21 12a9 9 0 1 1-2.6-6.4L21 8M21 3v5h-5']],
-    sync: [['path', 'M3 12a9 9 0 0 1 15.4-6.4L21 8M21 3v5h-5M21 12a9 9 0 0 1-15.4 6.4L3 16M3 21v-5h5']],
-    check: [['path', 'M20 6 9 17l-5-5']],
-  };
+  // Icons come from the pages' one icon table (icons.js, loaded before this script); the markup is
+  // the page's own drawing, never data. An unknown name gives an empty icon of the same size.
   A.icon = function icon(name, cls) {
-    const NS = 'http://www.w3.org/2000/svg';
-    const svg = document.createElementNS(NS, 'svg');
-    svg.setAttribute('viewBox', '0 0 24 24');
-    svg.setAttribute('class', 'ic' + (cls ? ' ' + cls : ''));
-    svg.setAttribute('aria-hidden', 'true');
-    for (const [kind, ...a] of ICON[name] || []) {
-      const el = document.createElementNS(NS, kind);
-      if (kind === 'path') el.setAttribute('d', a[0]);
-      else if (kind === 'circle') { el.setAttribute('cx', a[0]); el.setAttribute('cy', a[1]); el.setAttribute('r', a[2]); }
-      else { el.setAttribute('x', a[0]); el.setAttribute('y', a[1]); el.setAttribute('width', a[2]); el.setAttribute('height', a[3]); el.setAttribute('rx', a[4] || 0); }
-      svg.append(el);
-    }
-    return svg;
+    const box = document.createElement('template');
+    box.innerHTML = window.ico(name, 'ic' + (cls ? ' ' + cls : ''));
+    return box.content.firstChild || h('span', { class: 'ic' });
   };
 
   // ---- Texts shared by several panes ---------------------------------------------------------------

@@ -1,6 +1,5 @@
 #include "lib/account_commands.h"
 
-#include <exception>
 #include <thread>
 
 #include "core/app.h"
@@ -19,30 +18,15 @@ std::string reply_of(const Outcome<json>& o) {
   return reply_err(std::get<std::string>(o));
 }
 
-// Runs `body` on a worker thread and answers the page on the main thread. No exception leaves the
-// worker: one becomes the task's error text.
-template <class Body>
-void run_task(App& app, CommandCall call, Body body) {
-  std::thread([&app, call = std::move(call), body = std::move(body)]() mutable {
-    std::string reply;
-    try {
-      CommandArgs args(call.command, call.args_json);
-      reply = reply_of(body(args));
-    } catch (const std::exception& e) {
-      reply = reply_err(std::string("task failed: ") + e.what());
-    } catch (...) {
-      reply = reply_err("task failed");
-    }
-    app.shell.post_to_main([respond = std::move(call.respond), reply = std::move(reply)] { respond(reply); });
-  }).detach();
-}
-
 }  // namespace
 
 void install_account_commands(App& app, const std::shared_ptr<AccountClient>& client) {
   auto task = [&app, client](const char* name, auto body) {
     app.task_commands[name] = [client, body](App& a, CommandCall call) {
-      run_task(a, std::move(call), [&a, client, body](CommandArgs& args) { return body(a, *client, args); });
+      run_task(a, std::move(call), [&a, client, body](const CommandCall& c) {
+        CommandArgs args(c.command, c.args_json);
+        return reply_of(body(a, *client, args));
+      });
     };
   };
   task("auth_send", [](App& a, AccountClient& c, CommandArgs& args) -> Outcome<json> {

@@ -1,7 +1,5 @@
 #include "lib/update_commands.h"
 
-#include <system_error>
-#include <thread>
 #include <utility>
 
 #include "core/app.h"
@@ -11,40 +9,19 @@
 
 namespace vm {
 
-namespace {
-
-// Runs `work` on a thread of its own; it answers the call.
-template <class Work>
-void run_task(App& app, CommandCall call, Work work) {
-  Responder respond = call.respond;
-  try {
-    std::thread([&app, call = std::move(call), work = std::move(work)]() mutable {
-      work(app, call);
-    }).detach();
-  } catch (const std::system_error&) {
-    respond(reply_err("Could not start the update task"));
-  }
-}
-
-}  // namespace
-
 void register_update_commands(App& app, std::shared_ptr<UpdateService> svc) {
   app.task_commands["update_check"] = [svc](App& a, CommandCall call) {
-    run_task(a, std::move(call), [svc](App& app2, CommandCall& c) {
-      const CheckAnswer r = check_update(app2, *svc, false);
-      if (r.error)
-        c.respond(reply_err(*r.error));
-      else
-        c.respond(reply_ok(r.version ? nlohmann::json(*r.version) : nlohmann::json(nullptr)));
+    run_task(a, std::move(call), [&a, svc](const CommandCall&) {
+      const CheckAnswer r = check_update(a, *svc, false);
+      if (r.error) return reply_err(*r.error);
+      return reply_ok(r.version ? nlohmann::json(*r.version) : nlohmann::json(nullptr));
     });
   };
   app.task_commands["update_install"] = [svc](App& a, CommandCall call) {
-    run_task(a, std::move(call), [svc](App& app2, CommandCall& c) {
+    run_task(a, std::move(call), [&a, svc](const CommandCall&) {
       // After a successful install the restart is under way; the answer may or may not arrive first.
-      if (auto err = install_update(app2, *svc))
-        c.respond(reply_err(*err));
-      else
-        c.respond(reply_ok(nullptr));
+      if (auto err = install_update(a, *svc)) return reply_err(*err);
+      return reply_ok(nullptr);
     });
   };
 }

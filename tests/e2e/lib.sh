@@ -15,12 +15,13 @@
 #   start_app_as_user [ARGS...]       # start_app as that user, on a session bus of its own
 #   check COND... / fail TEXT          # count a failure without stopping the case
 #   run_cases case_a case_b ...       # runs the named functions, prints ok/FAIL, exits non-zero on failure
+# and the helpers of scripts/app_session.sh (private_home, wait_for, window_role, process_tree, ...).
 #
 # Everything runs with a private HOME and XDG directories under a temporary work directory, so the
 # user's own settings are never touched.
 
 E2E_HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-. "$E2E_HERE/../../scripts/xdisplay.sh"
+. "$E2E_HERE/../../scripts/app_session.sh"
 E2E_ARTIFACTS="$E2E_HERE/artifacts"
 e2e_fails=0
 e2e_pids=()
@@ -53,14 +54,6 @@ note() { printf '  %s\n' "$*"; }
 # check DESCRIPTION COMMAND...: a failure when the command fails.
 check() { local what=$1; shift; "$@" || fail "$what"; }
 
-# wait_for SECONDS COMMAND...: polls until the command succeeds; the last try's status.
-wait_for() {
-  local limit=$1; shift
-  local end=$((SECONDS + limit))
-  while [ $SECONDS -lt $end ]; do "$@" 2>/dev/null && return 0; sleep 0.2; done
-  "$@"
-}
-
 # start_session [WIDTHxHEIGHT]: a virtual display with a window manager.
 start_session() {
   vm_start_display "${1:-1280x800}" "$E2E_WORK" || fail "the virtual display or openbox did not start"
@@ -70,12 +63,8 @@ start_session() {
 
 # new_home NAME [SETTINGS_JSON]
 new_home() {
-  export HOME="$E2E_WORK/$1"
-  export XDG_CONFIG_HOME="$HOME/.config" XDG_DATA_HOME="$HOME/.local/share" XDG_CACHE_HOME="$HOME/.cache"
-  export XDG_RUNTIME_DIR="$HOME/run"
-  mkdir -p "$XDG_CONFIG_HOME/velmora" "$XDG_RUNTIME_DIR"
-  chmod 700 "$XDG_RUNTIME_DIR"
-  if [ -n "${2:-}" ]; then printf '%s' "$2" > "$XDG_CONFIG_HOME/velmora/settings.json"; fi
+  private_home "$E2E_WORK/$1"
+  if [ -n "${2:-}" ]; then printf '%s' "$2" > "$(settings_file)"; fi
 }
 # start_fake_desktop: the fake notification and screen-saver service (tools/fake_desktop.c) on the
 # session bus; what it is asked goes to $desk_log, one line per call.
@@ -89,8 +78,6 @@ start_fake_desktop() {
   e2e_pids+=($FAKE_PID)
   read -r -t 10 _ <&"${FAKE[0]}"
 }
-
-settings_file() { echo "$XDG_CONFIG_HOME/velmora/settings.json"; }
 
 start_app() {
   "$E2E_APP" "$@" >>"$HOME/app.log" 2>&1 &
@@ -131,20 +118,8 @@ start_app_as_user() {
   app_pid=$(cat "$pidfile")
 }
 
-# monitor_key: the output name of the display's one monitor, which is its settings key ("screen" when
-# xrandr names none).
-monitor_key() {
-  local k
-  k=$(xrandr --listmonitors 2>/dev/null | awk 'NR == 2 { print $NF }')
-  echo "${k:-screen}"
-}
-
 # Top-level windows of the application (any state), one id per line.
 app_windows() { xdotool search --class '^Velmora$' 2>/dev/null; }
-
-window_role() { xprop -id "$1" WM_WINDOW_ROLE 2>/dev/null | sed -n 's/^WM_WINDOW_ROLE(STRING) = "\(.*\)"$/\1/p'; }
-window_name() { xprop -id "$1" _NET_WM_NAME 2>/dev/null | sed -n 's/^_NET_WM_NAME(UTF8_STRING) = "\(.*\)"$/\1/p'; }
-is_mapped() { xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
 
 # find_window ROLE: the id of the application's window with that role (the window label), mapped or not.
 find_window() {
@@ -173,12 +148,6 @@ wait_for_window() {
 
 # window_gone ROLE: no window with that role exists any more.
 window_gone() { ! find_window "$1" >/dev/null; }
-
-# Geometry of a window on the root: "X Y W H".
-window_geometry() {
-  xwininfo -id "$1" | awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF}
-    /^ *Width:/{w=$NF} /^ *Height:/{h=$NF} END{print x, y, w, h}'
-}
 
 # net_wm_state WID: the _NET_WM_STATE atoms, one per line.
 net_wm_state() { xprop -id "$1" _NET_WM_STATE 2>/dev/null | sed 's/.*= //' | tr -d ' ' | tr ',' '\n'; }

@@ -146,9 +146,8 @@ title_has() {
 # The WebKit page processes under a pid.
 web_processes() {
   local c
-  for c in $(cat /proc/"$1"/task/*/children 2>/dev/null); do
+  for c in $(process_tree "$1"); do
     [ "$(cat /proc/"$c"/comm 2>/dev/null)" = WebKitWebProces ] && echo "$c"
-    web_processes "$c"
   done
 }
 

@@ -263,6 +263,9 @@ test('every pane draws in both languages with known texts only, and Linux wordin
       for (const p of ['design', 'mini', 'saver', 'timer', 'alarms', 'widgets', 'auto', 'keys', 'settings', 'account']) {
         await page.evaluate((name) => window.VMApp.openPane(name), p);
         text += await page.textContent('body');
+        // Every icon the pane asks for is in the shared icon table: a missing one would draw nothing.
+        const icons = await page.evaluate(() => [...document.querySelectorAll('.ic')].map((el) => el.tagName + el.childElementCount));
+        assert.ok(icons.length > 0 && icons.every((i) => /^svg[1-9]/.test(i)), `${p} in ${lang}: ${icons}`);
       }
       assert.deepEqual(await page.evaluate(() => window.__missing || []), [], lang);
       assert.doesNotMatch(text, /macOS|menu bar|메뉴 막대|Windows/, 'Linux shows its own hints');

@@ -116,25 +116,6 @@ class AccountTest : public CoreTest {
     return done();
   }
 
-  // Invokes a task command through the dispatcher and waits for its answer on the "main thread".
-  std::string call_task(const std::string& cmd, const std::string& args = "{}") {
-    std::optional<std::string> reply;
-    std::mutex m;
-    invoke_handler(app(), CommandCall{"main", cmd, args, [&](std::string r) {
-                                        std::lock_guard lk(m);
-                                        reply = std::move(r);
-                                      }});
-    for (int i = 0; i < 1000; ++i) {
-      shell_.run_posted();
-      {
-        std::lock_guard lk(m);
-        if (reply) return *reply;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return "<no reply>";
-  }
-
   std::string account_file() {
     std::ifstream in(dir_ / "account.json");
     return std::string(std::istreambuf_iterator<char>(in), {});

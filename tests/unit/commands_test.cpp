@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <functional>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
 #include "core_fixture.h"
 #include "settings/json_emit.h"
 #include "settings/settings_write.h"
@@ -142,6 +148,47 @@ TEST_F(Commands, TaskCommandsAreHandedOver) {
   EXPECT_EQ(reply, "<none>") << "answered later by the task";
   later(reply_ok(true));
   EXPECT_EQ(reply, R"({"ok":true})");
+}
+
+TEST_F(Commands, TaskWorkRunsOnAWorkerAndAnswersOnTheMainThreadWhateverItThrows) {
+  struct Case {
+    const char* name;
+    std::function<std::string()> work;
+    std::string reply;
+  };
+  const std::vector<Case> cases = {
+      {"answer", [] { return reply_ok(1); }, R"({"ok":1})"},
+      {"exception", []() -> std::string { throw std::runtime_error("boom"); },
+       R"({"err":"task failed: boom"})"},
+      {"anything thrown", []() -> std::string { throw 5; }, R"({"err":"task failed"})"},
+  };
+  const auto caller = std::this_thread::get_id();
+  for (const auto& c : cases) {
+    std::thread::id worker;
+    app().task_commands["t"] = [&](App& a, CommandCall call) {
+      run_task(a, std::move(call), [&](const CommandCall&) {
+        worker = std::this_thread::get_id();
+        return c.work();
+      });
+    };
+    EXPECT_EQ(call_task("t"), c.reply) << c.name;
+    EXPECT_NE(worker, caller) << c.name;
+  }
+  // The answer waits for the main thread.
+  std::atomic<bool> done{false};
+  std::string reply = "<none>";
+  app().task_commands["t"] = [&](App& a, CommandCall call) {
+    run_task(a, std::move(call), [&](const CommandCall&) {
+      done = true;
+      return reply_ok(2);
+    });
+  };
+  invoke_handler(app(), CommandCall{"main", "t", "{}", [&](std::string r) { reply = std::move(r); }});
+  while (!done) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(reply, "<none>");
+  shell_.run_posted();
+  EXPECT_EQ(reply, R"({"ok":2})");
 }
 
 TEST_F(Commands, DeepArgumentsAreRefusedNotFollowed) {

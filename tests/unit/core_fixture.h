@@ -5,12 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
+#include <thread>
 
 #include "core/app.h"
 #include "fake_shell.h"
@@ -54,6 +58,24 @@ class CoreTest : public ::testing::Test {
     std::string reply = "<no reply>";
     invoke_handler(app(), CommandCall{label, cmd, args, [&](std::string r) { reply = std::move(r); }});
     return reply;
+  }
+  // Invokes a task command and waits up to 20 s for its answer, playing the main thread meanwhile.
+  std::string call_task(const std::string& cmd, const std::string& args = "{}") {
+    std::optional<std::string> reply;
+    std::mutex m;
+    invoke_handler(app(), CommandCall{"main", cmd, args, [&](std::string r) {
+                                        std::lock_guard lk(m);
+                                        reply = std::move(r);
+                                      }});
+    for (int i = 0; i < 2000; ++i) {
+      shell_.run_posted();
+      {
+        std::lock_guard lk(m);
+        if (reply) return *reply;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return "<no reply>";
   }
   Settings live() { return app().settings_copy(); }
   RtState rt() { return app().rt.copy(); }

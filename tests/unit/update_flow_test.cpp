@@ -7,7 +7,6 @@
 
 #include <chrono>
 #include <condition_variable>
-#include <future>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -113,16 +112,6 @@ class UpdateFlow : public test::CoreTest {
     for ([[maybe_unused]] const auto& e : fs::directory_iterator(exe_dir_.path())) ++n;
     return n == 1;
   }
-  // Runs a task command and waits for its answer.
-  std::string call_task(const std::string& cmd) {
-    std::promise<std::string> answer;
-    invoke_handler(app(),
-                   CommandCall{"main", cmd, "{}", [&](std::string r) { answer.set_value(std::move(r)); }});
-    auto f = answer.get_future();
-    if (f.wait_for(std::chrono::seconds(20)) != std::future_status::ready) return "<no answer>";
-    return f.get();
-  }
-
   static constexpr const char* kOldProgram = "old program 0.1.0";
   Site site_;
   test::TempDir work_;

@@ -132,11 +132,10 @@ void mirror_widgets_text(WebKitWebView* view) {
       "MutationObserver(t).observe(document.documentElement,{subtree:true,childList:true,characterData:true})"
       ";"
       "t();})();";
-  WebKitUserScript* script =
+  g_autoptr(WebKitUserScript) script =
       webkit_user_script_new(kSource, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                              WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_END, nullptr, nullptr);
   webkit_user_content_manager_add_script(webkit_web_view_get_user_content_manager(view), script);
-  webkit_user_script_unref(script);
 }
 
 void start_dragging(Impl* d, const std::string& label) {
@@ -151,12 +150,11 @@ void open_url_now(const std::string& url) {
   g_app_info_launch_default_for_uri_async(
       url.c_str(), nullptr, nullptr,
       [](GObject*, GAsyncResult* res, gpointer) {
-        GError* error = nullptr;
-        if (!g_app_info_launch_default_for_uri_finish(res, &error)) {
+        GErrorOut error;
+        if (!g_app_info_launch_default_for_uri_finish(res, error.out())) {
           std::fprintf(stderr, "velmora: cannot open the address: %s\n",
-                       error ? error->message : "unknown error");
+                       error ? error.get()->message : "unknown error");
         }
-        if (error) g_error_free(error);
       },
       nullptr);
 }
@@ -168,7 +166,7 @@ gboolean on_unix_signal(gpointer data) {
   if (d->handler && d->started && !d->start_failed) {
     d->handler->on_quit_signal();
   } else if (d->app) {
-    g_application_quit(G_APPLICATION(d->app));
+    g_application_quit(G_APPLICATION(d->app.get()));
   }
   return G_SOURCE_CONTINUE;
 }
@@ -183,7 +181,7 @@ bool use_compositing() {
 
 void start(Impl* d) {
   d->started = true;
-  g_application_hold(G_APPLICATION(d->app));
+  g_application_hold(G_APPLICATION(d->app.get()));
   g_unix_signal_add(SIGTERM, on_unix_signal, d);
   g_unix_signal_add(SIGINT, on_unix_signal, d);
   g_unix_signal_add(SIGHUP, on_unix_signal, d);
@@ -214,8 +212,8 @@ void start(Impl* d) {
   if (auto err = d->handler->on_ready()) {
     std::fprintf(stderr, "velmora: %s\n", err->c_str());
     d->start_failed = true;
-    g_application_release(G_APPLICATION(d->app));
-    g_application_quit(G_APPLICATION(d->app));
+    g_application_release(G_APPLICATION(d->app.get()));
+    g_application_quit(G_APPLICATION(d->app.get()));
   }
 }
 
@@ -226,10 +224,9 @@ int on_command_line(GApplication*, GApplicationCommandLine* cl, gpointer data) {
     return 0;
   }
   gint argc = 0;
-  gchar** argv = g_application_command_line_get_arguments(cl, &argc);
+  g_auto(GStrv) argv = g_application_command_line_get_arguments(cl, &argc);
   std::vector<std::string> args;
   for (gint i = 0; i < argc; ++i) args.emplace_back(argv[i] ? argv[i] : "");
-  g_strfreev(argv);
   const gchar* cwd = g_application_command_line_get_cwd(cl);
   if (d->handler && d->started && !d->start_failed) d->handler->on_second_instance(args, cwd ? cwd : "");
   return 0;
@@ -298,19 +295,18 @@ std::optional<int> GtkShell::run_loop(ShellHandler& handler) {
   argv.push_back(nullptr);
   const int argc = static_cast<int>(argv.size()) - 1;
 
-  d_->app = make_app(d_.get(), G_APPLICATION_HANDLES_COMMAND_LINE);
-  GError* error = nullptr;
-  if (!g_application_register(G_APPLICATION(d_->app), nullptr, &error)) {
+  d_->app.reset(make_app(d_.get(), G_APPLICATION_HANDLES_COMMAND_LINE));
+  GErrorOut error;
+  if (!g_application_register(G_APPLICATION(d_->app.get()), nullptr, error.out())) {
     // No session bus: run as a lone instance rather than not at all.
-    std::fprintf(stderr, "velmora: single-instance check unavailable (%s)\n", error ? error->message : "?");
-    g_clear_error(&error);
-    g_object_unref(d_->app);
-    d_->app = make_app(d_.get(), static_cast<GApplicationFlags>(G_APPLICATION_HANDLES_COMMAND_LINE |
-                                                                G_APPLICATION_NON_UNIQUE));
+    std::fprintf(stderr, "velmora: single-instance check unavailable (%s)\n",
+                 error ? error.get()->message : "?");
+    d_->app.reset(make_app(d_.get(), static_cast<GApplicationFlags>(G_APPLICATION_HANDLES_COMMAND_LINE |
+                                                                    G_APPLICATION_NON_UNIQUE)));
   } else {
-    d_->is_remote = g_application_get_is_remote(G_APPLICATION(d_->app));
+    d_->is_remote = g_application_get_is_remote(G_APPLICATION(d_->app.get()));
   }
-  const int status = g_application_run(G_APPLICATION(d_->app), argc, argv.data());
+  const int status = g_application_run(G_APPLICATION(d_->app.get()), argc, argv.data());
   d_->ended = true;
   main_thread::mark_ended();
   d_->wins.clear();
@@ -332,7 +328,7 @@ void GtkShell::request_exit(std::optional<int> code) {
     std::vector<GtkWindow*> windows;
     for (auto& [label, w] : d->wins) windows.push_back(w.window);
     for (GtkWindow* w : windows) gtk_widget_destroy(GTK_WIDGET(w));
-    g_application_quit(G_APPLICATION(d->app));
+    g_application_quit(G_APPLICATION(d->app.get()));
   });
 }
 
@@ -358,13 +354,13 @@ std::optional<WindowId> GtkShell::create_window(const WindowSpec& spec) {
         WebKitWebView* view = d->web->create_view(spec.label, spec.transparent);
         GtkWindow* win = build_window(spec, view);
         if (!win) {
-          g_object_ref_sink(view);
-          g_object_unref(view);
+          // The view reached no window: its floating reference is taken and dropped.
+          const GObjectPtr<WebKitWebView> dropped(WEBKIT_WEB_VIEW(g_object_ref_sink(view)));
           return std::nullopt;
         }
         g_object_set_data_full(G_OBJECT(win), "vm-label", g_strdup(spec.label.c_str()), g_free);
         g_object_set_data_full(G_OBJECT(view), "vm-label", g_strdup(spec.label.c_str()), g_free);
-        if (d->app) gtk_application_add_window(d->app, win);
+        if (d->app) gtk_application_add_window(d->app.get(), win);
 
         NativeWin nw;
         nw.id = d->next_id++;

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/gtk/desktop_services.h"
+#include "platform/gtk/glib_util.h"
 #include "platform/gtk/gtk_shell.h"
 #include "platform/gtk/web_host.h"
 
@@ -33,7 +34,7 @@ struct NativeWin {
 
 struct GtkShell::Impl {
   GtkShellOptions opts;
-  GtkApplication* app = nullptr;
+  GObjectPtr<GtkApplication> app;
   ShellHandler* handler = nullptr;
   std::unique_ptr<WebHost> web;
   std::map<std::string, NativeWin> wins;

@@ -7,13 +7,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/gtk/glib_util.h"
 #include "platform/gtk/main_thread.h"
 
 namespace vm::gtk {
 
 struct TrayIndicator::Native {
-  AppIndicator* indicator = nullptr;
-  GtkWidget* menu = nullptr;  // the menu now set (owned through a reference of ours)
+  GObjectPtr<AppIndicator> indicator;
+  GObjectPtr<GtkWidget> menu;  // the menu now set (a reference of ours)
   OnItem on_item;
 };
 
@@ -124,44 +125,36 @@ std::unique_ptr<TrayIndicator> TrayIndicator::create(const TrayMenu& menu, const
   std::unique_ptr<TrayIndicator> t(new TrayIndicator);
   t->n_ = std::make_unique<Native>();
   t->n_->on_item = std::move(on_item);
-  AppIndicator* ind = app_indicator_new("velmora", kIconName, APP_INDICATOR_CATEGORY_APPLICATION_STATUS);
+  t->n_->indicator.reset(app_indicator_new("velmora", kIconName, APP_INDICATOR_CATEGORY_APPLICATION_STATUS));
+  AppIndicator* ind = t->n_->indicator.get();
   if (!ind) {
     error = "cannot create the tray icon";
     return nullptr;
   }
   app_indicator_set_icon_theme_path(ind, dir->c_str());
   app_indicator_set_icon_full(ind, kIconName, "Velmora");
-  t->n_->indicator = ind;
   t->set_menu(menu);
   t->set_tooltip(tooltip);
   app_indicator_set_status(ind, APP_INDICATOR_STATUS_ACTIVE);
   return t;
 }
 
-TrayIndicator::~TrayIndicator() {
-  if (!n_) return;
-  if (n_->indicator) g_object_unref(n_->indicator);
-  if (n_->menu) g_object_unref(n_->menu);
-}
+TrayIndicator::~TrayIndicator() = default;
 
 void TrayIndicator::set_menu(const TrayMenu& model) {
-  GtkWidget* menu = build_menu(model, n_.get());
-  g_object_ref_sink(menu);
-  app_indicator_set_menu(n_->indicator, GTK_MENU(menu));
-  if (n_->menu) {
-    gtk_widget_destroy(n_->menu);
-    g_object_unref(n_->menu);
-  }
-  n_->menu = menu;
+  GObjectPtr<GtkWidget> menu(GTK_WIDGET(g_object_ref_sink(build_menu(model, n_.get()))));
+  app_indicator_set_menu(n_->indicator.get(), GTK_MENU(menu.get()));
+  if (n_->menu) gtk_widget_destroy(n_->menu.get());
+  n_->menu = std::move(menu);
 }
 
 void TrayIndicator::set_title(const std::optional<std::string>& title) {
   // The guide keeps the panel from reflowing as the digits change width.
-  app_indicator_set_label(n_->indicator, title ? title->c_str() : "", title ? "\u23F1 00:00:00" : "");
+  app_indicator_set_label(n_->indicator.get(), title ? title->c_str() : "", title ? "\u23F1 00:00:00" : "");
 }
 
 void TrayIndicator::set_tooltip(const std::string& tooltip) {
-  app_indicator_set_title(n_->indicator, tooltip.c_str());
+  app_indicator_set_title(n_->indicator.get(), tooltip.c_str());
 }
 
 }  // namespace vm::gtk

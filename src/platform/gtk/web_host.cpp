@@ -98,12 +98,10 @@ bool is_openable_url(const std::string& url) {
   if (g_ascii_strcasecmp(scheme.get(), "http") != 0 && g_ascii_strcasecmp(scheme.get(), "https") != 0)
     return false;
   // A host is required: "https:foo" or "http:///x" would make the browser guess.
-  GUri* parsed = g_uri_parse(url.c_str(), G_URI_FLAGS_NONE, nullptr);
+  g_autoptr(GUri) parsed = g_uri_parse(url.c_str(), G_URI_FLAGS_NONE, nullptr);
   if (!parsed) return false;
   const char* host = g_uri_get_host(parsed);
-  const bool ok = host && *host;
-  g_uri_unref(parsed);
-  return ok;
+  return host && *host;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -159,21 +157,18 @@ void Reply::send(std::string text) {
 // WebHost
 
 WebHost::WebHost(const WebHostOptions& opts) : accelerated_(opts.accelerated), debug_(opts.debug) {
-  WebKitWebsiteDataManager* data = webkit_website_data_manager_new(
-      "base-data-directory", opts.data_dir.c_str(), "base-cache-directory", opts.cache_dir.c_str(), nullptr);
-  context_ = webkit_web_context_new_with_website_data_manager(data);
-  g_object_unref(data);
-  webkit_web_context_set_cache_model(context_, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
-  webkit_web_context_register_uri_scheme(context_, std::string(assets::kScheme).c_str(), serve_app_scheme,
-                                         nullptr, nullptr);
-  WebKitSecurityManager* sm = webkit_web_context_get_security_manager(context_);
+  const GObjectPtr<WebKitWebsiteDataManager> data(webkit_website_data_manager_new(
+      "base-data-directory", opts.data_dir.c_str(), "base-cache-directory", opts.cache_dir.c_str(), nullptr));
+  context_.reset(webkit_web_context_new_with_website_data_manager(data.get()));
+  webkit_web_context_set_cache_model(context_.get(), WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+  webkit_web_context_register_uri_scheme(context_.get(), std::string(assets::kScheme).c_str(),
+                                         serve_app_scheme, nullptr, nullptr);
+  WebKitSecurityManager* sm = webkit_web_context_get_security_manager(context_.get());
   webkit_security_manager_register_uri_scheme_as_secure(sm, std::string(assets::kScheme).c_str());
   webkit_security_manager_register_uri_scheme_as_cors_enabled(sm, std::string(assets::kScheme).c_str());
 }
 
-WebHost::~WebHost() {
-  if (context_) g_object_unref(context_);
-}
+WebHost::~WebHost() = default;
 
 std::string WebHost::label_of(WebKitWebView* view) {
   const char* l = view ? static_cast<const char*>(g_object_get_data(G_OBJECT(view), kLabelKey)) : nullptr;
@@ -181,35 +176,34 @@ std::string WebHost::label_of(WebKitWebView* view) {
 }
 
 WebKitWebView* WebHost::create_view(const std::string& label, bool transparent) {
-  WebKitUserContentManager* ucm = webkit_user_content_manager_new();
+  // The view takes its own references to the content manager and the settings.
+  const GObjectPtr<WebKitUserContentManager> ucm(webkit_user_content_manager_new());
   const std::string source = bridge_script(label);
   const std::string allow = std::string(assets::kAppPrefix) + "*";
   const gchar* allow_list[] = {allow.c_str(), nullptr};
-  WebKitUserScript* script =
+  g_autoptr(WebKitUserScript) script =
       webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                              WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow_list, nullptr);
-  webkit_user_content_manager_add_script(ucm, script);
-  webkit_user_script_unref(script);
-  webkit_user_content_manager_register_script_message_handler_with_reply(ucm, "vm", nullptr);
+  webkit_user_content_manager_add_script(ucm.get(), script);
+  webkit_user_content_manager_register_script_message_handler_with_reply(ucm.get(), "vm", nullptr);
 
-  WebKitSettings* settings = webkit_settings_new();
-  webkit_settings_set_hardware_acceleration_policy(settings, accelerated_
-                                                                 ? WEBKIT_HARDWARE_ACCELERATION_POLICY_ALWAYS
-                                                                 : WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
-  webkit_settings_set_enable_developer_extras(settings, debug_);
-  webkit_settings_set_enable_write_console_messages_to_stdout(settings, debug_);
-  webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
-  webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
-  webkit_settings_set_media_playback_requires_user_gesture(settings, FALSE);
+  const GObjectPtr<WebKitSettings> settings(webkit_settings_new());
+  webkit_settings_set_hardware_acceleration_policy(
+      settings.get(),
+      accelerated_ ? WEBKIT_HARDWARE_ACCELERATION_POLICY_ALWAYS : WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+  webkit_settings_set_enable_developer_extras(settings.get(), debug_);
+  webkit_settings_set_enable_write_console_messages_to_stdout(settings.get(), debug_);
+  webkit_settings_set_javascript_can_open_windows_automatically(settings.get(), FALSE);
+  webkit_settings_set_enable_back_forward_navigation_gestures(settings.get(), FALSE);
+  webkit_settings_set_media_playback_requires_user_gesture(settings.get(), FALSE);
 
-  auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_,
-                                            "user-content-manager", ucm, "settings", settings, nullptr));
-  g_object_unref(settings);
+  auto* view =
+      WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_.get(),
+                                   "user-content-manager", ucm.get(), "settings", settings.get(), nullptr));
   g_object_set_data_full(G_OBJECT(view), kLabelKey, g_strdup(label.c_str()), g_free);
   // The content manager serves only this view: its handler knows the view, hence the label.
-  g_object_set_data(G_OBJECT(ucm), "vm-view", view);
-  g_signal_connect(ucm, "script-message-with-reply-received::vm", G_CALLBACK(on_message), this);
-  g_object_unref(ucm);  // the view holds it
+  g_object_set_data(G_OBJECT(ucm.get()), "vm-view", view);
+  g_signal_connect(ucm.get(), "script-message-with-reply-received::vm", G_CALLBACK(on_message), this);
 
   g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), this);
   g_signal_connect(view, "create", G_CALLBACK(refuse_new_view), nullptr);

@@ -9,6 +9,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/gtk/glib_util.h"
+
 namespace vm::gtk {
 
 // The answer to one page call. Thread-safe; answers are carried to the main thread. A reply that
@@ -73,7 +75,7 @@ class WebHost {
   static gboolean on_message(WebKitUserContentManager*, JSCValue*, WebKitScriptMessageReply*, gpointer);
   static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision*, WebKitPolicyDecisionType, gpointer);
 
-  WebKitWebContext* context_ = nullptr;
+  GObjectPtr<WebKitWebContext> context_;
   bool accelerated_ = false;
   bool debug_ = false;
   CommandFn on_command_;
