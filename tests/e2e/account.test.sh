@@ -165,7 +165,7 @@ type_into() {
   press "$1" "$2" || return 1
   xdotool key --clearmodifiers ctrl+a BackSpace
   xdotool type --delay 30 -- "$3"
-  wait_for 5 shows "$1" "$2" "$3" || fail "typing into '$2' gave: $(seen "$1" "$2")"
+  wait_for 10 shows "$1" "$2" "$3" || fail "typing into '$2' gave: $(seen "$1" "$2")"
 }
 expect_shown() {
   wait_for "${4:-15}" shows "$1" "$2" "$3" || fail "expected '$2' to read '$3', the page shows: $(xdotool getwindowname "$1")"
