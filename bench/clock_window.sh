@@ -16,6 +16,7 @@
 #   VM_BENCH_ROUNDS=1      rounds; each round runs every row once, anchors interleaved with Velmora
 #   VM_COMPOSITING=off     the application's compositing policy (what it picks on software GL)
 #   VM_BENCH_ONLY=REGEX    runs only the rows whose name matches (e.g. 'analog|chr-anim')
+#   VM_BENCH_DESIGNS=LIST  more catalogue designs, each a row "vm-d-ID" (e.g. 'mono stacked blink')
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "${1:-build-bench}" && pwd)
@@ -193,6 +194,7 @@ for r in $(seq "$rounds"); do
   run_window vm-analog vm analog
   run_window vm-rings vm rings
   run_window vm-fireflies vm d:p:fireflies
+  for d in ${VM_BENCH_DESIGNS:-}; do run_window "vm-d-$d" vm "d:p:$d"; done
   run_window bare-clock bare "$anchors/clock.html"
   run_window bare-anim bare "$anchors/clock-anim.html"
   run_window vm-hidden vm none
@@ -228,6 +230,7 @@ row "design paper (no motion)" vm-paper bare-timer "bare WebKit timer clock" 1.0
 row "analog (smooth seconds)" vm-analog chr-anim "Chromium clock-anim.html" 1.0 50
 row "rings" vm-rings chr-anim "Chromium clock-anim.html" 1.0 50
 row "design fireflies" vm-fireflies chr-anim "Chromium clock-anim.html" 1.0 50
+for d in ${VM_BENCH_DESIGNS:-}; do row "design $d" "vm-d-$d" bare-timer "bare WebKit timer clock" 1.0; done
 echo
 echo "anchors"
 for a in chr-clock:"Chromium clock.html" chr-anim:"Chromium clock-anim.html" bare-clock:"bare WebKit clock.html" \

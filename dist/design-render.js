@@ -20,7 +20,8 @@
 .dz{position:absolute;inset:0;container:dz/size;overflow:hidden;isolation:isolate;font-variant-numeric:tabular-nums}
 .dz>.l{position:absolute;inset:0;pointer-events:none}
 .dz>.l.im{inset:-6%}
-.dz>.l.gr{inset:-10%;mix-blend-mode:overlay;background-size:220px 220px;animation:dz-grain 3.6s steps(1,end) infinite}
+.dz>.l.gr{inset:-10%;background-size:220px 220px}
+.dz>.l.gr.on{mix-blend-mode:overlay;animation:dz-grain 3.6s steps(1,end) infinite}
 .dz .dz-pic{position:absolute;inset:0;background-repeat:no-repeat;opacity:0;transition:opacity 1.6s ease}
 .dz .dz-pic.on{opacity:1}
 .dz canvas{position:absolute;inset:0;width:100%;height:100%}
@@ -277,10 +278,13 @@
     }
     return n;
   }
-  // Puts a list of [text, class] runs into a node, touching the DOM only when the runs changed.
+  // Puts a list of [text, class] runs into a node, touching the DOM only when the runs changed. Runs of
+  // the same shape as the ones shown are written into the nodes already there, so a second ticking
+  // or a separator blinking repaints what changed rather than the whole text.
   function setRuns(node, runs, key) {
     if (node._k === key) return;
     node._k = key;
+    if (sameShape(node, runs)) { patchRuns(node, runs); return; }
     node.textContent = '';
     for (const r of runs) {
       if (typeof r === 'string') { node.appendChild(D.createTextNode(r)); continue; }
@@ -289,6 +293,25 @@
       if (Array.isArray(r[0])) setRuns(s, r[0], null); else s.textContent = r[0];
       node.appendChild(s);
     }
+  }
+  function sameShape(node, runs) {
+    const kids = node.childNodes;
+    if (kids.length !== runs.length) return false;
+    return runs.every((r, i) => {
+      const k = kids[i];
+      if (typeof r === 'string') return k.nodeType === 3;
+      if (k.nodeType !== 1 || k.className !== r[1]) return false;
+      return Array.isArray(r[0]) ? sameShape(k, r[0]) : k.childNodes.length === 1 && k.firstChild.nodeType === 3;
+    });
+  }
+  function patchRuns(node, runs) {
+    runs.forEach((r, i) => {
+      const k = node.childNodes[i];
+      if (typeof r === 'string') { if (k.data !== r) k.data = r; return; }
+      if (k.style.opacity !== (r[2] || '')) k.style.opacity = r[2] || '';
+      if (Array.isArray(r[0])) patchRuns(k, r[0]);
+      else if (k.firstChild.data !== r[0]) k.firstChild.data = r[0];
+    });
   }
 
   // ---- particles --------------------------------------------------------------------------------
@@ -510,7 +533,8 @@
         L.vig.style.backgroundImage = 'radial-gradient(ellipse at center, transparent ' + px(60 - 40 * v) +
           '%, rgba(0,0,0,' + px(0.35 + 0.55 * v) + ') 100%)';
       }
-      if (b.grain > 0) { L.gr.style.backgroundImage = GRAIN; L.gr.style.opacity = px(0.35 * b.grain); }
+      // Only a grain that shows moves: the layer covers the whole view, and moving it repaints all of it.
+      if (b.grain > 0) { L.gr.classList.add('on'); L.gr.style.backgroundImage = GRAIN; L.gr.style.opacity = px(0.35 * b.grain); }
       if (b.anim === 'aurora') {
         const at = [['-15%', '-25%'], ['45%', '5%'], ['15%', '45%']];
         b.stops.slice(0, 3).forEach((s, i) => {

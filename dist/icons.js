@@ -1,6 +1,5 @@
-// Line icons drawn on a 24 by 24 grid with round 2-unit strokes, the one icon table of every page, and
-// the two error texts that pages show for network trouble. `ico` wraps an icon's drawing in its SVG
-// element.
+// Line icons drawn on a 24 by 24 grid with round 2-unit strokes, and the two error texts that pages
+// show for network trouble. `ico` wraps an icon's drawing in its SVG element.
 window.ICONS = {
   'maximize': '<path d="M4 9V4h5M15 4h5v5M20 15v5h-5M9 20H4v-5"/>',
   'lock': '<rect x="5" y="11" width="14" height="10" rx="2"/><path d="M8 11V7a4 4 0 0 1 8 0v4"/>',
@@ -72,21 +71,6 @@ window.ICONS = {
   'qr-code': '<rect x="3" y="3" width="7" height="7" rx="1"/><rect x="14" y="3" width="7" height="7" rx="1"/><rect x="3" y="14" width="7" height="7" rx="1"/><path d="M14 14h3v3h-3zM20 14h1M17 17h3v3M14 20h3M20 20h1v1"/>',
   'link': '<path d="M10 14a4 4 0 0 0 5.7 0l3-3a4 4 0 0 0-5.7-5.7l-1 1M14 10a4 4 0 0 0-5.7 0l-3 3a4 4 0 0 0 5.7 5.7l1-1"/>',
   'clock': '<circle cx="12" cy="12" r="9"/><line x1="12" y1="12" x2="12" y2="7"/><line x1="12" y1="12" x2="15.5" y2="14"/>',
-  // The main window's own icons, drawn on the same grid.
-  'monitors': '<rect x="2" y="4" width="20" height="13" rx="2"/><path d="M8 21h8M12 17v4"/>',
-  'mini': '<rect x="3" y="4" width="18" height="15" rx="2"/><rect x="12" y="11" width="6" height="5" rx="1"/>',
-  'saver': '<rect x="2" y="4" width="20" height="14" rx="2"/><path d="M8 21h8M14.5 8.5a3.5 3.5 0 1 0 2 4.3 2.8 2.8 0 0 1-2-4.3z"/>',
-  'timers': '<circle cx="12" cy="13" r="8"/><path d="M12 9v4l2.5 2M9.5 2h5"/>',
-  'widgets': '<rect x="3" y="3" width="7.5" height="7.5" rx="1.8"/><rect x="13.5" y="3" width="7.5" height="7.5" rx="1.8"/><rect x="3" y="13.5" width="7.5" height="7.5" rx="1.8"/><rect x="13.5" y="13.5" width="7.5" height="7.5" rx="1.8"/>',
-  'account': '<circle cx="12" cy="8" r="4"/><path d="M4 21a8 8 0 0 1 16 0"/>',
-  'next': '<path d="m9 5 7 7-7 7"/>',
-  'prev': '<path d="m15 5-7 7 7 7"/>',
-  'stop': '<rect x="5.5" y="5.5" width="13" height="13" rx="2"/>',
-  'external': '<path d="M14 4h6v6M20 4l-9 9M18 14v5a1 1 0 0 1-1 1H5a1 1 0 0 1-1-1V7a1 1 0 0 1 1-1h5"/>',
-  'bell': '<path d="M6 8a6 6 0 0 1 12 0c0 7 3 9 3 9H3s3-2 3-9M10.3 21a2 2 0 0 0 3.4 0"/>',
-  'bolt': '<path d="M13 2 4 14h8l-1 8 9-12h-8l1-8z"/>',
-  'update': '<path d="M21 12a9 9 0 1 1-2.6-6.4L21 8M21 3v5h-5"/>',
-  'sync': '<path d="M3 12a9 9 0 0 1 15.4-6.4L21 8M21 3v5h-5M21 12a9 9 0 0 1-15.4 6.4L3 16M3 21v-5h5"/>',
 };
 
 (function () {

@@ -56,12 +56,35 @@
   };
   const h = A.h;
 
-  // Icons come from the pages' one icon table (icons.js, loaded before this script); the markup is
-  // the page's own drawing, never data. An unknown name gives an empty icon of the same size.
+  // The main window draws the shared icon set (icons.js, loaded before this script) and, for what that
+  // set has no drawing of, its own icons on the same grid in the same form. Both tables are the page's
+  // own markup, never data. An unknown name gives an empty icon of the same size.
+  const OWN_ICONS = {
+    'monitors': '<rect x="2" y="4" width="20" height="13" rx="2"/><path d="M8 21h8M12 17v4"/>',
+    'mini': '<rect x="3" y="4" width="18" height="15" rx="2"/><rect x="12" y="11" width="6" height="5" rx="1"/>',
+    'saver': '<rect x="2" y="4" width="20" height="14" rx="2"/><path d="M8 21h8M14.5 8.5a3.5 3.5 0 1 0 2 4.3 2.8 2.8 0 0 1-2-4.3z"/>',
+    'timers': '<circle cx="12" cy="13" r="8"/><path d="M12 9v4l2.5 2M9.5 2h5"/>',
+    'widgets': '<rect x="3" y="3" width="7.5" height="7.5" rx="1.8"/><rect x="13.5" y="3" width="7.5" height="7.5" rx="1.8"/><rect x="3" y="13.5" width="7.5" height="7.5" rx="1.8"/><rect x="13.5" y="13.5" width="7.5" height="7.5" rx="1.8"/>',
+    'account': '<circle cx="12" cy="8" r="4"/><path d="M4 21a8 8 0 0 1 16 0"/>',
+    'next': '<path d="m9 5 7 7-7 7"/>',
+    'prev': '<path d="m15 5-7 7 7 7"/>',
+    'stop': '<rect x="5.5" y="5.5" width="13" height="13" rx="2"/>',
+    'external': '<path d="M14 4h6v6M20 4l-9 9M18 14v5a1 1 0 0 1-1 1H5a1 1 0 0 1-1-1V7a1 1 0 0 1 1-1h5"/>',
+    'bell': '<path d="M6 8a6 6 0 0 1 12 0c0 7 3 9 3 9H3s3-2 3-9M10.3 21a2 2 0 0 0 3.4 0"/>',
+    'bolt': '<path d="M13 2 4 14h8l-1 8 9-12h-8l1-8z"/>',
+    'update': '<path d="M21 12a9 9 0 1 1-2.6-6.4L21 8M21 3v5h-5"/>',
+    'sync': '<path d="M3 12a9 9 0 0 1 15.4-6.4L21 8M21 3v5h-5M21 12a9 9 0 0 1-15.4 6.4L3 16M3 21v-5h5"/>',
+  };
+  const SVG_NS = 'http://www.w3.org/2000/svg';
   A.icon = function icon(name, cls) {
-    const box = document.createElement('template');
-    box.innerHTML = window.ico(name, 'ic' + (cls ? ' ' + cls : ''));
-    return box.content.firstChild || h('span', { class: 'ic' });
+    const has = (t) => Object.prototype.hasOwnProperty.call(t, name);
+    const markup = has(window.ICONS) ? window.ICONS[name] : has(OWN_ICONS) ? OWN_ICONS[name] : '';
+    const svg = document.createElementNS(SVG_NS, 'svg');
+    svg.setAttribute('viewBox', '0 0 24 24');
+    svg.setAttribute('class', 'ic' + (cls ? ' ' + cls : ''));
+    svg.setAttribute('aria-hidden', 'true');
+    svg.innerHTML = markup;
+    return svg;
   };
 
   // ---- Texts shared by several panes ---------------------------------------------------------------

@@ -162,6 +162,31 @@ test('texts follow the view time, zone, locale and 24-hour choice', async () => 
   await page.context().close();
 });
 
+test('a ticking time is written into the nodes it shows: seconds and blinking separators follow the clock', async () => {
+  const page = await open({ clock: new Date('2026-03-10T09:05:06Z'), timezoneId: 'UTC' });
+  await page.clock.pauseAt(new Date('2026-03-10T09:05:07.100Z'));
+  await mountIn(page, { h24: true, els: [{ type: 'time', id: 't', fmt: 'hms', sep: ':', blink: true }, { type: 'sec', id: 's' }] }, {});
+  const look = () => page.evaluate(() => {
+    const tx = window.__view.node('t').querySelector('.dz-tx');
+    window.__nodes = window.__nodes || [...tx.childNodes];
+    return { text: tx.textContent, sec: window.__view.node('s').textContent,
+      seps: [...tx.querySelectorAll('.dz-sep')].map((n) => n.style.opacity),
+      same: [...tx.childNodes].every((n, i) => n === window.__nodes[i]) && tx.childNodes.length === window.__nodes.length };
+  });
+  const seen = [];
+  for (let i = 0; i < 4; i++) {
+    seen.push(await look());
+    await page.clock.runFor(1000);
+  }
+  assert.deepEqual(seen.map((x) => x.text), ['09:05:07', '09:05:08', '09:05:09', '09:05:10']);
+  assert.deepEqual(seen.map((x) => x.sec), ['07', '08', '09', '10']);
+  assert.ok(seen.every((x) => x.same), 'the same nodes, rewritten');
+  const dim = seen.map((x) => x.seps[0] === '0.15');
+  assert.ok(seen.every((x) => x.seps[0] === x.seps[1]), 'both separators blink together');
+  assert.deepEqual(dim.slice(1), dim.slice(0, 3).map((d) => !d), 'the separators blink every second');
+  await page.context().close();
+});
+
 test('widgets: countdown, city difference, calendar and to-do', async () => {
   const page = await open({ fixed: new Date('2027-12-31T10:00:00Z'), timezoneId: 'Europe/London' });
   const els = [{ type: 'widget', kind: 'dday', v: 'line' }, { type: 'widget', kind: 'city', tz: 'Asia/Kolkata', label: 'Delhi' },

@@ -31,7 +31,7 @@ test('every icon draws inside its grid', async () => {
         shapes: svg.childElementCount };
     });
   });
-  assert.equal(boxes.length, 84);
+  assert.equal(boxes.length, 70);
   for (const b of boxes) {
     assert.ok(b.shapes > 0 && b.area > 4, `${b.name} draws nothing`);
     // The 2-unit stroke reaches one unit past the geometry, so the geometry keeps a unit of margin.

@@ -75,9 +75,7 @@ test('language table', async (t) => {
 test('icons', async (t) => {
   const { ICONS, ico } = load(['icons.js']);
 
-  await t.test('the 70 icons of the public set and the main window\'s own are drawn from plain shapes only', () => {
-    const own = ['monitors', 'mini', 'saver', 'timers', 'widgets', 'account', 'next', 'prev', 'stop', 'external', 'bell',
-      'bolt', 'update', 'sync'];
+  await t.test('the 70 icons are drawn from plain shapes only', () => {
     const names = ['maximize', 'lock', 'lock-open', 'arrow-left-right', 'globe', 'image', 'code', 'tablet', 'plus',
       'lightbulb', 'hourglass', 'gamepad-2', 'party-popper', 'cake', 'tree-pine', 'tree-palm', 'sparkles',
       'graduation-cap', 'clapperboard', 'music', 'heart', 'rocket', 'plane', 'trophy', 'gem', 'gift', 'star', 'flame',
@@ -86,8 +84,7 @@ test('icons', async (t) => {
       'calendar-heart', 'list-todo', 'volume-2', 'skip-forward', 'skip-back', 'square', 'radio', 'timer', 'send',
       'dumbbell', 'baby', 'briefcase-business', 'tent', 'car', 'book-open', 'eye-off', 'moon', 'monitor',
       'circle-check', 'sun-moon', 'qr-code', 'link', 'clock'];
-    assert.equal(names.length, 70);
-    assert.deepEqual(Object.keys(ICONS).sort(), names.concat(own).sort());
+    assert.deepEqual(Object.keys(ICONS).sort(), names.slice().sort());
     for (const [name, markup] of Object.entries(ICONS)) {
       assert.match(markup, /^(<(path|rect|circle|ellipse|line|polyline|polygon)( [a-z][a-z0-9-]*="[^"<>]*")+\/>)+$/, name);
     }
