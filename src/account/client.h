@@ -4,6 +4,7 @@
 // to the server or the credential store blocks: call it on a worker thread.
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -21,9 +22,13 @@ namespace vm {
 
 struct App;
 
-struct AccountClient {
+struct AccountClient : std::enable_shared_from_this<AccountClient> {
   ApiConfig api;
   std::shared_ptr<CredentialStore> store;  // null when the desktop has none
+  // How long a sign-in, nickname or sign-out waits for its save before it answers. The credential store
+  // may wait for the user (an unlock prompt) or, with no prompt to show, never answer; the save then
+  // goes on by itself and the session lives in memory meanwhile.
+  std::chrono::milliseconds save_wait{3000};
 
   std::mutex push_mu;                        // one backup upload at a time
   std::mutex file_mu;                        // account.json and the credential store, in generation order
@@ -39,7 +44,8 @@ using Outcome = std::variant<T, std::string>;
 // Start-up: reads account.json now; the credential store is asked on a thread of its own, which also
 // moves a token found in an old-form file to the store and rewrites the file without it.
 void start_account(App& app, const std::shared_ptr<AccountClient>& client);
-// Replaces the whole account and saves it: the file and the store item exist only while signed in.
+// Replaces the whole account and saves it: the file and the store item exist only while signed in. The
+// save runs on a thread of its own when the client is shared; this waits for it at most `save_wait`.
 void replace_account(App& app, AccountClient& client, Account next);
 [[nodiscard]] std::string session_token(App& app);
 

@@ -1,5 +1,7 @@
 // The session: account.json, the token in the credential store, and the account under its lock.
 
+#include <future>
+#include <system_error>
 #include <thread>
 
 #include "account/account_file.h"
@@ -41,7 +43,22 @@ void replace_account(App& app, AccountClient& client, Account next) {
     gen = ++client.generation;
     copy = a;
   });
-  save_account(app.data_dir, client, copy, gen);
+  auto keep = client.weak_from_this().lock();
+  if (!keep) return save_account(app.data_dir, client, copy, gen);
+  auto saved = std::make_shared<std::promise<void>>();
+  std::future<void> done = saved->get_future();
+  try {
+    std::thread([dir = app.data_dir, keep, copy, gen, saved] {
+      try {
+        save_account(dir, *keep, copy, gen);
+      } catch (...) {  // nothing saved: the session lives in memory
+      }
+      saved->set_value();
+    }).detach();
+  } catch (const std::system_error&) {
+    return save_account(app.data_dir, client, copy, gen);
+  }
+  (void)done.wait_for(client.save_wait);
 }
 
 void start_account(App& app, const std::shared_ptr<AccountClient>& client) {

@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "core/app.h"
+#include "core/events.h"
 #include "lib/apply_settings.h"
 #include "lib/command_args.h"
 #include "lib/commands.h"
@@ -68,7 +69,9 @@ void install_account_commands(App& app, const std::shared_ptr<AccountClient>& cl
   app.backup_upload = [&app, client] {
     std::thread([&app, client] {
       try {
-        (void)push_backup(app, *client);
+        // The pages learn of the new backup time (the account pane shows it) as of any settings change.
+        if (std::holds_alternative<std::int64_t>(push_backup(app, *client)))
+          emit_desk(app, json{{"t", "settings"}});
       } catch (...) {  // the next due step tries again
       }
     }).detach();

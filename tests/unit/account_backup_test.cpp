@@ -124,6 +124,30 @@ TEST_F(BackupTest, AChangeDuringTheDownloadIsUploadedLater) {
   EXPECT_TRUE(backup_due(true, s.synced, s.changed, s.changed + 10001));
 }
 
+// The tick's upload runs on a thread of its own; the pages hear of a new backup time (the account pane
+// shows it) only when the upload went through.
+TEST_F(BackupTest, TheAutomaticUploadTellsThePagesWhenItWentThrough) {
+  const auto settings_events = [this] {
+    int n = 0;
+    for (const auto& e : shell_.events()) n += e.name == "desk" && e.payload == R"({"t":"settings"})";
+    return n;
+  };
+  const std::chrono::milliseconds limit(5000);
+  script("GET /api/me/backup", {200, "null"});
+  script("PUT /api/me/backup", {413, R"({"error":"too_large"})"});
+  shell_.clear_events();
+  app().backup_upload();
+  ASSERT_TRUE(wait_for([this] { return puts().size() == 1; }, limit));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(settings_events(), 0);
+  EXPECT_EQ(live().synced, 0);
+
+  script("PUT /api/me/backup", {200, "{}"});
+  app().backup_upload();
+  EXPECT_TRUE(wait_for([&] { return settings_events() == 1; }, limit));
+  EXPECT_GT(live().synced, 0);
+}
+
 TEST_F(BackupTest, PullReadsTheDesktopEntry) {
   Settings mine = live();
   mine.synced = 77;

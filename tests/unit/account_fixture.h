@@ -3,6 +3,7 @@
 // store, and an App over the FakeShell.
 
 #include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <map>
 #include <thread>
@@ -21,13 +22,15 @@ class MemoryStore final : public CredentialStore {
     return {token_, std::nullopt};
   }
   std::optional<std::string> store(const std::string& token) override {
-    std::lock_guard lk(mu_);
+    std::unique_lock lk(mu_);
+    answer_.wait(lk, [this] { return !held_; });
     if (broken_) return std::string("no store");
     token_ = token;
     return std::nullopt;
   }
   std::optional<std::string> clear() override {
-    std::lock_guard lk(mu_);
+    std::unique_lock lk(mu_);
+    answer_.wait(lk, [this] { return !held_; });
     token_.reset();
     return std::nullopt;
   }
@@ -43,11 +46,21 @@ class MemoryStore final : public CredentialStore {
     std::lock_guard lk(mu_);
     broken_ = b;
   }
+  // While held, storing and clearing wait (a store waiting for an unlock prompt nobody answers).
+  void hold(bool h) {
+    {
+      std::lock_guard lk(mu_);
+      held_ = h;
+    }
+    answer_.notify_all();
+  }
 
  private:
   std::mutex mu_;
   std::optional<std::string> token_;
   bool broken_ = false;
+  bool held_ = false;
+  std::condition_variable answer_;
 };
 
 // One scripted answer: status + body + header lines, or raw bytes written as they stand (then the
@@ -94,6 +107,14 @@ class AccountTest : public CoreTest {
     app().account.with([&](Account& a) { a = Account{token, email, std::nullopt}; });
   }
   std::vector<HttpRequest> requests() { return server_->requests(); }
+  // Waits for work on threads of their own (start-up, saves, uploads): until `done` holds or `limit`.
+  template <class F>
+  bool wait_for(F done, std::chrono::milliseconds limit = std::chrono::milliseconds(1000)) {
+    for (auto waited = std::chrono::milliseconds(0); waited < limit && !done();
+         waited += std::chrono::milliseconds(10))
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return done();
+  }
 
   std::string account_file() {
     std::ifstream in(dir_ / "account.json");

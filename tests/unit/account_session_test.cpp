@@ -151,12 +151,6 @@ TEST(AccountFileText, StrictReading) {
 class AccountStartTest : public AccountTest {
  protected:
   void write_file(const std::string& text) { std::ofstream(dir_ / "account.json") << text; }
-  // Waits for the start-up worker: until `done` holds or a second has passed.
-  template <class F>
-  bool wait_for(F done) {
-    for (int i = 0; i < 100 && !done(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    return done();
-  }
 };
 
 TEST_F(AccountStartTest, TheTokenComesFromTheStoreAndAMissingFileMeansSignedOut) {
@@ -189,6 +183,28 @@ TEST_F(AccountStartTest, WithoutAStoreTheSessionStaysInMemory) {
             R"({"ok":{"email":"a@b.c","nick":null,"remote":null}})");
   EXPECT_EQ(session_token(app()), "T0K3N");
   EXPECT_FALSE(std::filesystem::exists(dir_ / "account.json"));
+}
+
+// A credential store that does not answer (an unlock prompt with nobody to answer it) holds up neither
+// the sign-in nor the sign-out; the file is written only once the store has the token.
+TEST_F(AccountStartTest, AStoreThatDoesNotAnswerHoldsUpNoCommand) {
+  client_->save_wait = std::chrono::milliseconds(100);
+  store_->hold(true);
+  script("POST /api/auth/verify", {200, "{}", {kCookie}});
+  script("GET /api/auth/me", {200, R"({"nick":"kim"})"});
+  EXPECT_EQ(call_task("auth_verify", R"({"email":"a@b.c","code":"1","agree":false})"),
+            R"({"ok":{"email":"a@b.c","nick":"kim","remote":null}})");
+  EXPECT_EQ(session_token(app()), "T0K3N");
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "account.json"));
+  store_->hold(false);
+  EXPECT_TRUE(wait_for([&] { return account_file() == R"({"email":"a@b.c","nick":"kim"})"; }));
+  EXPECT_EQ(store_->token(), "T0K3N");
+
+  store_->hold(true);
+  EXPECT_EQ(call_task("auth_logout"), R"({"ok":null})");
+  EXPECT_EQ(session_token(app()), "");
+  store_->hold(false);
+  EXPECT_TRUE(wait_for([&] { return !std::filesystem::exists(dir_ / "account.json") && !store_->token(); }));
 }
 
 // After a sign-in and a round of commands, the token is nowhere but in the store and the session.

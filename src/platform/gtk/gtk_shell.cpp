@@ -14,6 +14,7 @@
 #include "platform/gtk/main_thread.h"
 #include "platform/gtk/native_window.h"
 #include "platform/gtk/notifier.h"
+#include "platform/gtk/page_probe.h"
 
 namespace vm::gtk {
 
@@ -380,6 +381,13 @@ std::optional<WindowId> GtkShell::create_window(const WindowSpec& spec) {
           // Test pages report through their title, which tests read from the window's name.
           if (url.starts_with("test/"))
             g_signal_connect(view, "notify::title", G_CALLBACK(on_title_changed), d);
+          // The main window's real page can report the elements that a test names.
+          if (spec.label == "main" && !url.starts_with("test/")) {
+            if (const auto sels = probe_selectors_from_environment(); !sels.empty()) {
+              add_page_probe(view, sels);
+              g_signal_connect(view, "notify::title", G_CALLBACK(on_title_changed), d);
+            }
+          }
           // Desk pages can report what their widgets box shows the same way.
           if (std::getenv("VELMORA_TEST_DESK_TEXT") && spec.role != "main") {
             mirror_widgets_text(view);
