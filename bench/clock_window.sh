@@ -211,6 +211,12 @@ fonts none
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (a == "-" || b == "-" || b + 0 == 0) print "-"; else printf "%.2fx", a / b }'; }
 meets() { awk -v r="${1%x}" -v g="$2" 'BEGIN { if (r == "-") print "?"; else print (r + 0 <= g + 0 ? "met" : "NOT met") }'; }
 line() { printf '%-34s %9s %9s %8s %10s %8s | %-24s %9s %8s  %s\n' "$@"; }
+# Why a row misses its goal, from the measurements behind it; printed under the row when it does.
+declare -A why=(
+  [vm-flip]="each turn is ~23 pictures a second of ~30 k px for 0.6 s; the number of pictures, not the shading, is the cost, and fewer would drop motion"
+  [vm-fireflies]="25 particles spread over the screen: without compositing the engine repaints the box around every moved particle each frame (one canvas, elements or small canvases alike)"
+  [vm-minimal]="the whole time line is laid out and repainted when the seconds change width, and the UI process blends every picture it receives"
+)
 row() {  # row LABEL VM-ROW ANCHOR-ROW ANCHOR-LABEL GOAL-RATIO [FPS-GOAL]
   local c a f p rt verdict
   c=$(mean "$2" cpu) a=$(mean "$3" cpu) f=$(mean "$2" fps) p=$(mean "$2" area)
@@ -220,6 +226,7 @@ row() {  # row LABEL VM-ROW ANCHOR-ROW ANCHOR-LABEL GOAL-RATIO [FPS-GOAL]
     verdict+=", fps >= $6: $(awk -v f="$f" -v g="$6" 'BEGIN { print (f != "-" && f + 0 >= g) ? "met" : "NOT met" }')"
   fi
   line "$1" "$c" "$(mean "$2" native)" "$f" "$p" "$(mean "$2" pss)" "$4" "$a" "$rt" "$verdict"
+  if [[ "$verdict" == *"NOT met"* && -n "${why[$2]:-}" ]]; then echo "    why not: ${why[$2]}"; fi
 }
 echo
 line "row (Velmora)" "CPU %" "native %" fps px/frame "PSS MB" "anchor" "CPU %" ratio ""
@@ -249,4 +256,6 @@ echo "  the hidden main window alone (no clock window): $(mean vm-hidden pss) MB
 echo "covered by the night schedule (minimal): $(mean vm-covered fps) pictures/s, tree $(mean vm-covered cpu) % (goal: 0 pictures)"
 echo "hidden main window alone: tree $(mean vm-hidden cpu) %, native $(mean vm-hidden native) %"
 nm=$(mean vm-minimal native)
-echo "native process, once-a-second face (minimal): $nm % of a core (goal <= 0.5: $(awk -v n="$nm" 'BEGIN { print (n != "-" && n + 0 <= 0.5) ? "met" : "NOT met" }'))"
+nv=$(awk -v n="$nm" 'BEGIN { print (n != "-" && n + 0 <= 0.5) ? "met" : "NOT met" }')
+echo "native process, once-a-second face (minimal): $nm % of a core (goal <= 0.5: $nv)"
+if [ "$nv" != met ]; then echo "    why not: ${why[vm-minimal]}"; fi
