@@ -1,7 +1,9 @@
 /* Counts the pictures a window delivers to the X server: one per change of its damage region from
  * empty to non-empty, the region being cleared after each report, and the area they repaint (the
  * pixels of each cleared region, averaged per picture).
- *   vm_damage_count WINDOW-ID SECONDS   ->   "frames N fps F px/frame P"
+ *   vm_damage_count WINDOW-ID SECONDS [--rects]   ->   "frames N fps F px/frame P"
+ * --rects also prints each picture's rectangles, one picture a line ("T.TTT WxH+X+Y ..." with T the
+ * seconds since the start), to see what a page repaints.
  */
 #include <X11/Xlib.h>
 #include <X11/extensions/Xdamage.h>
@@ -9,6 +11,7 @@
 #include <poll.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 #include <time.h>
 
 static double now_s(void) {
@@ -18,8 +21,9 @@ static double now_s(void) {
 }
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    fprintf(stderr, "usage: vm_damage_count WINDOW-ID SECONDS\n");
+  const int rects = argc == 4 && strcmp(argv[3], "--rects") == 0;
+  if (argc != 3 && !rects) {
+    fprintf(stderr, "usage: vm_damage_count WINDOW-ID SECONDS [--rects]\n");
     return 2;
   }
   Window win = (Window)strtoul(argv[1], NULL, 0);
@@ -40,7 +44,15 @@ int main(int argc, char** argv) {
     return 1;
   }
   Damage damage = XDamageCreate(dpy, win, XDamageReportNonEmpty);
+  // The server reports a new damage object's whole window as damaged at once: that is no picture of
+  // the window's, so it is cleared and its report dropped before counting starts.
   XSync(dpy, False);
+  XDamageSubtract(dpy, damage, None, None);
+  XSync(dpy, False);
+  while (XPending(dpy)) {
+    XEvent ev;
+    XNextEvent(dpy, &ev);
+  }
   XserverRegion parts = XFixesCreateRegion(dpy, NULL, 0);
   long frames = 0;
   double area = 0;
@@ -55,7 +67,12 @@ int main(int argc, char** argv) {
         XDamageSubtract(dpy, damage, None, parts);
         int n = 0;
         XRectangle* r = XFixesFetchRegion(dpy, parts, &n);
-        for (int i = 0; i < n; i++) area += (double)r[i].width * r[i].height;
+        if (rects) printf("%.3f", now_s() - start);
+        for (int i = 0; i < n; i++) {
+          area += (double)r[i].width * r[i].height;
+          if (rects) printf(" %dx%d+%d+%d", r[i].width, r[i].height, r[i].x, r[i].y);
+        }
+        if (rects) printf("\n");
         if (r) XFree(r);
       }
     }
