@@ -33,8 +33,22 @@
   el('div', 'dk-off', layer);
   const flash = el('div', 'dk-flash', layer);
 
+  // Under the full night cover the clock's stage is hidden once the cover is dark (face.css). The pill
+  // and the widgets then draw nothing either: the engine repaints whatever changes, seen or not. They
+  // draw again when the cover lifts (apply) and are put away when the stage hides (below).
+  const stage = D.getElementById('stage');
+  const covered = () => !!stage && W.getComputedStyle(stage).visibility === 'hidden';
+  if (stage) stage.addEventListener('transitionend', (e) => { if (e.propertyName === 'visibility') { drawW(); drawTimer(); } });
+
+  // The pill is redrawn every 250 ms only while a running timer shows: without a timer, in the mini,
+  // under the cover or with the timer paused nothing changes between the native side's events.
+  let every = 0;
   function drawTimer() {
-    if (!timer || typeof timer !== 'object' || mini) { pill.className = ''; return; }
+    const shown = !!timer && typeof timer === 'object' && !mini && !covered();
+    const run = shown && !timer.paused;
+    if (run && !every) every = setInterval(drawTimer, 250);
+    if (!run && every) { clearInterval(every); every = 0; }
+    if (!shown) { pill.className = ''; return; }
     const left = timer.paused ? Number(timer.left) : Number(timer.end) - Date.now();
     const brk = timer.kind === 'pomo' && timer.phase !== 'work';
     pill.className = 'on' + (brk ? ' brk' : '') + (timer.paused ? ' paused' : '');
@@ -56,7 +70,7 @@
   function drawW() {
     box.textContent = '';
     const w = Wg;
-    if (!w || !showW || (!w.sys && !w.media)) { box.className = ''; return; }
+    if (!w || !showW || (!w.sys && !w.media) || covered()) { box.className = ''; return; }
     let any = false;
     if (w.media && media && typeof media === 'object') {
       const row = el('div', '', box);
@@ -115,7 +129,6 @@
     }
   });
   Promise.resolve().then(() => VM.invoke('face_hello', {})).then(apply, () => {});
-  setInterval(drawTimer, 250);
 
   const act = (name) => { Promise.resolve().then(() => VM.invoke('act', { name })).catch(() => {}); };
 

@@ -205,3 +205,47 @@ test('under the full night cover the clock draws nothing; uncovered it shows the
   assert.deepEqual(page.realErrors(), []);
   await page.context().close();
 });
+
+// Counts the page's live 250 ms intervals: the pill's redraw.
+const COUNT_EVERY = () => {
+  const set = window.setInterval, clear = window.clearInterval, live = new Set();
+  window.setInterval = (f, ms, ...a) => { const id = set(f, ms, ...a); if (ms === 250) live.add(id); return id; };
+  window.clearInterval = (id) => { live.delete(id); return clear(id); };
+  window.__every = () => live.size;
+};
+
+test('the pill redraws only while a running timer shows; under the full cover pill and widgets draw nothing', async () => {
+  const running = { kind: 'timer', phase: 'work', round: 0, end: T0 + 600000, left: 0, total: 600000, paused: false };
+  const every = () => page.evaluate(() => window.__every());
+  let page = await open('clock', hello(), '', { init: COUNT_EVERY });
+  assert.equal(await every(), 0, 'no timer: nothing to redraw');
+  await emit(page, 'desk', { t: 'state', timer: running });
+  assert.equal(await every(), 1);
+  await page.clock.runFor(2000);
+  assert.equal((await pill(page)).time, '09:58');
+  await emit(page, 'desk', { t: 'state', timer: { ...running, left: 598000, paused: true } });
+  assert.deepEqual([await every(), (await pill(page)).cls], [0, 'on paused']);
+  await emit(page, 'desk', { t: 'state', timer: running });
+  await emit(page, 'desk', SYS);
+  assert.equal((await box(page)).shown, true);
+
+  await emit(page, 'face', { dim: false, off: true, opacity: 1, role: 'clock', showWidgets: true, widgets: WIDGETS });
+  // The cover fades over 1.2 s of real time, then the clock hides and the overlay is put away.
+  const put = async () => [await every(), (await pill(page)).shown, (await box(page)).shown].join();
+  for (let i = 0; i < 100 && await put() !== '0,false,false'; i++) await page.waitForTimeout(100);
+  assert.deepEqual([await every(), (await pill(page)).shown, (await box(page)).shown], [0, false, false]);
+  await emit(page, 'desk', { ...SYS, cpu: 50 });
+  await page.clock.runFor(3000);
+  assert.deepEqual([await every(), (await pill(page)).shown, (await box(page)).shown], [0, false, false]);
+  await emit(page, 'face', { dim: false, off: false, opacity: 1, role: 'clock', showWidgets: true, widgets: WIDGETS });
+  assert.deepEqual([await every(), (await pill(page)).time], [1, '09:55'], 'uncovered, the pill shows the time left at once');
+  assert.match((await box(page)).text, /CPU50%/);
+  await emit(page, 'desk', { t: 'state', timer: null });
+  assert.deepEqual([await every(), (await pill(page)).shown], [0, false]);
+  assert.deepEqual(page.realErrors(), []);
+  await page.context().close();
+
+  page = await open('mini', hello({ role: 'mini', timer: running, showWidgets: false }), '', { init: COUNT_EVERY });
+  assert.equal(await every(), 0, 'the mini shows no pill');
+  await page.context().close();
+});
