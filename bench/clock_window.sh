@@ -215,7 +215,8 @@ line() { printf '%-34s %9s %9s %8s %10s %8s | %-24s %9s %8s  %s\n' "$@"; }
 declare -A why=(
   [vm-flip]="each turn is ~23 pictures a second of ~30 k px for 0.6 s; the number of pictures, not the shading, is the cost, and fewer would drop motion"
   [vm-fireflies]="25 particles spread over the screen: without compositing the engine repaints the box around every moved particle each frame (one canvas, elements or small canvases alike)"
-  [vm-minimal]="the whole time line is laid out and repainted when the seconds change width, and the UI process blends every picture it receives"
+  [vm-minimal]="each second repaints the seconds' own box (~11 k px); see px/frame: a larger figure means the time line is laid out again"
+  [native-minimal]="~0.35 % with no picture at all (the tick's wake-ups, the engine's memory-pressure poll), and each picture received, however small, costs the UI process ~5 ms (its shared bitmap mapped and unmapped with TLB shootdowns, GTK's redraw into fresh memory): one picture a second is ~0.5 % more"
 )
 row() {  # row LABEL VM-ROW ANCHOR-ROW ANCHOR-LABEL GOAL-RATIO [FPS-GOAL]
   local c a f p rt verdict
@@ -258,4 +259,4 @@ echo "hidden main window alone: tree $(mean vm-hidden cpu) %, native $(mean vm-h
 nm=$(mean vm-minimal native)
 nv=$(awk -v n="$nm" 'BEGIN { print (n != "-" && n + 0 <= 0.5) ? "met" : "NOT met" }')
 echo "native process, once-a-second face (minimal): $nm % of a core (goal <= 0.5: $nv)"
-if [ "$nv" != met ]; then echo "    why not: ${why[vm-minimal]}"; fi
+if [ "$nv" != met ]; then echo "    why not: ${why[native-minimal]}"; fi
