@@ -216,7 +216,7 @@ declare -A why=(
   [vm-flip]="each turn is ~23 pictures a second of ~30 k px for 0.6 s; the number of pictures, not the shading, is the cost, and fewer would drop motion"
   [vm-fireflies]="25 particles spread over the screen: without compositing the engine repaints the box around every moved particle each frame (one canvas, elements or small canvases alike)"
   [vm-minimal]="each second repaints the seconds' own box (~11 k px); see px/frame: a larger figure means the time line is laid out again"
-  [native-minimal]="~0.35 % with no picture at all (the tick's wake-ups, the engine's memory-pressure poll), and each picture received, however small, costs the UI process ~5 ms (its shared bitmap mapped and unmapped with TLB shootdowns, GTK's redraw into fresh memory): one picture a second is ~0.5 % more"
+  [native-minimal]="0.3-0.4 % with no picture at all (the tick's wake-ups, the engine's memory-pressure poll), and each picture received, however small (here ~11 k px), costs the UI process 2-5 ms, more on a busy machine (its shared bitmap mapped and unmapped with TLB shootdowns, GTK's redraw into fresh memory): 0.49-0.91 % measured"
 )
 row() {  # row LABEL VM-ROW ANCHOR-ROW ANCHOR-LABEL GOAL-RATIO [FPS-GOAL]
   local c a f p rt verdict
