@@ -16,7 +16,8 @@
 #   VM_BENCH_ROUNDS=1      rounds; each round runs every row once, anchors interleaved with Velmora
 #   VM_COMPOSITING=off     the application's compositing policy (what it picks on software GL)
 #   VM_BENCH_ONLY=REGEX    runs only the rows whose name matches (e.g. 'analog|chr-anim')
-#   VM_BENCH_DESIGNS=LIST  more catalogue designs, each a row "vm-d-ID" (e.g. 'mono stacked blink')
+#   VM_BENCH_DESIGNS=LIST  more catalogue designs, each a row "vm-d-ID" (e.g. 'mono classic blink'); one that
+#                          moves between seconds is held to the animated anchor, the others to the timer clock
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "${1:-build-bench}" && pwd)
@@ -72,8 +73,10 @@ fonts() {  # fonts DELAY_MS: the loopback font service, answering after DELAY_MS
   sleep 0.3
 }
 
-# design_code KEY: a catalogue design as a design code, made by the page scripts' own engine.
-design_code() {
+# design KEY code|moves: a catalogue design made by the page scripts' own engine, as a design code, or
+# "1" when something in it moves between seconds (a sweeping hand, a bar of the minute, a moving
+# background) and "0" when it changes once a second at most.
+design() {
   node --input-type=module -e '
     import fs from "node:fs"; import vm from "node:vm";
     const ctx = { console, TextEncoder, TextDecoder, atob, btoa,
@@ -82,7 +85,11 @@ design_code() {
     for (const f of ["design.js", "catalog.js"]) vm.runInContext(fs.readFileSync(process.argv[1] + "/" + f, "utf8"), ctx);
     const e = ctx.VMC.get(process.argv[2]);
     if (!e) process.exit(1);
-    console.log(await ctx.VMD.encode(e.make()));' "$here/../dist" "$1"
+    if (process.argv[3] === "moves") {
+      const d = ctx.VMD.clean(e.make());
+      console.log(d.bg.anim !== "none" || d.els.some((x) => !x.hide &&
+        ((x.type === "analog" && x.secOn) || (x.type === "bar" && x.unit === "minute"))) ? 1 : 0);
+    } else console.log(await ctx.VMD.encode(e.make()));' "$here/../dist" "$1" "$2"
 }
 
 pss_mb() { echo $(($(smaps_kb Pss "$@") / 1024)); }
@@ -100,7 +107,7 @@ launch() {
   case $what in
     vm)
       look=$arg
-      if [[ "$arg" == d:p:* ]]; then look="d:$(design_code "${arg#d:}")" || return 1; fi
+      if [[ "$arg" == d:p:* ]]; then look="d:$(design "${arg#d:}" code)" || return 1; fi
       local mon=clock
       [ "$arg" = none ] && mon=off
       printf '{"general":{"keep_awake":false,"autostart":false,"start_hidden":true,"lang":"en"},"look":{"face":"%s"},"layout":{"on_start":true,"monitors":{"%s":{"mode":"%s"}}}%s}' \
@@ -237,7 +244,10 @@ row "design paper (no motion)" vm-paper bare-timer "bare WebKit timer clock" 1.0
 row "analog (smooth seconds)" vm-analog chr-anim "Chromium clock-anim.html" 1.0 50
 row "rings" vm-rings chr-anim "Chromium clock-anim.html" 1.0 50
 row "design fireflies" vm-fireflies chr-anim "Chromium clock-anim.html" 1.0 50
-for d in ${VM_BENCH_DESIGNS:-}; do row "design $d" "vm-d-$d" bare-timer "bare WebKit timer clock" 1.0; done
+for d in ${VM_BENCH_DESIGNS:-}; do
+  if [ "$(design "p:$d" moves)" = 1 ]; then row "design $d (moving)" "vm-d-$d" chr-anim "Chromium clock-anim.html" 1.0 50
+  else row "design $d" "vm-d-$d" bare-timer "bare WebKit timer clock" 1.0; fi
+done
 echo
 echo "anchors"
 for a in chr-clock:"Chromium clock.html" chr-anim:"Chromium clock-anim.html" bare-clock:"bare WebKit clock.html" \
