@@ -74,8 +74,8 @@ fonts() {  # fonts DELAY_MS: the loopback font service, answering after DELAY_MS
 }
 
 # design KEY code|moves: a catalogue design made by the page scripts' own engine, as a design code, or
-# "1" when something in it moves between seconds (a sweeping hand, a bar of the minute, a moving
-# background) and "0" when it changes once a second at most.
+# whether something in it moves between seconds: "hand" (a dial with a sweeping second hand), "1" (a
+# bar of the minute, a moving background) or "0" (it changes once a second at most).
 design() {
   node --input-type=module -e '
     import fs from "node:fs"; import vm from "node:vm";
@@ -87,8 +87,9 @@ design() {
     if (!e) process.exit(1);
     if (process.argv[3] === "moves") {
       const d = ctx.VMD.clean(e.make());
-      console.log(d.bg.anim !== "none" || d.els.some((x) => !x.hide &&
-        ((x.type === "analog" && x.secOn) || (x.type === "bar" && x.unit === "minute"))) ? 1 : 0);
+      const shown = d.els.filter((x) => !x.hide);
+      if (shown.some((x) => x.type === "analog" && x.secOn)) console.log("hand");
+      else console.log(d.bg.anim !== "none" || shown.some((x) => x.type === "bar" && x.unit === "minute") ? 1 : 0);
     } else console.log(await ctx.VMD.encode(e.make()));' "$here/../dist" "$1" "$2"
 }
 
@@ -223,6 +224,8 @@ declare -A why=(
   [vm-flip]="each turn is ~23 pictures a second of ~30 k px for 0.6 s; the number of pictures, not the shading, is the cost, and fewer would drop motion"
   [vm-fireflies]="25 particles spread over the screen: without compositing the engine repaints the box around every moved particle each frame (one canvas, elements or small canvases alike)"
   [vm-minimal]="the whole time line is laid out and repainted when the seconds change width, and the UI process blends every picture it receives"
+  [vm-analog]="the second hand and its shadow sweep a 53 x 441 px box every frame (the anchor's hand about 6 x 300 px), and the three hands' drop shadows are filtered again in every picture (about a fifth of the cost, measured without them); with compositing off the engine keeps no picture of a hand between frames, so only a smaller dial or plain hands would meet it"
+  [dial]="the second hand repaints its own box every frame, and with it what lies under that box (the dial's face, ticks and numerals) on a dial larger than the anchor's, whose hand crosses plain black"
 )
 row() {  # row LABEL VM-ROW ANCHOR-ROW ANCHOR-LABEL GOAL-RATIO [FPS-GOAL]
   local c a f p rt verdict
@@ -245,8 +248,11 @@ row "analog (smooth seconds)" vm-analog chr-anim "Chromium clock-anim.html" 1.0 
 row "rings" vm-rings chr-anim "Chromium clock-anim.html" 1.0 50
 row "design fireflies" vm-fireflies chr-anim "Chromium clock-anim.html" 1.0 50
 for d in ${VM_BENCH_DESIGNS:-}; do
-  if [ "$(design "p:$d" moves)" = 1 ]; then row "design $d (moving)" "vm-d-$d" chr-anim "Chromium clock-anim.html" 1.0 50
-  else row "design $d" "vm-d-$d" bare-timer "bare WebKit timer clock" 1.0; fi
+  case $(design "p:$d" moves) in
+    hand) why[vm-d-$d]=${why[dial]}; row "design $d (sweeping hand)" "vm-d-$d" chr-anim "Chromium clock-anim.html" 1.0 50 ;;
+    1) row "design $d (moving)" "vm-d-$d" chr-anim "Chromium clock-anim.html" 1.0 50 ;;
+    *) row "design $d" "vm-d-$d" bare-timer "bare WebKit timer clock" 1.0 ;;
+  esac
 done
 echo
 echo "anchors"

@@ -404,3 +404,41 @@ test('the analog face draws its hour, minute and second hands where the time put
   assert.deepEqual(page.realErrors(), []);
   await page.context().close();
 });
+
+// The picture of the rings face: each ring is lit up to the moment, its moving tip included, and dim
+// beyond. Points are read on each ring's centre line; the round ends reach 5.5 units past an arc's end.
+test('the rings face lights each ring, its moving tip included, up to where the time puts it', async () => {
+  const page = await openFace(browser, server.base, 'face=rings&embed=1&h24=1', { time: '2026-03-14T15:42:27.500Z' });
+  const png = (await page.screenshot()).toString('base64');
+  const seen = await page.evaluate(async (b64) => {
+    const bytes = Uint8Array.from(atob(b64), (c) => c.charCodeAt(0));
+    const img = await createImageBitmap(new Blob([bytes], { type: 'image/png' }));
+    const cv = new OffscreenCanvas(img.width, img.height), cx2 = cv.getContext('2d');
+    cx2.drawImage(img, 0, 0);
+    const px = cx2.getImageData(0, 0, img.width, img.height).data;
+    const box = document.querySelector('.rg').getBoundingClientRect();
+    const k = box.width / 200, ox = box.left + box.width / 2, oy = box.top + box.height / 2;
+    // Whether the ring of radius r (dial units) shows its full colour at fraction f of a turn from twelve.
+    const lit = (r, f, rgb) => {
+      const a = f * 2 * Math.PI, x = Math.round(ox + Math.sin(a) * r * k), y = Math.round(oy - Math.cos(a) * r * k);
+      const i = (y * img.width + x) * 4;
+      return rgb.every((c, j) => Math.abs(px[i + j] - c) < 40);
+    };
+    const t = new Date(), s = t.getUTCSeconds() + t.getUTCMilliseconds() / 1000, m = t.getUTCMinutes() + s / 60;
+    const rings = [['hour', 88, (t.getUTCHours() + m / 60) / 24, [255, 84, 112]], ['minute', 72, m / 60, [255, 210, 63]],
+      ['second', 56, s / 60, [61, 220, 151]]];
+    const out = {};
+    for (const [name, r, f, rgb] of rings) {
+      const cap = Math.asin(5.5 / (2 * r)) / Math.PI; // the round end's reach, as a fraction of the turn
+      // Past the last whole second only the tip reaches: for the seconds ring it is the only part lit there.
+      const tip = name === 'second' ? Math.floor(s) / 60 + cap + 0.003 : f;
+      out[name] = [lit(r, f - 0.05, rgb), lit(r, tip, rgb), lit(r, f + cap / 2, rgb), lit(r, f + 2 * cap, rgb)];
+    }
+    return out;
+  }, png);
+  for (const ring of ['hour', 'minute', 'second']) {
+    assert.deepEqual(seen[ring], [true, true, true, false], `${ring} ring: before, in the tip, at its end, past it`);
+  }
+  assert.deepEqual(page.realErrors(), []);
+  await page.context().close();
+});
