@@ -428,17 +428,18 @@
   function move(t) {
     if (S.t !== 'analog' && S.t !== 'rings') return;
     const s = reduced() ? t.s : t.s + t.ms / 1000;
-    // The hour and minute hands and rings move in steps of 1/20 degree, about a quarter of a pixel on
-    // the largest dial: they look as smooth, and most frames repaint the seconds alone.
     if (S.t === 'analog') {
-      const step = (deg) => Math.floor(deg * 20) / 20;
       const m = t.m + s / 60, h = (t.h % 12) + m / 60;
+      // The hour and minute hands turn in steps of 1/20 degree, about a quarter of a pixel at their
+      // tips on the largest dial: they look as smooth, and most frames repaint the second hand alone.
+      const step = (deg) => Math.floor(deg * 20) / 20;
       turn(hands.h, step(h * 30));
       turn(hands.m, step(m * 6));
       turn(hands.s, s * 6);
     } else {
-      // A ring's tip steps ahead of the moment rather than behind it: once past the whole second it is
-      // never empty, so the arc's end shows where the tip ends, as at every other moment.
+      // The hour and minute rings' tips grow likewise in steps of 1/20 degree, ahead of the moment
+      // rather than behind it: once past the whole second a tip is never empty, so the arc's end shows
+      // where the tip ends, as at every other moment.
       const step = (f) => Math.ceil(f * 7200) / 7200;
       const f = RINGS.fractions(t.h, t.m, s, S.h24), w = RINGS.fractions(t.h, t.m, t.s, S.h24);
       ringTo(ringArcs.hr, w.hour, f.hour > w.hour ? step(f.hour) : f.hour);
