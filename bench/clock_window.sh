@@ -220,19 +220,19 @@ declare -A why=(
   [vm-minimal]="the whole time line is laid out and repainted when the seconds change width, and the UI process blends every picture it receives"
 )
 # Flip: the same turn of one plain box (bench/turn_floor.html) is the floor of the motion itself.
-bt=$(mean bare-turn cpu) ct=$(mean chr-turn cpu) ft=$(mean bare-turn fps)
+bt=$(mean bare-turn cpu) ct=$(mean chr-turn cpu) ft=$(mean bare-turn fps) cc=$(mean chr-clock cpu)
 if [ "$bt" != - ] && [ "$ft" != - ]; then
   why[vm-flip]="one plain 180x135 px box turned the same way (bench/turn_floor.html) costs $bt % in a bare WebKit window"
-  why[vm-flip]+=" ($(ratio "$bt" "$(mean chr-clock cpu)") the Chromium clock; $ft pictures/s,"
+  why[vm-flip]+=" ($(ratio "$bt" "$cc") the Chromium clock; $ft pictures/s,"
   why[vm-flip]+=" $(awk -v c="$bt" -v f="$ft" 'BEGIN { printf "%.1f", 10 * c / f }') ms of CPU each)"
-  why[vm-flip]+=" and $ct % in Chromium ($(ratio "$ct" "$(mean chr-clock cpu)")): "
-  if [ "$(meets "$(ratio "$bt" "$(mean chr-clock cpu)")" 0.5)" = met ]; then
+  why[vm-flip]+=" and $ct % in Chromium ($(ratio "$ct" "$cc")): "
+  if [ "$(meets "$(ratio "$bt" "$cc")" 0.5)" = met ]; then
     why[vm-flip]+="the face's painting on top of the motion misses the goal"
   else
     why[vm-flip]+="the motion alone costs more than the goal"
   fi
 else
-  why[vm-flip]="a turn is ~36 pictures in 0.6 s each second; measure the floor with the bare-turn and chr-turn rows"
+  why[vm-flip]="each turn is ~38 pictures a second (60 fps for 0.6 s, its start and its clean-up); the bare-turn row measures the floor of that motion"
 fi
 row() {  # row LABEL VM-ROW ANCHOR-ROW ANCHOR-LABEL GOAL-RATIO [FPS-GOAL]
   local c a f p rt verdict
