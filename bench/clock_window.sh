@@ -4,7 +4,8 @@
 # Anchors (../shared/anchors beside the checkout): clock.html, a seconds clock, and clock-anim.html, the
 # same with an SVG hand turned every frame, each in a Chromium kiosk window and in a bare WebKitGTK
 # window (vm_bare_webkit, compositing off); the bare window also runs clock.html driven by a timer
-# aligned to the next second instead of a frame loop.
+# aligned to the next second instead of a frame loop. bench/turn_floor.html, one plain box turned as the
+# flip face turns a card, in both: the floor of the flip face's motion.
 # Per window: CPU of the whole process tree and of the native process alone (% of one core), the
 # pictures it delivers to the X server (fps) and the pixels each repaints (px/frame), PSS of the tree.
 # Start-up: launch to the first painted clock, with the web-font service answering at once and after
@@ -194,6 +195,8 @@ fonts 0
 for r in $(seq "$rounds"); do
   run_window chr-clock chromium "$anchors/clock.html"
   run_window vm-flip vm flip
+  run_window bare-turn bare "$here/turn_floor.html"
+  run_window chr-turn chromium "$here/turn_floor.html"
   run_window bare-timer bare "$work/clock-timer.html"
   run_window vm-minimal vm minimal
   run_window vm-word vm word
@@ -221,12 +224,26 @@ meets() { awk -v r="${1%x}" -v g="$2" 'BEGIN { if (r == "-") print "?"; else pri
 line() { printf '%-34s %9s %9s %8s %10s %8s | %-24s %9s %8s  %s\n' "$@"; }
 # Why a row misses its goal, from the measurements behind it; printed under the row when it does.
 declare -A why=(
-  [vm-flip]="each turn is ~23 pictures a second of ~30 k px for 0.6 s; the number of pictures, not the shading, is the cost, and fewer would drop motion"
   [vm-fireflies]="25 particles spread over the screen: without compositing the engine repaints the box around every moved particle each frame (one canvas, elements or small canvases alike)"
   [vm-minimal]="the whole time line is laid out and repainted when the seconds change width, and the UI process blends every picture it receives"
   [vm-analog]="the second hand and its shadow sweep a 53 x 441 px box every frame (the anchor's hand about 6 x 300 px), and the three hands' drop shadows are filtered again in every picture (about a fifth of the cost, measured without them); with compositing off the engine keeps no picture of a hand between frames, so only a smaller dial or plain hands would meet it"
   [dial]="the second hand repaints its own box every frame, and with it what lies under that box (the dial's face, ticks and numerals) on a dial larger than the anchor's, whose hand crosses plain black"
 )
+# Flip: the same turn of one plain box (bench/turn_floor.html) is the floor of the motion itself.
+bt=$(mean bare-turn cpu) ct=$(mean chr-turn cpu) ft=$(mean bare-turn fps) cc=$(mean chr-clock cpu)
+if [ "$bt" != - ] && [ "$ft" != - ]; then
+  why[vm-flip]="one plain 180x135 px box turned the same way (bench/turn_floor.html) costs $bt % in a bare WebKit window"
+  why[vm-flip]+=" ($(ratio "$bt" "$cc") the Chromium clock; $ft pictures/s,"
+  why[vm-flip]+=" $(awk -v c="$bt" -v f="$ft" 'BEGIN { printf "%.1f", 10 * c / f }') ms of CPU each)"
+  why[vm-flip]+=" and $ct % in Chromium ($(ratio "$ct" "$cc")): "
+  if [ "$(meets "$(ratio "$bt" "$cc")" 0.5)" = met ]; then
+    why[vm-flip]+="the face's painting on top of the motion misses the goal"
+  else
+    why[vm-flip]+="the motion alone costs more than the goal"
+  fi
+else
+  why[vm-flip]="each turn is ~38 pictures a second (60 fps for 0.6 s, its start and its clean-up); the bare-turn row measures the floor of that motion"
+fi
 row() {  # row LABEL VM-ROW ANCHOR-ROW ANCHOR-LABEL GOAL-RATIO [FPS-GOAL]
   local c a f p rt verdict
   c=$(mean "$2" cpu) a=$(mean "$3" cpu) f=$(mean "$2" fps) p=$(mean "$2" area)
@@ -257,7 +274,8 @@ done
 echo
 echo "anchors"
 for a in chr-clock:"Chromium clock.html" chr-anim:"Chromium clock-anim.html" bare-clock:"bare WebKit clock.html" \
-  bare-timer:"bare WebKit timer clock" bare-anim:"bare WebKit clock-anim.html"; do
+  bare-timer:"bare WebKit timer clock" bare-anim:"bare WebKit clock-anim.html" \
+  bare-turn:"bare WebKit one box turning" chr-turn:"Chromium one box turning"; do
   line "  ${a#*:}" "$(mean "${a%%:*}" cpu)" "" "$(mean "${a%%:*}" fps)" "$(mean "${a%%:*}" area)" "$(mean "${a%%:*}" pss)" "" "" "" ""
 done
 echo
