@@ -394,7 +394,8 @@ std::optional<WindowId> GtkShell::create_window(const WindowSpec& spec) {
             g_signal_connect(view, "notify::title", G_CALLBACK(on_title_changed), d);
           }
         }
-        if (!WebHost::load(view, url)) {
+        // A window made hidden gets its page once the shown ones have theirs, or when it is shown.
+        if (!(spec.visible ? d->web->load(view, url) : d->web->load_later(view, url))) {
           gtk_widget_destroy(GTK_WIDGET(win));
           return std::nullopt;
         }
@@ -442,6 +443,7 @@ std::vector<std::string> GtkShell::window_labels() {
 
 bool GtkShell::show(const std::string& label) {
   return with_window(d_.get(), label, [&](NativeWin* w) {
+    d_->web->load_now(w->view);
     gtk_widget_show(GTK_WIDGET(w->window));
     if (w->spec.fullscreen) fullscreen_on_own_monitor(w->window, true);
   });
@@ -453,6 +455,7 @@ bool GtkShell::hide(const std::string& label) {
 
 bool GtkShell::focus(const std::string& label) {
   return with_window(d_.get(), label, [&](NativeWin* w) {
+    d_->web->load_now(w->view);
     gtk_window_present(w->window);
     gtk_widget_grab_focus(GTK_WIDGET(w->view));
   });
@@ -548,7 +551,7 @@ bool GtkShell::load_url(const std::string& label, const std::string& url) {
   return on_main<bool>(
       [&] {
         NativeWin* w = d_->find(label);
-        return w && WebHost::load(w->view, url);
+        return w && d_->web->load(w->view, url);
       },
       false);
 }
@@ -559,7 +562,7 @@ bool GtkShell::emit_all(const std::string& name, const std::string& payload_json
   if (d_->ended) return false;
   Impl* d = d_.get();
   main_thread::post([d, name, payload_json] {
-    for (auto& [label, w] : d->wins) WebHost::emit(w.view, name, payload_json);
+    for (auto& [label, w] : d->wins) d->web->emit(w.view, name, payload_json);
   });
   return true;
 }
@@ -568,7 +571,7 @@ bool GtkShell::emit_to(const std::string& label, const std::string& name, const 
   if (d_->ended) return false;
   Impl* d = d_.get();
   main_thread::post([d, label, name, payload_json] {
-    if (NativeWin* w = d->find(label)) WebHost::emit(w->view, name, payload_json);
+    if (NativeWin* w = d->find(label)) d->web->emit(w->view, name, payload_json);
   });
   return true;
 }
