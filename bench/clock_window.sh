@@ -25,9 +25,10 @@ rounds=${VM_BENCH_ROUNDS:-1}
 mode=${VM_COMPOSITING:-off}
 app="$build/velmora"
 counter="$build/vm_damage_count"
+first_paint="$build/vm_first_paint"
 bare="$build/vm_bare_webkit"
 anchors=$(cd "$here/../../shared/anchors" 2>/dev/null && pwd)
-for f in "$app" "$counter" "$bare"; do [ -x "$f" ] || { echo "clock window bench: no $f (build the benchmarks)"; exit 1; }; done
+for f in "$app" "$counter" "$first_paint" "$bare"; do [ -x "$f" ] || { echo "clock window bench: no $f (build the benchmarks)"; exit 1; }; done
 [ -f "${anchors:-}/clock.html" ] || { echo "clock window bench: no anchors in ../shared/anchors"; exit 1; }
 font_port=$(sed -n 's|^VM_FONTS_CSS_ORIGIN:STRING=http://127.0.0.1:\([0-9]*\)$|\1|p' "$build/CMakeCache.txt")
 
@@ -92,7 +93,7 @@ percent() { awk -v t="$1" -v hz="$(getconf CLK_TCK)" -v s="$secs" 'BEGIN { print
 #   vm FACE [EXTRA-SETTINGS]   Velmora, one clock window showing FACE ("none": the hidden main window only)
 #   chromium PAGE | bare PAGE  an anchor page in a Chromium kiosk window or in the bare engine window
 launch() {
-  local what=$1 arg=$2 extra=${3:-} t0 look class role
+  local what=$1 arg=$2 extra=${3:-} t0 look class role name=
   rm -rf "$work/home"
   private_home "$work/home"
   win="" t_paint=""
@@ -107,7 +108,7 @@ launch() {
         "$look" "$key" "$mon" "$extra" > "$(settings_file)"
       t0=$(now_ms)
       VELMORA_COMPOSITING=$mode "$app" --autostart >"$HOME/app.log" 2>&1 &
-      class='^Velmora$' role=clock-m0
+      class='^Velmora$' role=clock-m0 name=Velmora
       [ "$arg" = none ] && { pid=$!; pids+=($pid); sleep 3; return 0; } ;;
     chromium)
       chromium --kiosk --no-sandbox --no-first-run --no-default-browser-check --disable-background-networking \
@@ -116,10 +117,18 @@ launch() {
       class='^chromium' role=- ;;
     bare)
       "$bare" "file://$arg" >/dev/null 2>&1 &
-      class='^Vm_bare_webkit$' role=bare-webkit ;;
+      class='^Vm_bare_webkit$' role=bare-webkit name=Vm_bare_webkit ;;
   esac
   pid=$!
   pids+=($pid)
+  # Our own windows: the first picture is looked for in the server's pixels every few milliseconds.
+  if [ -n "$name" ] && [ -z "$extra" ]; then
+    local t1
+    t1=$("$first_paint" "$name" "$role" 12) || return 1
+    t_paint=$((t1 - t0))
+    win=$(visible_window "$class" "$role")
+    return 0
+  fi
   for _ in $(seq 600); do
     if [ -z "$win" ]; then win=$(visible_window "$class" "$role"); fi
     # A window under the night cover is black from its first picture: its being there is enough.
