@@ -171,12 +171,19 @@ gboolean on_unix_signal(gpointer data) {
   return G_SOURCE_CONTINUE;
 }
 
-bool use_compositing() {
+// The views' compositing when it is known before the display is opened: as forced, or off on a
+// machine without a GPU device. Otherwise the GL renderer decides (use_compositing).
+std::optional<bool> known_compositing() {
   if (const char* force = std::getenv("VELMORA_COMPOSITING")) {
     if (g_strcmp0(force, "on") == 0) return true;
     if (g_strcmp0(force, "off") == 0) return false;
   }
-  return !is_software_renderer(probe_gl_renderer());
+  if (has_no_gpu_device()) return false;
+  return std::nullopt;
+}
+
+bool use_compositing(const std::optional<bool>& known) {
+  return known ? *known : !is_software_renderer(probe_gl_renderer());
 }
 
 void start(Impl* d) {
@@ -189,7 +196,7 @@ void start(Impl* d) {
   WebHostOptions wo;
   wo.data_dir = std::string(g_get_user_data_dir()) + "/velmora";
   wo.cache_dir = std::string(g_get_user_cache_dir()) + "/velmora";
-  wo.accelerated = use_compositing();
+  wo.accelerated = use_compositing(d->compositing);
 #ifdef VM_TEST_BUILD
   wo.debug = true;
 #endif
@@ -283,7 +290,15 @@ std::optional<int> GtkShell::run_loop(ShellHandler& handler) {
     g_set_application_name("Velmora");
   gdk_set_program_class("Velmora");
   main_thread::init();
-  if (!gtk_init_check(nullptr, nullptr)) {
+  // With compositing off nothing here draws with GL, so the display is opened without it: GDK would
+  // load a GL driver only to pick its visuals, and a software one brings a whole compiler, a large
+  // part of start-up on a machine without a GPU. Only this set-up sees the switch.
+  d_->compositing = known_compositing();
+  const bool without_gl = d_->compositing == false && !g_getenv("GDK_GL");
+  if (without_gl) g_setenv("GDK_GL", "disable", TRUE);
+  const bool display = gtk_init_check(nullptr, nullptr);
+  if (without_gl) g_unsetenv("GDK_GL");
+  if (!display) {
     std::fprintf(stderr, "velmora: cannot open the X11 display\n");
     return std::nullopt;
   }
