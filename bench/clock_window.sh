@@ -87,6 +87,16 @@ design_code() {
 }
 
 pss_mb() { echo $(($(smaps_kb Pss "$@") / 1024)); }
+# engine_mb PID...: the PSS of the web engine's own libraries and of the GL driver's compiler that it
+# loads (in the UI and the web process alike), which other engine processes on the machine share.
+engine_mb() {
+  local p total=0
+  for p in "$@"; do
+    total=$((total + $(awk '/^[0-9a-f]+-[0-9a-f]+ / { keep = $6 ~ /lib(webkit2gtk|javascriptcoregtk|LLVM)/ }
+      keep && /^Pss:/ { s += $2 } END { print s + 0 }' /proc/"$p"/smaps 2>/dev/null || echo 0)))
+  done
+  echo $((total / 1024))
+}
 percent() { awk -v t="$1" -v hz="$(getconf CLK_TCK)" -v s="$secs" 'BEGIN { printf "%.2f", 100 * t / hz / s }'; }
 
 # launch WHAT ARG: starts one window; sets pid, win (empty for no window), t_paint (ms from launch).
@@ -156,7 +166,7 @@ measure() {
   a1=$(cpu_ticks $procs) n1=$(cpu_ticks "$pid") x1=$(cpu_ticks "$xvfb_pid")
   cpu=$(percent $((a1 - a0))) native=$(percent $((n1 - n0))) xcpu=$(percent $((x1 - x0)))
   fps=$(awk '{ print $4 }' <<<"$out") area=$(awk '{ print $6 }' <<<"$out")
-  pss=$(pss_mb $procs)
+  pss=$(pss_mb $procs) engine=$(engine_mb $procs)
 }
 
 # Figures are gathered per row name and field in files under $work/fig, one value per round.
@@ -172,7 +182,7 @@ run_window() {  # run_window ROW WHAT ARG [EXTRA]
   if launch "$@"; then
     measure
     record "$row" cpu "$cpu"; record "$row" native "$native"; record "$row" x "$xcpu"
-    record "$row" fps "$fps"; record "$row" area "$area"; record "$row" pss "$pss"
+    record "$row" fps "$fps"; record "$row" area "$area"; record "$row" pss "$pss"; record "$row" engine "$engine"
     # The once-a-second clock has no frame loop: its "fps" is its pictures per second.
   else
     record "$row" cpu -
@@ -254,9 +264,11 @@ for a in chr-clock:"Chromium clock.html" chr-anim:"Chromium clock-anim.html" bar
   line "  ${a#*:}" "$(mean "${a%%:*}" cpu)" "" "$(mean "${a%%:*}" fps)" "$(mean "${a%%:*}" area)" "$(mean "${a%%:*}" pss)" "" "" "" ""
 done
 echo
-pf=$(mean vm-flip pss) pc=$(mean chr-clock pss)
+pf=$(mean vm-flip pss) pc=$(mean chr-clock pss) pe=$(mean vm-flip engine)
 echo "memory: tree with one clock window (flip) and the hidden main window $pf MB PSS," \
   "Chromium kiosk clock.html $pc MB: $(ratio "$pf" "$pc") (goal <= 0.55x: $(meets "$(ratio "$pf" "$pc")" 0.55))"
+echo "    of which the engine's libraries and the GL driver's compiler: $pe MB; PSS shares their pages" \
+  "with every process that maps them, so engine processes of other programs on the machine lower it"
 sb=$(mean start-bare paint) sv=$(mean start-vm paint) ss=$(mean start-vm-slow paint)
 echo "start-up to the first painted clock: bare WebKit clock.html $sb ms; velmora --autostart $sv ms" \
   "($(ratio "$sv" "$sb"), goal <= 1.1x: $(meets "$(ratio "$sv" "$sb")" 1.1)); fonts answering after 1 s: $ss ms" \
