@@ -4,7 +4,8 @@
 # Anchors (../shared/anchors beside the checkout): clock.html, a seconds clock, and clock-anim.html, the
 # same with an SVG hand turned every frame, each in a Chromium kiosk window and in a bare WebKitGTK
 # window (vm_bare_webkit, compositing off); the bare window also runs clock.html driven by a timer
-# aligned to the next second instead of a frame loop.
+# aligned to the next second instead of a frame loop. bench/turn_floor.html, one plain box turned as the
+# flip face turns a card, in both: the floor of the flip face's motion.
 # Per window: CPU of the whole process tree and of the native process alone (% of one core), the
 # pictures it delivers to the X server (fps) and the pixels each repaints (px/frame), PSS of the tree.
 # Start-up: launch to the first painted clock, with the web-font service answering at once and after
@@ -16,7 +17,8 @@
 #   VM_BENCH_ROUNDS=1      rounds; each round runs every row once, anchors interleaved with Velmora
 #   VM_COMPOSITING=off     the application's compositing policy (what it picks on software GL)
 #   VM_BENCH_ONLY=REGEX    runs only the rows whose name matches (e.g. 'analog|chr-anim')
-#   VM_BENCH_DESIGNS=LIST  more catalogue designs, each a row "vm-d-ID" (e.g. 'mono stacked blink')
+#   VM_BENCH_DESIGNS=LIST  more catalogue designs, each a row "vm-d-ID" (e.g. 'mono classic blink'); one that
+#                          moves between seconds is held to the animated anchor, the others to the timer clock
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "${1:-build-bench}" && pwd)
@@ -73,8 +75,10 @@ fonts() {  # fonts DELAY_MS: the loopback font service, answering after DELAY_MS
   sleep 0.3
 }
 
-# design_code KEY: a catalogue design as a design code, made by the page scripts' own engine.
-design_code() {
+# design KEY code|moves: a catalogue design made by the page scripts' own engine, as a design code, or
+# whether something in it moves between seconds: "hand" (a dial with a sweeping second hand), "1" (a
+# bar of the minute, a moving background) or "0" (it changes once a second at most).
+design() {
   node --input-type=module -e '
     import fs from "node:fs"; import vm from "node:vm";
     const ctx = { console, TextEncoder, TextDecoder, atob, btoa,
@@ -83,7 +87,12 @@ design_code() {
     for (const f of ["design.js", "catalog.js"]) vm.runInContext(fs.readFileSync(process.argv[1] + "/" + f, "utf8"), ctx);
     const e = ctx.VMC.get(process.argv[2]);
     if (!e) process.exit(1);
-    console.log(await ctx.VMD.encode(e.make()));' "$here/../dist" "$1"
+    if (process.argv[3] === "moves") {
+      const d = ctx.VMD.clean(e.make());
+      const shown = d.els.filter((x) => !x.hide);
+      if (shown.some((x) => x.type === "analog" && x.secOn)) console.log("hand");
+      else console.log(d.bg.anim !== "none" || shown.some((x) => x.type === "bar" && x.unit === "minute") ? 1 : 0);
+    } else console.log(await ctx.VMD.encode(e.make()));' "$here/../dist" "$1" "$2"
 }
 
 pss_mb() { echo $(($(smaps_kb Pss "$@") / 1024)); }
@@ -111,7 +120,7 @@ launch() {
   case $what in
     vm)
       look=$arg
-      if [[ "$arg" == d:p:* ]]; then look="d:$(design_code "${arg#d:}")" || return 1; fi
+      if [[ "$arg" == d:p:* ]]; then look="d:$(design "${arg#d:}" code)" || return 1; fi
       local mon=clock
       [ "$arg" = none ] && mon=off
       printf '{"general":{"keep_awake":false,"autostart":false,"start_hidden":true,"lang":"en"},"look":{"face":"%s"},"layout":{"on_start":true,"monitors":{"%s":{"mode":"%s"}}}%s}' \
@@ -205,6 +214,8 @@ fonts 0
 for r in $(seq "$rounds"); do
   run_window chr-clock chromium "$anchors/clock.html"
   run_window vm-flip vm flip
+  run_window bare-turn bare "$here/turn_floor.html"
+  run_window chr-turn chromium "$here/turn_floor.html"
   run_window bare-timer bare "$work/clock-timer.html"
   run_window vm-minimal vm minimal
   run_window vm-word vm word
@@ -232,10 +243,26 @@ meets() { awk -v r="${1%x}" -v g="$2" 'BEGIN { if (r == "-") print "?"; else pri
 line() { printf '%-34s %9s %9s %8s %10s %8s | %-24s %9s %8s  %s\n' "$@"; }
 # Why a row misses its goal, from the measurements behind it; printed under the row when it does.
 declare -A why=(
-  [vm-flip]="each turn is ~23 pictures a second of ~30 k px for 0.6 s; the number of pictures, not the shading, is the cost, and fewer would drop motion"
   [vm-fireflies]="25 particles spread over the screen: without compositing the engine repaints the box around every moved particle each frame (one canvas, elements or small canvases alike)"
   [vm-minimal]="the whole time line is laid out and repainted when the seconds change width, and the UI process blends every picture it receives"
+  [vm-analog]="the second hand and its shadow sweep a 53 x 441 px box every frame (the anchor's hand about 6 x 300 px), and the three hands' drop shadows are filtered again in every picture (about a fifth of the cost, measured without them); with compositing off the engine keeps no picture of a hand between frames, so only a smaller dial or plain hands would meet it"
+  [dial]="the second hand repaints its own box every frame, and with it what lies under that box (the dial's face, ticks and numerals) on a dial larger than the anchor's, whose hand crosses plain black"
 )
+# Flip: the same turn of one plain box (bench/turn_floor.html) is the floor of the motion itself.
+bt=$(mean bare-turn cpu) ct=$(mean chr-turn cpu) ft=$(mean bare-turn fps) cc=$(mean chr-clock cpu)
+if [ "$bt" != - ] && [ "$ft" != - ]; then
+  why[vm-flip]="one plain 180x135 px box turned the same way (bench/turn_floor.html) costs $bt % in a bare WebKit window"
+  why[vm-flip]+=" ($(ratio "$bt" "$cc") the Chromium clock; $ft pictures/s,"
+  why[vm-flip]+=" $(awk -v c="$bt" -v f="$ft" 'BEGIN { printf "%.1f", 10 * c / f }') ms of CPU each)"
+  why[vm-flip]+=" and $ct % in Chromium ($(ratio "$ct" "$cc")): "
+  if [ "$(meets "$(ratio "$bt" "$cc")" 0.5)" = met ]; then
+    why[vm-flip]+="the face's painting on top of the motion misses the goal"
+  else
+    why[vm-flip]+="the motion alone costs more than the goal"
+  fi
+else
+  why[vm-flip]="each turn is ~38 pictures a second (60 fps for 0.6 s, its start and its clean-up); the bare-turn row measures the floor of that motion"
+fi
 row() {  # row LABEL VM-ROW ANCHOR-ROW ANCHOR-LABEL GOAL-RATIO [FPS-GOAL]
   local c a f p rt verdict
   c=$(mean "$2" cpu) a=$(mean "$3" cpu) f=$(mean "$2" fps) p=$(mean "$2" area)
@@ -256,11 +283,18 @@ row "design paper (no motion)" vm-paper bare-timer "bare WebKit timer clock" 1.0
 row "analog (smooth seconds)" vm-analog chr-anim "Chromium clock-anim.html" 1.0 50
 row "rings" vm-rings chr-anim "Chromium clock-anim.html" 1.0 50
 row "design fireflies" vm-fireflies chr-anim "Chromium clock-anim.html" 1.0 50
-for d in ${VM_BENCH_DESIGNS:-}; do row "design $d" "vm-d-$d" bare-timer "bare WebKit timer clock" 1.0; done
+for d in ${VM_BENCH_DESIGNS:-}; do
+  case $(design "p:$d" moves) in
+    hand) why[vm-d-$d]=${why[dial]}; row "design $d (sweeping hand)" "vm-d-$d" chr-anim "Chromium clock-anim.html" 1.0 50 ;;
+    1) row "design $d (moving)" "vm-d-$d" chr-anim "Chromium clock-anim.html" 1.0 50 ;;
+    *) row "design $d" "vm-d-$d" bare-timer "bare WebKit timer clock" 1.0 ;;
+  esac
+done
 echo
 echo "anchors"
 for a in chr-clock:"Chromium clock.html" chr-anim:"Chromium clock-anim.html" bare-clock:"bare WebKit clock.html" \
-  bare-timer:"bare WebKit timer clock" bare-anim:"bare WebKit clock-anim.html"; do
+  bare-timer:"bare WebKit timer clock" bare-anim:"bare WebKit clock-anim.html" \
+  bare-turn:"bare WebKit one box turning" chr-turn:"Chromium one box turning"; do
   line "  ${a#*:}" "$(mean "${a%%:*}" cpu)" "" "$(mean "${a%%:*}" fps)" "$(mean "${a%%:*}" area)" "$(mean "${a%%:*}" pss)" "" "" "" ""
 done
 echo
