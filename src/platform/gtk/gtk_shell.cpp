@@ -291,8 +291,8 @@ std::optional<int> GtkShell::run_loop(ShellHandler& handler) {
   gdk_set_program_class("Velmora");
   main_thread::init();
   // With compositing off nothing here draws with GL, so the display is opened without it: GDK would
-  // load a GL driver only to pick its visuals, and a software one brings a whole compiler, a large
-  // part of start-up on a machine without a GPU. Only this set-up sees the switch.
+  // set up GLX and its driver only to pick visuals, on the way to the first window (the engine sets
+  // up its own GL later either way). Only this set-up sees the switch.
   d_->compositing = known_compositing();
   const bool without_gl = d_->compositing == false && !g_getenv("GDK_GL");
   if (without_gl) g_setenv("GDK_GL", "disable", TRUE);
