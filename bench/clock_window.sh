@@ -27,9 +27,10 @@ rounds=${VM_BENCH_ROUNDS:-1}
 mode=${VM_COMPOSITING:-off}
 app="$build/velmora"
 counter="$build/vm_damage_count"
+first_paint="$build/vm_first_paint"
 bare="$build/vm_bare_webkit"
 anchors=$(cd "$here/../../shared/anchors" 2>/dev/null && pwd)
-for f in "$app" "$counter" "$bare"; do [ -x "$f" ] || { echo "clock window bench: no $f (build the benchmarks)"; exit 1; }; done
+for f in "$app" "$counter" "$first_paint" "$bare"; do [ -x "$f" ] || { echo "clock window bench: no $f (build the benchmarks)"; exit 1; }; done
 [ -f "${anchors:-}/clock.html" ] || { echo "clock window bench: no anchors in ../shared/anchors"; exit 1; }
 font_port=$(sed -n 's|^VM_FONTS_CSS_ORIGIN:STRING=http://127.0.0.1:\([0-9]*\)$|\1|p' "$build/CMakeCache.txt")
 
@@ -95,13 +96,23 @@ design() {
 }
 
 pss_mb() { echo $(($(smaps_kb Pss "$@") / 1024)); }
+# engine_mb PID...: the PSS of the web engine's own libraries and of the GL driver's compiler that it
+# loads (in the UI and the web process alike), which other engine processes on the machine share.
+engine_mb() {
+  local p total=0
+  for p in "$@"; do
+    total=$((total + $(awk '/^[0-9a-f]+-[0-9a-f]+ / { keep = $6 ~ /lib(webkit2gtk|javascriptcoregtk|LLVM)/ }
+      keep && /^Pss:/ { s += $2 } END { print s + 0 }' /proc/"$p"/smaps 2>/dev/null || echo 0)))
+  done
+  echo $((total / 1024))
+}
 percent() { awk -v t="$1" -v hz="$(getconf CLK_TCK)" -v s="$secs" 'BEGIN { printf "%.2f", 100 * t / hz / s }'; }
 
 # launch WHAT ARG: starts one window; sets pid, win (empty for no window), t_paint (ms from launch).
 #   vm FACE [EXTRA-SETTINGS]   Velmora, one clock window showing FACE ("none": the hidden main window only)
 #   chromium PAGE | bare PAGE  an anchor page in a Chromium kiosk window or in the bare engine window
 launch() {
-  local what=$1 arg=$2 extra=${3:-} t0 look class role
+  local what=$1 arg=$2 extra=${3:-} t0 look class role name=
   rm -rf "$work/home"
   private_home "$work/home"
   win="" t_paint=""
@@ -116,7 +127,7 @@ launch() {
         "$look" "$key" "$mon" "$extra" > "$(settings_file)"
       t0=$(now_ms)
       VELMORA_COMPOSITING=$mode "$app" --autostart >"$HOME/app.log" 2>&1 &
-      class='^Velmora$' role=clock-m0
+      class='^Velmora$' role=clock-m0 name=Velmora
       [ "$arg" = none ] && { pid=$!; pids+=($pid); sleep 3; return 0; } ;;
     chromium)
       chromium --kiosk --no-sandbox --no-first-run --no-default-browser-check --disable-background-networking \
@@ -125,10 +136,18 @@ launch() {
       class='^chromium' role=- ;;
     bare)
       "$bare" "file://$arg" >/dev/null 2>&1 &
-      class='^Vm_bare_webkit$' role=bare-webkit ;;
+      class='^Vm_bare_webkit$' role=bare-webkit name=Vm_bare_webkit ;;
   esac
   pid=$!
   pids+=($pid)
+  # Our own windows: the first picture is looked for in the server's pixels every few milliseconds.
+  if [ -n "$name" ] && [ -z "$extra" ]; then
+    local t1
+    t1=$("$first_paint" "$name" "$role" 12) || return 1
+    t_paint=$((t1 - t0))
+    win=$(visible_window "$class" "$role")
+    return 0
+  fi
   for _ in $(seq 600); do
     if [ -z "$win" ]; then win=$(visible_window "$class" "$role"); fi
     # A window under the night cover is black from its first picture: its being there is enough.
@@ -156,7 +175,7 @@ measure() {
   a1=$(cpu_ticks $procs) n1=$(cpu_ticks "$pid") x1=$(cpu_ticks "$xvfb_pid")
   cpu=$(percent $((a1 - a0))) native=$(percent $((n1 - n0))) xcpu=$(percent $((x1 - x0)))
   fps=$(awk '{ print $4 }' <<<"$out") area=$(awk '{ print $6 }' <<<"$out")
-  pss=$(pss_mb $procs)
+  pss=$(pss_mb $procs) engine=$(engine_mb $procs)
 }
 
 # Figures are gathered per row name and field in files under $work/fig, one value per round.
@@ -172,7 +191,7 @@ run_window() {  # run_window ROW WHAT ARG [EXTRA]
   if launch "$@"; then
     measure
     record "$row" cpu "$cpu"; record "$row" native "$native"; record "$row" x "$xcpu"
-    record "$row" fps "$fps"; record "$row" area "$area"; record "$row" pss "$pss"
+    record "$row" fps "$fps"; record "$row" area "$area"; record "$row" pss "$pss"; record "$row" engine "$engine"
     # The once-a-second clock has no frame loop: its "fps" is its pictures per second.
   else
     record "$row" cpu -
@@ -279,9 +298,11 @@ for a in chr-clock:"Chromium clock.html" chr-anim:"Chromium clock-anim.html" bar
   line "  ${a#*:}" "$(mean "${a%%:*}" cpu)" "" "$(mean "${a%%:*}" fps)" "$(mean "${a%%:*}" area)" "$(mean "${a%%:*}" pss)" "" "" "" ""
 done
 echo
-pf=$(mean vm-flip pss) pc=$(mean chr-clock pss)
+pf=$(mean vm-flip pss) pc=$(mean chr-clock pss) pe=$(mean vm-flip engine)
 echo "memory: tree with one clock window (flip) and the hidden main window $pf MB PSS," \
   "Chromium kiosk clock.html $pc MB: $(ratio "$pf" "$pc") (goal <= 0.55x: $(meets "$(ratio "$pf" "$pc")" 0.55))"
+echo "    of which the engine's libraries and the GL driver's compiler: $pe MB; PSS shares their pages" \
+  "with every process that maps them, so engine processes of other programs on the machine lower it"
 sb=$(mean start-bare paint) sv=$(mean start-vm paint) ss=$(mean start-vm-slow paint)
 echo "start-up to the first painted clock: bare WebKit clock.html $sb ms; velmora --autostart $sv ms" \
   "($(ratio "$sv" "$sb"), goal <= 1.1x: $(meets "$(ratio "$sv" "$sb")" 1.1)); fonts answering after 1 s: $ss ms" \
