@@ -4,7 +4,8 @@
 # Anchors (../shared/anchors beside the checkout): clock.html, a seconds clock, and clock-anim.html, the
 # same with an SVG hand turned every frame, each in a Chromium kiosk window and in a bare WebKitGTK
 # window (vm_bare_webkit, compositing off); the bare window also runs clock.html driven by a timer
-# aligned to the next second instead of a frame loop.
+# aligned to the next second instead of a frame loop. bench/turn_floor.html, one plain box turned as the
+# flip face turns a card, in both: the floor of the flip face's motion.
 # Per window: CPU of the whole process tree and of the native process alone (% of one core), the
 # pictures it delivers to the X server (fps) and the pixels each repaints (px/frame), PSS of the tree.
 # Start-up: launch to the first painted clock, with the web-font service answering at once and after
@@ -16,7 +17,8 @@
 #   VM_BENCH_ROUNDS=1      rounds; each round runs every row once, anchors interleaved with Velmora
 #   VM_COMPOSITING=off     the application's compositing policy (what it picks on software GL)
 #   VM_BENCH_ONLY=REGEX    runs only the rows whose name matches (e.g. 'analog|chr-anim')
-#   VM_BENCH_DESIGNS=LIST  more catalogue designs, each a row "vm-d-ID" (e.g. 'mono stacked blink')
+#   VM_BENCH_DESIGNS=LIST  more catalogue designs, each a row "vm-d-ID" (e.g. 'mono classic blink'); one that
+#                          moves between seconds is held to the animated anchor, the others to the timer clock
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "${1:-build-bench}" && pwd)
@@ -25,9 +27,10 @@ rounds=${VM_BENCH_ROUNDS:-1}
 mode=${VM_COMPOSITING:-off}
 app="$build/velmora"
 counter="$build/vm_damage_count"
+first_paint="$build/vm_first_paint"
 bare="$build/vm_bare_webkit"
 anchors=$(cd "$here/../../shared/anchors" 2>/dev/null && pwd)
-for f in "$app" "$counter" "$bare"; do [ -x "$f" ] || { echo "clock window bench: no $f (build the benchmarks)"; exit 1; }; done
+for f in "$app" "$counter" "$first_paint" "$bare"; do [ -x "$f" ] || { echo "clock window bench: no $f (build the benchmarks)"; exit 1; }; done
 [ -f "${anchors:-}/clock.html" ] || { echo "clock window bench: no anchors in ../shared/anchors"; exit 1; }
 font_port=$(sed -n 's|^VM_FONTS_CSS_ORIGIN:STRING=http://127.0.0.1:\([0-9]*\)$|\1|p' "$build/CMakeCache.txt")
 
@@ -72,8 +75,10 @@ fonts() {  # fonts DELAY_MS: the loopback font service, answering after DELAY_MS
   sleep 0.3
 }
 
-# design_code KEY: a catalogue design as a design code, made by the page scripts' own engine.
-design_code() {
+# design KEY code|moves: a catalogue design made by the page scripts' own engine, as a design code, or
+# whether something in it moves between seconds: "hand" (a dial with a sweeping second hand), "1" (a
+# bar of the minute, a moving background) or "0" (it changes once a second at most).
+design() {
   node --input-type=module -e '
     import fs from "node:fs"; import vm from "node:vm";
     const ctx = { console, TextEncoder, TextDecoder, atob, btoa,
@@ -82,17 +87,32 @@ design_code() {
     for (const f of ["design.js", "catalog.js"]) vm.runInContext(fs.readFileSync(process.argv[1] + "/" + f, "utf8"), ctx);
     const e = ctx.VMC.get(process.argv[2]);
     if (!e) process.exit(1);
-    console.log(await ctx.VMD.encode(e.make()));' "$here/../dist" "$1"
+    if (process.argv[3] === "moves") {
+      const d = ctx.VMD.clean(e.make());
+      const shown = d.els.filter((x) => !x.hide);
+      if (shown.some((x) => x.type === "analog" && x.secOn)) console.log("hand");
+      else console.log(d.bg.anim !== "none" || shown.some((x) => x.type === "bar" && x.unit === "minute") ? 1 : 0);
+    } else console.log(await ctx.VMD.encode(e.make()));' "$here/../dist" "$1" "$2"
 }
 
 pss_mb() { echo $(($(smaps_kb Pss "$@") / 1024)); }
+# engine_mb PID...: the PSS of the web engine's own libraries and of the GL driver's compiler that it
+# loads (in the UI and the web process alike), which other engine processes on the machine share.
+engine_mb() {
+  local p total=0
+  for p in "$@"; do
+    total=$((total + $(awk '/^[0-9a-f]+-[0-9a-f]+ / { keep = $6 ~ /lib(webkit2gtk|javascriptcoregtk|LLVM)/ }
+      keep && /^Pss:/ { s += $2 } END { print s + 0 }' /proc/"$p"/smaps 2>/dev/null || echo 0)))
+  done
+  echo $((total / 1024))
+}
 percent() { awk -v t="$1" -v hz="$(getconf CLK_TCK)" -v s="$secs" 'BEGIN { printf "%.2f", 100 * t / hz / s }'; }
 
 # launch WHAT ARG: starts one window; sets pid, win (empty for no window), t_paint (ms from launch).
 #   vm FACE [EXTRA-SETTINGS]   Velmora, one clock window showing FACE ("none": the hidden main window only)
 #   chromium PAGE | bare PAGE  an anchor page in a Chromium kiosk window or in the bare engine window
 launch() {
-  local what=$1 arg=$2 extra=${3:-} t0 look class role
+  local what=$1 arg=$2 extra=${3:-} t0 look class role name=
   rm -rf "$work/home"
   private_home "$work/home"
   win="" t_paint=""
@@ -100,14 +120,14 @@ launch() {
   case $what in
     vm)
       look=$arg
-      if [[ "$arg" == d:p:* ]]; then look="d:$(design_code "${arg#d:}")" || return 1; fi
+      if [[ "$arg" == d:p:* ]]; then look="d:$(design "${arg#d:}" code)" || return 1; fi
       local mon=clock
       [ "$arg" = none ] && mon=off
       printf '{"general":{"keep_awake":false,"autostart":false,"start_hidden":true,"lang":"en"},"look":{"face":"%s"},"layout":{"on_start":true,"monitors":{"%s":{"mode":"%s"}}}%s}' \
         "$look" "$key" "$mon" "$extra" > "$(settings_file)"
       t0=$(now_ms)
       VELMORA_COMPOSITING=$mode "$app" --autostart >"$HOME/app.log" 2>&1 &
-      class='^Velmora$' role=clock-m0
+      class='^Velmora$' role=clock-m0 name=Velmora
       [ "$arg" = none ] && { pid=$!; pids+=($pid); sleep 3; return 0; } ;;
     chromium)
       chromium --kiosk --no-sandbox --no-first-run --no-default-browser-check --disable-background-networking \
@@ -116,10 +136,18 @@ launch() {
       class='^chromium' role=- ;;
     bare)
       "$bare" "file://$arg" >/dev/null 2>&1 &
-      class='^Vm_bare_webkit$' role=bare-webkit ;;
+      class='^Vm_bare_webkit$' role=bare-webkit name=Vm_bare_webkit ;;
   esac
   pid=$!
   pids+=($pid)
+  # Our own windows: the first picture is looked for in the server's pixels every few milliseconds.
+  if [ -n "$name" ] && [ -z "$extra" ]; then
+    local t1
+    t1=$("$first_paint" "$name" "$role" 12) || return 1
+    t_paint=$((t1 - t0))
+    win=$(visible_window "$class" "$role")
+    return 0
+  fi
   for _ in $(seq 600); do
     if [ -z "$win" ]; then win=$(visible_window "$class" "$role"); fi
     # A window under the night cover is black from its first picture: its being there is enough.
@@ -147,7 +175,7 @@ measure() {
   a1=$(cpu_ticks $procs) n1=$(cpu_ticks "$pid") x1=$(cpu_ticks "$xvfb_pid")
   cpu=$(percent $((a1 - a0))) native=$(percent $((n1 - n0))) xcpu=$(percent $((x1 - x0)))
   fps=$(awk '{ print $4 }' <<<"$out") area=$(awk '{ print $6 }' <<<"$out")
-  pss=$(pss_mb $procs)
+  pss=$(pss_mb $procs) engine=$(engine_mb $procs)
 }
 
 # Figures are gathered per row name and field in files under $work/fig, one value per round.
@@ -163,7 +191,7 @@ run_window() {  # run_window ROW WHAT ARG [EXTRA]
   if launch "$@"; then
     measure
     record "$row" cpu "$cpu"; record "$row" native "$native"; record "$row" x "$xcpu"
-    record "$row" fps "$fps"; record "$row" area "$area"; record "$row" pss "$pss"
+    record "$row" fps "$fps"; record "$row" area "$area"; record "$row" pss "$pss"; record "$row" engine "$engine"
     # The once-a-second clock has no frame loop: its "fps" is its pictures per second.
   else
     record "$row" cpu -
@@ -186,6 +214,8 @@ fonts 0
 for r in $(seq "$rounds"); do
   run_window chr-clock chromium "$anchors/clock.html"
   run_window vm-flip vm flip
+  run_window bare-turn bare "$here/turn_floor.html"
+  run_window chr-turn chromium "$here/turn_floor.html"
   run_window bare-timer bare "$work/clock-timer.html"
   run_window vm-minimal vm minimal
   run_window vm-word vm word
@@ -213,11 +243,27 @@ meets() { awk -v r="${1%x}" -v g="$2" 'BEGIN { if (r == "-") print "?"; else pri
 line() { printf '%-34s %9s %9s %8s %10s %8s | %-24s %9s %8s  %s\n' "$@"; }
 # Why a row misses its goal, from the measurements behind it; printed under the row when it does.
 declare -A why=(
-  [vm-flip]="each turn is ~23 pictures a second of ~30 k px for 0.6 s; the number of pictures, not the shading, is the cost, and fewer would drop motion"
   [vm-fireflies]="25 particles spread over the screen: without compositing the engine repaints the box around every moved particle each frame (one canvas, elements or small canvases alike)"
   [vm-minimal]="each second repaints the seconds' own box (~11 k px); see px/frame: a larger figure means the time line is laid out again"
   [native-minimal]="0.3-0.4 % with no picture at all (the tick's wake-ups, the engine's memory-pressure poll), and each picture received, however small (here ~11 k px), costs the UI process 2-5 ms, more on a busy machine (its shared bitmap mapped and unmapped with TLB shootdowns, GTK's redraw into fresh memory): 0.49-0.91 % measured"
+  [vm-analog]="the second hand and its shadow sweep a 53 x 441 px box every frame (the anchor's hand about 6 x 300 px), and the three hands' drop shadows are filtered again in every picture (about a fifth of the cost, measured without them); with compositing off the engine keeps no picture of a hand between frames, so only a smaller dial or plain hands would meet it"
+  [dial]="the second hand repaints its own box every frame, and with it what lies under that box (the dial's face, ticks and numerals) on a dial larger than the anchor's, whose hand crosses plain black"
 )
+# Flip: the same turn of one plain box (bench/turn_floor.html) is the floor of the motion itself.
+bt=$(mean bare-turn cpu) ct=$(mean chr-turn cpu) ft=$(mean bare-turn fps) cc=$(mean chr-clock cpu)
+if [ "$bt" != - ] && [ "$ft" != - ]; then
+  why[vm-flip]="one plain 180x135 px box turned the same way (bench/turn_floor.html) costs $bt % in a bare WebKit window"
+  why[vm-flip]+=" ($(ratio "$bt" "$cc") the Chromium clock; $ft pictures/s,"
+  why[vm-flip]+=" $(awk -v c="$bt" -v f="$ft" 'BEGIN { printf "%.1f", 10 * c / f }') ms of CPU each)"
+  why[vm-flip]+=" and $ct % in Chromium ($(ratio "$ct" "$cc")): "
+  if [ "$(meets "$(ratio "$bt" "$cc")" 0.5)" = met ]; then
+    why[vm-flip]+="the face's painting on top of the motion misses the goal"
+  else
+    why[vm-flip]+="the motion alone costs more than the goal"
+  fi
+else
+  why[vm-flip]="each turn is ~38 pictures a second (60 fps for 0.6 s, its start and its clean-up); the bare-turn row measures the floor of that motion"
+fi
 row() {  # row LABEL VM-ROW ANCHOR-ROW ANCHOR-LABEL GOAL-RATIO [FPS-GOAL]
   local c a f p rt verdict
   c=$(mean "$2" cpu) a=$(mean "$3" cpu) f=$(mean "$2" fps) p=$(mean "$2" area)
@@ -238,17 +284,26 @@ row "design paper (no motion)" vm-paper bare-timer "bare WebKit timer clock" 1.0
 row "analog (smooth seconds)" vm-analog chr-anim "Chromium clock-anim.html" 1.0 50
 row "rings" vm-rings chr-anim "Chromium clock-anim.html" 1.0 50
 row "design fireflies" vm-fireflies chr-anim "Chromium clock-anim.html" 1.0 50
-for d in ${VM_BENCH_DESIGNS:-}; do row "design $d" "vm-d-$d" bare-timer "bare WebKit timer clock" 1.0; done
+for d in ${VM_BENCH_DESIGNS:-}; do
+  case $(design "p:$d" moves) in
+    hand) why[vm-d-$d]=${why[dial]}; row "design $d (sweeping hand)" "vm-d-$d" chr-anim "Chromium clock-anim.html" 1.0 50 ;;
+    1) row "design $d (moving)" "vm-d-$d" chr-anim "Chromium clock-anim.html" 1.0 50 ;;
+    *) row "design $d" "vm-d-$d" bare-timer "bare WebKit timer clock" 1.0 ;;
+  esac
+done
 echo
 echo "anchors"
 for a in chr-clock:"Chromium clock.html" chr-anim:"Chromium clock-anim.html" bare-clock:"bare WebKit clock.html" \
-  bare-timer:"bare WebKit timer clock" bare-anim:"bare WebKit clock-anim.html"; do
+  bare-timer:"bare WebKit timer clock" bare-anim:"bare WebKit clock-anim.html" \
+  bare-turn:"bare WebKit one box turning" chr-turn:"Chromium one box turning"; do
   line "  ${a#*:}" "$(mean "${a%%:*}" cpu)" "" "$(mean "${a%%:*}" fps)" "$(mean "${a%%:*}" area)" "$(mean "${a%%:*}" pss)" "" "" "" ""
 done
 echo
-pf=$(mean vm-flip pss) pc=$(mean chr-clock pss)
+pf=$(mean vm-flip pss) pc=$(mean chr-clock pss) pe=$(mean vm-flip engine)
 echo "memory: tree with one clock window (flip) and the hidden main window $pf MB PSS," \
   "Chromium kiosk clock.html $pc MB: $(ratio "$pf" "$pc") (goal <= 0.55x: $(meets "$(ratio "$pf" "$pc")" 0.55))"
+echo "    of which the engine's libraries and the GL driver's compiler: $pe MB; PSS shares their pages" \
+  "with every process that maps them, so engine processes of other programs on the machine lower it"
 sb=$(mean start-bare paint) sv=$(mean start-vm paint) ss=$(mean start-vm-slow paint)
 echo "start-up to the first painted clock: bare WebKit clock.html $sb ms; velmora --autostart $sv ms" \
   "($(ratio "$sv" "$sb"), goal <= 1.1x: $(meets "$(ratio "$sv" "$sb")" 1.1)); fonts answering after 1 s: $ss ms" \

@@ -257,15 +257,21 @@
 
   const dots = { box: faces.dots.querySelector('.mx'), cols: 0, cells: [] };
   // Each ring arc is drawn in two parts: the arc up to the last whole second, written once a second,
-  // and beside it a short tip up to this moment, written every frame. A frame then repaints the
-  // tip's small box, not the whole ring. The parts are opaque and overlap at their round ends, so
-  // together they look like one arc.
+  // and beside it a short tip up to this moment, written every frame. Each tip is a picture of its
+  // own over the rings, drawn in the same units: a frame repaints the tip's small box, not the rings'
+  // whole picture. The parts are opaque and overlap at their round ends, so together they look like
+  // one arc.
   const ringArcs = {};
-  for (const k of ['hr', 'mi', 'se']) {
-    const arc = faces.rings.querySelector('.arc.' + k);
-    const tip = svg('path', { class: 'tip ' + k }, arc.parentNode);
-    ringArcs[k] = { arc, tip, r: Number(arc.getAttribute('d').slice(1).split(' ')[0]) };
-  }
+  (function buildRings() {
+    const mid = faces.rings.querySelector('.mid');
+    for (const k of ['hr', 'mi', 'se']) {
+      const arc = faces.rings.querySelector('.arc.' + k);
+      const e = svg('svg', { class: 'tip' + (k === 'se' ? ' S' : ''), viewBox: '-100 -100 200 200', 'aria-hidden': 'true' });
+      mid.parentNode.insertBefore(e, mid);
+      const tip = svg('path', { class: k }, svg('g', { transform: 'rotate(-90)' }, e));
+      ringArcs[k] = { arc, tip, r: Number(arc.getAttribute('d').slice(1).split(' ')[0]) };
+    }
+  })();
 
   // The text slots of each face, looked up once.
   const slots = {};
@@ -431,9 +437,13 @@
       turn(hands.m, step(m * 6));
       turn(hands.s, s * 6);
     } else {
+      // The hour and minute rings' tips grow likewise in steps of 1/20 degree, ahead of the moment
+      // rather than behind it: once past the whole second a tip is never empty, so the arc's end shows
+      // where the tip ends, as at every other moment.
+      const step = (f) => Math.ceil(f * 7200) / 7200;
       const f = RINGS.fractions(t.h, t.m, s, S.h24), w = RINGS.fractions(t.h, t.m, t.s, S.h24);
-      ringTo(ringArcs.hr, w.hour, f.hour);
-      ringTo(ringArcs.mi, w.minute, f.minute);
+      ringTo(ringArcs.hr, w.hour, f.hour > w.hour ? step(f.hour) : f.hour);
+      ringTo(ringArcs.mi, w.minute, f.minute > w.minute ? step(f.minute) : f.minute);
       ringTo(ringArcs.se, w.second, f.second);
     }
   }

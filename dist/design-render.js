@@ -763,7 +763,10 @@
         if (it.hands) {
           const s = t.S + t.ms / 1000, m = t.M + s / 60, h = (t.H % 12) + m / 60;
           const set = (g, deg) => { if (g) { const v = 'rotate(' + deg.toFixed(2) + ')'; if (g._r !== v) { g._r = v; g.setAttribute('transform', v); } } };
-          set(it.hands[0], h * 30); set(it.hands[1], m * 6); set(it.hands[2], s * 6);
+          // The hour and minute hands turn in steps of 1/20 degree (a quarter of a pixel at their tips
+          // on a full-screen dial): most frames then repaint the second hand's box alone.
+          const step = (deg) => Math.floor(deg * 20) / 20;
+          set(it.hands[0], step(h * 30)); set(it.hands[1], step(m * 6)); set(it.hands[2], s * 6);
         } else if (it.fill) {
           const w = (Math.min(1, Math.max(0, progress(e.unit, t))) * 100).toFixed(2) + '%';
           if (it.fill._w !== w) { it.fill._w = w; it.fill.style.width = w; }

@@ -2,6 +2,9 @@
 // which addresses may leave for the browser, how texts are escaped for script and markup.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "platform/gtk/assets.h"
 #include "platform/gtk/bridge_script.h"
 #include "platform/gtk/gl_probe.h"
@@ -105,6 +108,25 @@ TEST(GlProbe, SoftwareRenderers) {
   EXPECT_TRUE(vm::gtk::is_software_renderer("Mesa softpipe"));
   EXPECT_FALSE(vm::gtk::is_software_renderer("Mesa Intel(R) UHD Graphics 620 (KBL GT2)"));
   EXPECT_FALSE(vm::gtk::is_software_renderer("AMD Radeon RX 6600 (radeonsi, navi23, LLVM 15.0.6, DRM 3.49)"));
+}
+
+TEST(GlProbe, NoGpuOnlyWithoutAnyGpuDevice) {
+  const std::filesystem::path dev = std::filesystem::path(::testing::TempDir()) / "vm-gl-dev";
+  struct Case {
+    const char* device;  // made under the device folder; nullptr: none
+    bool no_gpu;
+  };
+  for (const Case c : {Case{nullptr, true}, Case{"dri/renderD128", false}, Case{"dri/card0", false},
+                       Case{"nvidiactl", false}}) {
+    std::filesystem::remove_all(dev);
+    std::filesystem::create_directories(dev);
+    if (c.device) {
+      std::filesystem::create_directories((dev / c.device).parent_path());
+      std::ofstream(dev / c.device).put('\n');
+    }
+    EXPECT_EQ(vm::gtk::has_no_gpu_device(dev.string()), c.no_gpu) << (c.device ? c.device : "nothing");
+  }
+  std::filesystem::remove_all(dev);
 }
 
 }  // namespace

@@ -150,6 +150,59 @@ TEST(GtkShell, BridgeRoundTripsRepliesEventsAndLocks) {
   EXPECT_FALSE(ran);
 }
 
+// A window made hidden, then one made visible: the hidden one's page waits for the visible one's,
+// and the events sent to it before it had a page reach it, in order, although it listens late.
+struct WaitingHandler : vm::ShellHandler {
+  explicit WaitingHandler(vm::gtk::GtkShell& s) : shell(s) {}
+
+  static vm::WindowSpec spec(const std::string& label, bool visible) {
+    vm::WindowSpec s;
+    s.label = label;
+    s.role = "probe";
+    s.url = "test/waits.html";
+    s.width = 300;
+    s.height = 200;
+    s.visible = visible;
+    return s;
+  }
+
+  std::optional<std::string> on_ready() override {
+    shell.create_window(spec("back", false));
+    for (const char* p : {"1", "2", "3"}) shell.emit_to("back", "ev", p);
+    shell.create_window(spec("front", true));
+    g_timeout_add_seconds(
+        40,
+        [](gpointer self) {
+          static_cast<WaitingHandler*>(self)->shell.request_exit(9);
+          return G_SOURCE_REMOVE;
+        },
+        this);
+    return std::nullopt;
+  }
+
+  void on_command(vm::CommandCall call) override {
+    if (call.command == "hello") {
+      hellos.push_back(call.label);
+    } else if (call.command == "events" && call.label == "back") {
+      events = json::parse(call.args_json)["got"];
+      shell.request_exit(0);
+    }
+    call.respond(R"({"ok":null})");
+  }
+
+  vm::gtk::GtkShell& shell;
+  std::vector<std::string> hellos;
+  json events;
+};
+
+TEST(GtkShell, HiddenWindowsPageWaitsForShownOnesAndGetsEarlierEvents) {
+  vm::gtk::GtkShell shell({"app.velmora.test.waits", {"velmora-test"}});
+  WaitingHandler h(shell);
+  ASSERT_EQ(shell.run_loop(h), 0) << "pages said hello from " << json(h.hellos).dump();
+  EXPECT_EQ(h.hellos, (std::vector<std::string>{"front", "back"}));
+  EXPECT_EQ(h.events, json::array({1, 2, 3}));
+}
+
 struct RefusingHandler : vm::ShellHandler {
   explicit RefusingHandler(vm::gtk::GtkShell& s) : shell(s) {}
   std::optional<std::string> on_ready() override {

@@ -163,7 +163,7 @@ test('texts follow the view time, zone, locale and 24-hour choice', async () => 
 });
 
 test('a ticking time is written into the nodes it shows: seconds and blinking separators follow the clock', async () => {
-  const page = await open({ clock: new Date('2026-03-10T09:05:06Z'), timezoneId: 'UTC' });
+  const page = await open({ clock: new Date('2026-03-10T09:04:00Z'), timezoneId: 'UTC' }); // room for a slow start
   await page.clock.pauseAt(new Date('2026-03-10T09:05:07.100Z'));
   await mountIn(page, { h24: true, els: [{ type: 'time', id: 't', fmt: 'hms', sep: ':', blink: true }, { type: 'sec', id: 's' }] }, {});
   const look = () => page.evaluate(() => {

@@ -40,3 +40,19 @@ export async function openFace(browser, base, query, {
 export function onlyFontsBlocked(page) {
   return page.blocked.every((u) => u.startsWith(FONT_HOST + '/css2?'));
 }
+
+/** The colours [r, g, b] of a screenshot of the page at the given points ([x, y] in CSS pixels). */
+export async function shotColours(page, points) {
+  const png = (await page.screenshot()).toString('base64');
+  return page.evaluate(async ([b64, pts]) => {
+    const bytes = Uint8Array.from(atob(b64), (c) => c.charCodeAt(0));
+    const img = await createImageBitmap(new Blob([bytes], { type: 'image/png' }));
+    const cv = new OffscreenCanvas(img.width, img.height), cx = cv.getContext('2d');
+    cx.drawImage(img, 0, 0);
+    const px = cx.getImageData(0, 0, img.width, img.height).data;
+    return pts.map(([x, y]) => {
+      const i = (Math.round(y) * img.width + Math.round(x)) * 4;
+      return [px[i], px[i + 1], px[i + 2]];
+    });
+  }, [png, points]);
+}

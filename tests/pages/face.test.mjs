@@ -2,7 +2,7 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { serve, launch } from './harness.mjs';
-import { FACES, openFace, onlyFontsBlocked } from './face-util.mjs';
+import { FACES, openFace, onlyFontsBlocked, shotColours } from './face-util.mjs';
 
 // A stand-in design engine: "jgood" decodes, anything else does not; mounts are recorded.
 const STUB_DESIGN = `window.VMD = {
@@ -364,43 +364,57 @@ test('with the real design engine and catalogue: a design address, catalogue key
   await page.context().close();
 });
 
+// Where a dial of 200 units (its box given by a selector) lies on the page, and the page's time (UTC).
+const dialAt = (page, sel) => page.evaluate((sel) => {
+  const r = document.querySelector(sel).getBoundingClientRect(), t = new Date();
+  return { k: r.width / 200, ox: r.left + r.width / 2, oy: r.top + r.height / 2, h: t.getUTCHours(),
+    sec: t.getUTCSeconds() + t.getUTCMilliseconds() / 1000, min: t.getUTCMinutes() };
+}, sel);
+
 // The picture of the analog face: a screenshot, read back pixel by pixel along each hand's angle.
 test('the analog face draws its hour, minute and second hands where the time puts them', async () => {
   // About 02:40:50: hour hand near 80 degrees, minute hand near 245, second hand near 300; nothing at 150.
   const page = await openFace(browser, server.base, 'face=analog&embed=1', { time: '2026-03-14T02:40:50Z' });
-  const png = (await page.screenshot()).toString('base64');
-  const seen = await page.evaluate(async (b64) => {
-    const bytes = Uint8Array.from(atob(b64), (c) => c.charCodeAt(0));
-    const img = await createImageBitmap(new Blob([bytes], { type: 'image/png' }));
-    const cv = new OffscreenCanvas(img.width, img.height), cx2 = cv.getContext('2d');
-    cx2.drawImage(img, 0, 0);
-    const px = cx2.getImageData(0, 0, img.width, img.height).data;
-    const r = document.querySelector('.an svg.dial').getBoundingClientRect();
-    const k = r.width / 200, ox = r.left + r.width / 2, oy = r.top + r.height / 2;
-    const white = (p) => p[0] > 200 && p[1] > 200 && p[2] > 200;
-    const yellow = (p) => p[0] > 200 && p[1] > 150 && p[2] < 90;
-    // The share of points from radius r0 to r1 (dial units) along an angle that pass a colour test.
-    const along = (deg, r0, r1, test) => {
-      const a = deg * Math.PI / 180;
-      let hit = 0, n = 0;
-      for (let u = r0; u <= r1; u += 1, n++) {
-        const x = Math.round(ox + Math.sin(a) * u * k), y = Math.round(oy - Math.cos(a) * u * k);
-        const i = (y * img.width + x) * 4;
-        if (test([px[i], px[i + 1], px[i + 2]])) hit++;
-      }
-      return hit / n;
-    };
-    const t = new Date(), sec = t.getUTCSeconds() + t.getUTCMilliseconds() / 1000, min = t.getUTCMinutes() + sec / 60;
-    return {
-      hour: along((t.getUTCHours() % 12 + min / 60) * 30, 16, 40, white), minute: along(min * 6, 20, 68, white),
-      second: along(sec * 6, 20, 78, yellow),
-      nothing: along(150, 16, 68, (p) => white(p) || yellow(p)),
-    };
-  }, png);
+  const at = await dialAt(page, '.an svg.dial');
+  const white = (p) => p[0] > 200 && p[1] > 200 && p[2] > 200;
+  const yellow = (p) => p[0] > 200 && p[1] > 150 && p[2] < 90;
+  // The share of points from radius r0 to r1 (dial units) along an angle that pass a colour test.
+  const along = async (deg, r0, r1, ok) => {
+    const a = deg * Math.PI / 180, pts = [];
+    for (let u = r0; u <= r1; u += 1) pts.push([at.ox + Math.sin(a) * u * at.k, at.oy - Math.cos(a) * u * at.k]);
+    return (await shotColours(page, pts)).filter(ok).length / pts.length;
+  };
+  const min = at.min + at.sec / 60;
+  const seen = {
+    hour: await along((at.h % 12 + min / 60) * 30, 16, 40, white), minute: await along(min * 6, 20, 68, white),
+    second: await along(at.sec * 6, 20, 78, yellow),
+    nothing: await along(150, 16, 68, (p) => white(p) || yellow(p)),
+  };
   assert.ok(seen.hour > 0.9, `hour hand: ${JSON.stringify(seen)}`);
   assert.ok(seen.minute > 0.9, `minute hand: ${JSON.stringify(seen)}`);
   assert.ok(seen.second > 0.9, `second hand: ${JSON.stringify(seen)}`);
   assert.equal(seen.nothing, 0, `no hand at 150 degrees: ${JSON.stringify(seen)}`);
+  assert.deepEqual(page.realErrors(), []);
+  await page.context().close();
+});
+
+// The picture of the rings face: each ring is lit up to the moment, its moving tip included, and dim
+// beyond. Points are read on each ring's centre line; the round ends reach 5.5 units past an arc's end.
+test('the rings face lights each ring, its moving tip included, up to where the time puts it', async () => {
+  const page = await openFace(browser, server.base, 'face=rings&embed=1&h24=1', { time: '2026-03-14T15:42:27.500Z' });
+  const at = await dialAt(page, '.rg');
+  const m = at.min + at.sec / 60;
+  const rings = [['hour', 88, (at.h + m / 60) / 24, [255, 84, 112]], ['minute', 72, m / 60, [255, 210, 63]],
+    ['second', 56, at.sec / 60, [61, 220, 151]]];
+  for (const [name, r, f, rgb] of rings) {
+    const cap = Math.asin(5.5 / (2 * r)) / Math.PI; // the round end's reach, as a fraction of the turn
+    // Past the last whole second's round end only the tip reaches: for the seconds ring it alone is lit there.
+    const tip = name === 'second' ? Math.floor(at.sec) / 60 + cap + 0.003 : f;
+    const pts = [f - 0.05, tip, f + cap / 2, f + 2 * cap].map((x) => [at.ox + Math.sin(x * 2 * Math.PI) * r * at.k,
+      at.oy - Math.cos(x * 2 * Math.PI) * r * at.k]);
+    const lit = (await shotColours(page, pts)).map((p) => rgb.every((c, j) => Math.abs(p[j] - c) < 40));
+    assert.deepEqual(lit, [true, true, true, false], `${name} ring: before, in the tip, at its end, past it`);
+  }
   assert.deepEqual(page.realErrors(), []);
   await page.context().close();
 });

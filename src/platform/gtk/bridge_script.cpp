@@ -1,6 +1,7 @@
 #include "platform/gtk/bridge_script.h"
 
 #include <cstdio>
+#include <string>
 
 namespace vm::gtk {
 
@@ -55,6 +56,10 @@ constexpr std::string_view kBody = R"JS(
   var port = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.vm;
   if (!port) return;
   var listeners = new Map();
+  // Events that came before the page listened for their name (while its scripts were still loading)
+  // go to the first listener of that name, in order, once the script that added it has run.
+  var early = [];
+  var heard = new Set();
   function post(cmd, args) {
     var text;
     try {
@@ -81,20 +86,32 @@ constexpr std::string_view kBody = R"JS(
       if (!set) { set = new Set(); listeners.set(name, set); }
       var entry = function (p) { cb(p); };
       set.add(entry);
+      if (!heard.has(name)) {
+        heard.add(name);
+        var mine = early.filter(function (e) { return e[0] === name; });
+        early = early.filter(function (e) { return e[0] !== name; });
+        if (mine.length) Promise.resolve().then(function () { mine.forEach(function (e) { deliver(e[0], e[1]); }); });
+      }
       return function () { set.delete(entry); };
     },
     startDragging: function () { post(@DRAG@, {}).catch(function () {}); },
     openUrl: function (url) { return post(@OPEN@, { url: String(url) }); },
     _emit: function (name, payloadText) {
-      var set = listeners.get(String(name));
-      if (!set || set.size === 0) return;
-      var payload;
-      try { payload = JSON.parse(payloadText); } catch (e) { return; }
-      Array.from(set).forEach(function (fn) {
-        try { fn(payload); } catch (e) { setTimeout(function () { throw e; }); }
-      });
+      name = String(name);
+      if (heard.has(name)) return deliver(name, payloadText);
+      early.push([name, String(payloadText)]);
+      if (early.length > @EARLY@) early.shift();
     }
   };
+  function deliver(name, payloadText) {
+    var set = listeners.get(name);
+    if (!set || set.size === 0) return;
+    var payload;
+    try { payload = JSON.parse(payloadText); } catch (e) { return; }
+    Array.from(set).forEach(function (fn) {
+      try { fn(payload); } catch (e) { setTimeout(function () { throw e; }); }
+    });
+  }
   Object.defineProperty(window, "__VM__", { value: Object.freeze(api), writable: false, configurable: false, enumerable: false });
 )JS";
 
@@ -109,6 +126,7 @@ std::string bridge_script(std::string_view label) {
   std::string body(kBody);
   replace_token(body, "@DRAG@", js_string_literal(kCmdStartDragging));
   replace_token(body, "@OPEN@", js_string_literal(kCmdOpenUrl));
+  replace_token(body, "@EARLY@", std::to_string(kEarlyEvents));
   // Last, so nothing in the label is ever taken for a token.
   replace_token(body, "@LABEL@", js_string_literal(label));
   return "(function () {\n  \"use strict\";" + body + "})();\n";

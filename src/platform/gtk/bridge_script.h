@@ -10,6 +10,9 @@ namespace vm::gtk {
 inline constexpr std::string_view kCmdStartDragging = "__vm:start_dragging";
 inline constexpr std::string_view kCmdOpenUrl = "__vm:open_url";
 
+// How many events a page keeps for names it does not listen to yet (the oldest go first).
+inline constexpr int kEarlyEvents = 64;
+
 // The user script for a view bound to `label`.
 std::string bridge_script(std::string_view label);
 

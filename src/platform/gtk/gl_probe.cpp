@@ -19,6 +19,12 @@ bool is_software_renderer(const std::string& renderer) {
   return false;
 }
 
+bool has_no_gpu_device(const std::string& dev_root) {
+  for (const char* device : {"/dri", "/nvidiactl"})
+    if (g_file_test((dev_root + device).c_str(), G_FILE_TEST_EXISTS)) return false;
+  return true;
+}
+
 std::string probe_gl_renderer() {
   std::string renderer;
   GtkWidget* probe = gtk_window_new(GTK_WINDOW_POPUP);

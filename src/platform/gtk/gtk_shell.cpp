@@ -171,12 +171,19 @@ gboolean on_unix_signal(gpointer data) {
   return G_SOURCE_CONTINUE;
 }
 
-bool use_compositing() {
+// The views' compositing when it is known before the display is opened: as forced, or off on a
+// machine without a GPU device. Otherwise the GL renderer decides (use_compositing).
+std::optional<bool> known_compositing() {
   if (const char* force = std::getenv("VELMORA_COMPOSITING")) {
     if (g_strcmp0(force, "on") == 0) return true;
     if (g_strcmp0(force, "off") == 0) return false;
   }
-  return !is_software_renderer(probe_gl_renderer());
+  if (has_no_gpu_device()) return false;
+  return std::nullopt;
+}
+
+bool use_compositing(const std::optional<bool>& known) {
+  return known ? *known : !is_software_renderer(probe_gl_renderer());
 }
 
 void start(Impl* d) {
@@ -189,7 +196,7 @@ void start(Impl* d) {
   WebHostOptions wo;
   wo.data_dir = std::string(g_get_user_data_dir()) + "/velmora";
   wo.cache_dir = std::string(g_get_user_cache_dir()) + "/velmora";
-  wo.accelerated = use_compositing();
+  wo.accelerated = use_compositing(d->compositing);
 #ifdef VM_TEST_BUILD
   wo.debug = true;
 #endif
@@ -283,7 +290,15 @@ std::optional<int> GtkShell::run_loop(ShellHandler& handler) {
     g_set_application_name("Velmora");
   gdk_set_program_class("Velmora");
   main_thread::init();
-  if (!gtk_init_check(nullptr, nullptr)) {
+  // With compositing off nothing here draws with GL, so the display is opened without it: GDK would
+  // set up GLX and its driver only to pick visuals, on the way to the first window (the engine sets
+  // up its own GL later either way). Only this set-up sees the switch.
+  d_->compositing = known_compositing();
+  const bool without_gl = d_->compositing == false && !g_getenv("GDK_GL");
+  if (without_gl) g_setenv("GDK_GL", "disable", TRUE);
+  const bool display = gtk_init_check(nullptr, nullptr);
+  if (without_gl) g_unsetenv("GDK_GL");
+  if (!display) {
     std::fprintf(stderr, "velmora: cannot open the X11 display\n");
     return std::nullopt;
   }
@@ -394,7 +409,8 @@ std::optional<WindowId> GtkShell::create_window(const WindowSpec& spec) {
             g_signal_connect(view, "notify::title", G_CALLBACK(on_title_changed), d);
           }
         }
-        if (!WebHost::load(view, url)) {
+        // A window made hidden gets its page once the shown ones have theirs, or when it is shown.
+        if (!(spec.visible ? d->web->load(view, url) : d->web->load_later(view, url))) {
           gtk_widget_destroy(GTK_WIDGET(win));
           return std::nullopt;
         }
@@ -442,6 +458,7 @@ std::vector<std::string> GtkShell::window_labels() {
 
 bool GtkShell::show(const std::string& label) {
   return with_window(d_.get(), label, [&](NativeWin* w) {
+    d_->web->load_now(w->view);
     gtk_widget_show(GTK_WIDGET(w->window));
     if (w->spec.fullscreen) fullscreen_on_own_monitor(w->window, true);
   });
@@ -453,6 +470,7 @@ bool GtkShell::hide(const std::string& label) {
 
 bool GtkShell::focus(const std::string& label) {
   return with_window(d_.get(), label, [&](NativeWin* w) {
+    d_->web->load_now(w->view);
     gtk_window_present(w->window);
     gtk_widget_grab_focus(GTK_WIDGET(w->view));
   });
@@ -548,7 +566,7 @@ bool GtkShell::load_url(const std::string& label, const std::string& url) {
   return on_main<bool>(
       [&] {
         NativeWin* w = d_->find(label);
-        return w && WebHost::load(w->view, url);
+        return w && d_->web->load(w->view, url);
       },
       false);
 }
@@ -559,7 +577,7 @@ bool GtkShell::emit_all(const std::string& name, const std::string& payload_json
   if (d_->ended) return false;
   Impl* d = d_.get();
   main_thread::post([d, name, payload_json] {
-    for (auto& [label, w] : d->wins) WebHost::emit(w.view, name, payload_json);
+    for (auto& [label, w] : d->wins) d->web->emit(w.view, name, payload_json);
   });
   return true;
 }
@@ -568,7 +586,7 @@ bool GtkShell::emit_to(const std::string& label, const std::string& name, const 
   if (d_->ended) return false;
   Impl* d = d_.get();
   main_thread::post([d, label, name, payload_json] {
-    if (NativeWin* w = d->find(label)) WebHost::emit(w->view, name, payload_json);
+    if (NativeWin* w = d->find(label)) d->web->emit(w->view, name, payload_json);
   });
   return true;
 }

@@ -43,6 +43,7 @@ struct GtkShell::Impl {
   bool start_failed = false;
   bool exiting = false;
   bool is_remote = false;
+  std::optional<bool> compositing;  // the views' compositing, when known before the display opened
   std::optional<int> exit_code;
   std::atomic<bool> ended{false};
   DesktopServices desktop;

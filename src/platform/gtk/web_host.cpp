@@ -1,8 +1,10 @@
 #include "platform/gtk/web_host.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string_view>
 
 #include "platform/gtk/assets.h"
@@ -57,6 +59,24 @@ void on_emit_done(GObject* view, GAsyncResult* result, gpointer) {
   GErrorOut error;
   const GObjectPtr<JSCValue> v(
       webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, error.out()));
+}
+
+void send_event(WebKitWebView* view, const std::string& name, const std::string& payload_json) {
+  GVariantBuilder b;
+  g_variant_builder_init(&b, G_VARIANT_TYPE_VARDICT);
+  g_variant_builder_add(&b, "{sv}", "name", g_variant_new_string(valid_utf8(name).c_str()));
+  g_variant_builder_add(&b, "{sv}", "payload", g_variant_new_string(valid_utf8(payload_json).c_str()));
+  static const char kBody[] = "if (window.__VM__) window.__VM__._emit(name, payload);";
+  webkit_web_view_call_async_javascript_function(view, kBody, -1, g_variant_builder_end(&b), nullptr, nullptr,
+                                                 nullptr, on_emit_done, nullptr);
+}
+
+// The full app address of a page given relative to the app origin, or nothing for any other address.
+std::optional<std::string> app_address(const std::string& page) {
+  if (assets::is_app_uri(page)) return page;
+  if (page.find(':') == std::string::npos || page.find(':') > page.find_first_of("/?#"))
+    return std::string(assets::kAppPrefix) + (page.starts_with('/') ? page.substr(1) : page);
+  return std::nullopt;
 }
 
 gboolean refuse_context_menu(WebKitWebView*, WebKitContextMenu*, GdkEvent*, WebKitHitTestResult*, gpointer) {
@@ -160,7 +180,11 @@ WebHost::WebHost(const WebHostOptions& opts) : accelerated_(opts.accelerated), d
   const GObjectPtr<WebKitWebsiteDataManager> data(webkit_website_data_manager_new(
       "base-data-directory", opts.data_dir.c_str(), "base-cache-directory", opts.cache_dir.c_str(), nullptr));
   context_.reset(webkit_web_context_new_with_website_data_manager(data.get()));
-  webkit_web_context_set_cache_model(context_.get(), WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+  // Without a memory cache (the document-viewer model) every script the preload scanner fetched is
+  // asked for again when the parser reaches it, one round trip at a time, which holds up a clock
+  // page's first picture by hundreds of milliseconds. Pages left behind are not kept (see the
+  // views' settings), so the cache holds the app's own files and fonts.
+  webkit_web_context_set_cache_model(context_.get(), WEBKIT_CACHE_MODEL_DOCUMENT_BROWSER);
   webkit_web_context_register_uri_scheme(context_.get(), std::string(assets::kScheme).c_str(),
                                          serve_app_scheme, nullptr, nullptr);
   WebKitSecurityManager* sm = webkit_web_context_get_security_manager(context_.get());
@@ -169,7 +193,12 @@ WebHost::WebHost(const WebHostOptions& opts) : accelerated_(opts.accelerated), d
 }
 
 WebHost::~WebHost() {
-  for (WebKitWebView* v : views_) g_object_weak_unref(G_OBJECT(v), forget_view, this);
+  for (const Page& p : pages_) {
+    if (p.draw_handler) g_signal_handler_disconnect(p.view, p.draw_handler);
+    g_object_weak_unref(G_OBJECT(p.view), forget_view, this);
+  }
+  if (waiting_check_) g_source_remove(waiting_check_);
+  if (waiting_limit_) g_source_remove(waiting_limit_);
 }
 
 std::string WebHost::label_of(WebKitWebView* view) {
@@ -198,17 +227,19 @@ WebKitWebView* WebHost::create_view(const std::string& label, bool transparent) 
   webkit_settings_set_javascript_can_open_windows_automatically(settings.get(), FALSE);
   webkit_settings_set_enable_back_forward_navigation_gestures(settings.get(), FALSE);
   webkit_settings_set_media_playback_requires_user_gesture(settings.get(), FALSE);
+  // A view never goes back: the page it leaves is dropped rather than kept in memory.
+  webkit_settings_set_enable_page_cache(settings.get(), FALSE);
 
   // Every view shares one web process: a process per window would hold its own copy of the engine
   // (tens of megabytes) for pages of one origin. A related view takes the context of the view it is
   // related to, so only a view without a living relative is given the context.
-  auto* view = views_.empty() ? WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context",
+  auto* view = pages_.empty() ? WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context",
                                                              context_.get(), "user-content-manager",
                                                              ucm.get(), "settings", settings.get(), nullptr))
                               : WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view",
-                                                             views_.front(), "user-content-manager",
+                                                             pages_.front().view, "user-content-manager",
                                                              ucm.get(), "settings", settings.get(), nullptr));
-  views_.push_back(view);
+  pages_.emplace_back().view = view;
   g_object_weak_ref(G_OBJECT(view), forget_view, this);
   g_object_set_data_full(G_OBJECT(view), kLabelKey, g_strdup(label.c_str()), g_free);
   // The content manager serves only this view: its handler knows the view, hence the label.
@@ -219,6 +250,7 @@ WebKitWebView* WebHost::create_view(const std::string& label, bool transparent) 
   g_signal_connect(view, "create", G_CALLBACK(refuse_new_view), nullptr);
   g_signal_connect(view, "permission-request", G_CALLBACK(deny_permission), nullptr);
   g_signal_connect(view, "web-process-terminated", G_CALLBACK(reload_after_crash), nullptr);
+  g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), this);
   if (!debug_) g_signal_connect(view, "context-menu", G_CALLBACK(refuse_context_menu), nullptr);
 
   // What shows until the page paints: nothing over a transparent window, else the dark of the pages
@@ -228,32 +260,125 @@ WebKitWebView* WebHost::create_view(const std::string& label, bool transparent) 
   return view;
 }
 
-void WebHost::forget_view(gpointer self, GObject* view) {
-  auto& views = static_cast<WebHost*>(self)->views_;
-  std::erase(views, reinterpret_cast<WebKitWebView*>(view));
+void WebHost::forget_view(gpointer self_ptr, GObject* view) {
+  auto* self = static_cast<WebHost*>(self_ptr);
+  std::erase_if(self->pages_, [view](const Page& p) { return G_OBJECT(p.view) == view; });
+  self->check_waiting_soon();  // it may have been the page the others waited for
+}
+
+WebHost::Page* WebHost::page_of(WebKitWebView* view) {
+  for (Page& p : pages_)
+    if (p.view == view) return &p;
+  return nullptr;
 }
 
 bool WebHost::load(WebKitWebView* view, const std::string& page) {
-  std::string uri;
-  if (assets::is_app_uri(page))
-    uri = page;
-  else if (page.find(':') == std::string::npos || page.find(':') > page.find_first_of("/?#"))
-    uri = std::string(assets::kAppPrefix) + (page.starts_with('/') ? page.substr(1) : page);
-  else
-    return false;
-  webkit_web_view_load_uri(view, uri.c_str());
+  const auto uri = app_address(page);
+  if (!uri) return false;
+  if (Page* p = page_of(view)) {
+    p->waiting.clear();
+    if (p->first == Page::First::kNotAsked) p->first = Page::First::kLoading;
+  }
+  webkit_web_view_load_uri(view, uri->c_str());
   return true;
+}
+
+bool WebHost::load_later(WebKitWebView* view, const std::string& page) {
+  const auto uri = app_address(page);
+  if (!uri) return false;
+  Page* p = page_of(view);
+  if (!p) return load(view, *uri);
+  p->waiting = *uri;
+  // Looked at once the caller's turn of the loop is over, so the windows it shows next count too.
+  check_waiting_soon();
+  if (!waiting_limit_) {
+    waiting_limit_ = g_timeout_add_seconds(
+        kLoadLaterLimitSeconds,
+        [](gpointer self_ptr) {
+          auto* self = static_cast<WebHost*>(self_ptr);
+          self->waiting_limit_ = 0;
+          self->start_waiting(true);
+          return G_SOURCE_REMOVE;
+        },
+        this);
+  }
+  return true;
+}
+
+void WebHost::load_now(WebKitWebView* view) {
+  Page* p = page_of(view);
+  if (!p || p->waiting.empty()) return;
+  const std::string uri = std::move(p->waiting);
+  load(view, uri);
+}
+
+void WebHost::check_waiting_soon() {
+  if (waiting_check_) return;
+  waiting_check_ = g_idle_add(
+      [](gpointer self_ptr) {
+        auto* self = static_cast<WebHost*>(self_ptr);
+        self->waiting_check_ = 0;
+        self->start_waiting(false);
+        return G_SOURCE_REMOVE;
+      },
+      this);
+}
+
+void WebHost::start_waiting(bool force) {
+  const auto on_its_way = [](const Page& p) {
+    return p.first == Page::First::kLoading || p.first == Page::First::kLoaded;
+  };
+  if (!force && std::any_of(pages_.begin(), pages_.end(), on_its_way)) return;
+  for (Page& p : pages_) {
+    if (p.waiting.empty()) continue;
+    const std::string uri = std::move(p.waiting);
+    p.waiting.clear();
+    // A hidden page is never drawn: nothing waits for it.
+    p.first = Page::First::kDone;
+    webkit_web_view_load_uri(p.view, uri.c_str());
+  }
+  if (waiting_limit_) {
+    g_source_remove(waiting_limit_);
+    waiting_limit_ = 0;
+  }
+}
+
+void WebHost::on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self_ptr) {
+  auto* self = static_cast<WebHost*>(self_ptr);
+  Page* p = self->page_of(view);
+  if (!p) return;
+  if (event == WEBKIT_LOAD_COMMITTED && !p->committed) {
+    p->committed = true;
+    const auto held = std::move(p->held);
+    p->held.clear();
+    for (const auto& [name, payload] : held) send_event(view, name, payload);
+  } else if (event == WEBKIT_LOAD_FINISHED && p->first == Page::First::kLoading) {
+    // The next picture the view receives is the page's first.
+    p->first = Page::First::kLoaded;
+    p->draw_handler = g_signal_connect_after(view, "draw", G_CALLBACK(on_first_draw), self);
+  }
+}
+
+gboolean WebHost::on_first_draw(GtkWidget* widget, cairo_t*, gpointer self_ptr) {
+  auto* self = static_cast<WebHost*>(self_ptr);
+  if (Page* p = self->page_of(WEBKIT_WEB_VIEW(widget))) {
+    g_signal_handler_disconnect(widget, p->draw_handler);
+    p->draw_handler = 0;
+    p->first = Page::First::kDone;
+  }
+  self->check_waiting_soon();  // not from inside the drawing
+  return FALSE;
 }
 
 void WebHost::emit(WebKitWebView* view, const std::string& name, const std::string& payload_json) {
   if (!view) return;
-  GVariantBuilder b;
-  g_variant_builder_init(&b, G_VARIANT_TYPE_VARDICT);
-  g_variant_builder_add(&b, "{sv}", "name", g_variant_new_string(valid_utf8(name).c_str()));
-  g_variant_builder_add(&b, "{sv}", "payload", g_variant_new_string(valid_utf8(payload_json).c_str()));
-  static const char kBody[] = "if (window.__VM__) window.__VM__._emit(name, payload);";
-  webkit_web_view_call_async_javascript_function(view, kBody, -1, g_variant_builder_end(&b), nullptr, nullptr,
-                                                 nullptr, on_emit_done, nullptr);
+  Page* p = page_of(view);
+  if (p && !p->committed) {
+    if (p->held.size() == kHeldEvents) p->held.erase(p->held.begin());
+    p->held.emplace_back(name, payload_json);
+    return;
+  }
+  send_event(view, name, payload_json);
 }
 
 gboolean WebHost::on_message(WebKitUserContentManager* ucm, JSCValue* message,

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/gtk/glib_util.h"
@@ -45,6 +46,9 @@ struct WebHostOptions {
 
 class WebHost {
  public:
+  static constexpr unsigned kLoadLaterLimitSeconds = 5;
+  static constexpr size_t kHeldEvents = 64;
+
   using CommandFn = std::function<void(const std::string& label, const std::string& cmd,
                                        const std::string& args_json, std::shared_ptr<Reply> reply)>;
   using LabelFn = std::function<void(const std::string& label)>;
@@ -64,21 +68,48 @@ class WebHost {
 
   // Loads an app page given relative to the app origin ("face.html?x=1"); a full app address is
   // taken as it stands. Anything else is refused (returns false).
-  static bool load(WebKitWebView* view, const std::string& page);
+  bool load(WebKitWebView* view, const std::string& page);
+  // The same for a hidden window's page, which waits until the first pages asked for by load have
+  // been drawn (at most kLoadLaterLimitSeconds): all views share one web process, where it would
+  // hold up their first picture. load_now starts a waiting page at once.
+  bool load_later(WebKitWebView* view, const std::string& page);
+  void load_now(WebKitWebView* view);
 
-  // Sends one event to a view; the payload goes to the page as an argument. Main thread only;
-  // callers on other threads go through the main-thread queue, which keeps their order.
-  static void emit(WebKitWebView* view, const std::string& name, const std::string& payload_json);
+  // Sends one event to a view; the payload goes to the page as an argument. Events sent before the
+  // view's first page has been committed are kept (the last kHeldEvents) and sent then, in order.
+  // Main thread only; callers on other threads go through the main-thread queue, which keeps their
+  // order.
+  void emit(WebKitWebView* view, const std::string& name, const std::string& payload_json);
 
   static std::string label_of(WebKitWebView* view);
 
  private:
+  // What the host knows of one living view.
+  struct Page {
+    WebKitWebView* view = nullptr;  // weak
+    std::string waiting;            // the address load_later holds back, until it may start
+    // The first page: not asked for yet, loading, loaded (its next picture is its first), and done
+    // (drawn, or loaded into a hidden window: nothing waits for it).
+    enum class First { kNotAsked, kLoading, kLoaded, kDone } first = First::kNotAsked;
+    gulong draw_handler = 0;
+    bool committed = false;  // a page has been committed: events go straight to it
+    std::vector<std::pair<std::string, std::string>> held;  // events sent before that
+  };
+
   static gboolean on_message(WebKitUserContentManager*, JSCValue*, WebKitScriptMessageReply*, gpointer);
   static void forget_view(gpointer self, GObject* view);
   static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision*, WebKitPolicyDecisionType, gpointer);
+  static void on_load_changed(WebKitWebView*, WebKitLoadEvent, gpointer);
+  static gboolean on_first_draw(GtkWidget*, cairo_t*, gpointer);
+  Page* page_of(WebKitWebView* view);
+  // Starts the waiting pages when no first page is still on its way to the screen, or when `force`.
+  void start_waiting(bool force);
+  void check_waiting_soon();  // start_waiting(false) from the loop
 
   GObjectPtr<WebKitWebContext> context_;
-  std::vector<WebKitWebView*> views_;  // the living views (weak), in order of creation
+  std::vector<Page> pages_;  // the living views, in order of creation
+  guint waiting_check_ = 0;  // the idle check and the time limit of load_later
+  guint waiting_limit_ = 0;
   bool accelerated_ = false;
   bool debug_ = false;
   CommandFn on_command_;
