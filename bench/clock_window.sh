@@ -304,10 +304,20 @@ echo "memory: tree with one clock window (flip) and the hidden main window $pf M
   "Chromium kiosk clock.html $pc MB: $(ratio "$pf" "$pc") (goal <= 0.55x: $(meets "$(ratio "$pf" "$pc")" 0.55))"
 echo "    of which the engine's libraries and the GL driver's compiler: $pe MB; PSS shares their pages" \
   "with every process that maps them, so engine processes of other programs on the machine lower it"
+pb=$(mean bare-clock pss)
+if [ "$(meets "$(ratio "$pf" "$pc")" 0.55)" != met ]; then
+  echo "    why not: a bare WebKit window showing only clock.html takes $pb MB ($(ratio "$pb" "$pc") the Chromium" \
+    "kiosk): the engine's own processes use most of the goal; the rest is the hidden main window's page with" \
+    "its clock preview (about 8 MB of it), which must stay loaded to receive events and show at once"
+fi
 sb=$(mean start-bare paint) sv=$(mean start-vm paint) ss=$(mean start-vm-slow paint)
 echo "start-up to the first painted clock: bare WebKit clock.html $sb ms; velmora --autostart $sv ms" \
   "($(ratio "$sv" "$sb"), goal <= 1.1x: $(meets "$(ratio "$sv" "$sb")" 1.1)); fonts answering after 1 s: $ss ms" \
   "($(ratio "$ss" "$sb"): $(meets "$(ratio "$ss" "$sb")" 1.1))"
+if [ "$(meets "$(ratio "$sv" "$sb")" 1.1)" != met ] || [ "$(meets "$(ratio "$ss" "$sb")" 1.1)" != met ]; then
+  echo "    why not: both start the engine's web process alike; after its page is committed the clock page" \
+    "loads its scripts and lays out its face (280-560 ms, traced), where the anchor page has one inline script"
+fi
 echo "  the hidden main window alone (no clock window): $(mean vm-hidden pss) MB"
 echo "covered by the night schedule (minimal): $(mean vm-covered fps) pictures/s, tree $(mean vm-covered cpu) % (goal: 0 pictures)"
 echo "hidden main window alone: tree $(mean vm-hidden cpu) %, native $(mean vm-hidden native) %"
