@@ -1,6 +1,7 @@
 // The page side of the bridge: the script every app page gets before its own scripts run.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -10,8 +11,9 @@ namespace vm::gtk {
 inline constexpr std::string_view kCmdStartDragging = "__vm:start_dragging";
 inline constexpr std::string_view kCmdOpenUrl = "__vm:open_url";
 
-// How many events a page keeps for names it does not listen to yet (the oldest go first).
-inline constexpr int kEarlyEvents = 64;
+// How many events are kept for a page that cannot hear them yet, by the host before the page is
+// committed and by the page for names it does not listen to yet (the oldest go first).
+inline constexpr std::size_t kEarlyEvents = 64;
 
 // The user script for a view bound to `label`.
 std::string bridge_script(std::string_view label);

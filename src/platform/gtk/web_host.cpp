@@ -374,7 +374,7 @@ void WebHost::emit(WebKitWebView* view, const std::string& name, const std::stri
   if (!view) return;
   Page* p = page_of(view);
   if (p && !p->committed) {
-    if (p->held.size() == kHeldEvents) p->held.erase(p->held.begin());
+    if (p->held.size() == kEarlyEvents) p->held.erase(p->held.begin());
     p->held.emplace_back(name, payload_json);
     return;
   }

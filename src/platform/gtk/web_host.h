@@ -47,7 +47,6 @@ struct WebHostOptions {
 class WebHost {
  public:
   static constexpr unsigned kLoadLaterLimitSeconds = 5;
-  static constexpr size_t kHeldEvents = 64;
 
   using CommandFn = std::function<void(const std::string& label, const std::string& cmd,
                                        const std::string& args_json, std::shared_ptr<Reply> reply)>;
@@ -76,7 +75,7 @@ class WebHost {
   void load_now(WebKitWebView* view);
 
   // Sends one event to a view; the payload goes to the page as an argument. Events sent before the
-  // view's first page has been committed are kept (the last kHeldEvents) and sent then, in order.
+  // view's first page has been committed are kept (the last kEarlyEvents) and sent then, in order.
   // Main thread only; callers on other threads go through the main-thread queue, which keeps their
   // order.
   void emit(WebKitWebView* view, const std::string& name, const std::string& payload_json);
