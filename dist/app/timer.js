@@ -50,11 +50,12 @@
     if (!r) { bar.hidden = true; bar.replaceChildren(); document.body.classList.remove('ringing'); stopRingSound(); return; }
     const wasHidden = bar.hidden;
     const alarm = r.kind === 'alarm';
-    bar.replaceChildren(A.icon('bell'), h('b', { text: t(alarm ? 'ring_alarm' : 'ring_timer') }),
+    // replaceChildren writes null as the text "null": the parts a ring does not have are left out.
+    bar.replaceChildren(...[A.icon('bell'), h('b', { text: t(alarm ? 'ring_alarm' : 'ring_timer') }),
       alarm && r.label ? h('span', { class: 'ring-label', text: String(r.label) }) : null,
       h('span', { class: 'grow' }),
       alarm ? h('button', { class: 'btn ink', id: 'snoozeBtn', onclick: () => run('snooze') }, t('snooze')) : null,
-      h('button', { class: 'btn ink solid', id: 'dismissBtn', onclick: () => run('stop') }, t('dismiss')));
+      h('button', { class: 'btn ink solid', id: 'dismissBtn', onclick: () => run('stop') }, t('dismiss'))].filter(Boolean));
     bar.hidden = false;
     document.body.classList.add('ringing');
     if (wasHidden) {

@@ -88,6 +88,23 @@ test('a timer ring has only Dismiss; the buttons run their actions', async () =>
   await closeApp(page);
 });
 
+test('the ring bar reads only its words: a finished timer, alarms without a label or with an empty one', async () => {
+  const page = await openApp(ctx, { clock: true, init: fakeAudio });
+  const cases = [
+    [{ id: 0, kind: 'timer', label: 'Time is up', since: 1 }, 'Time’s up|Dismiss'],
+    [{ id: 1, kind: 'alarm', since: 1 }, 'Alarm|Snooze 5 min|Dismiss'],
+    [{ id: 2, kind: 'alarm', label: '', since: 1 }, 'Alarm|Snooze 5 min|Dismiss'],
+    [{ id: 3, kind: 'alarm', label: 'Tea', since: 1 }, 'Alarm|Tea|Snooze 5 min|Dismiss'],
+  ];
+  for (const [ringing, want] of cases) {
+    await emit(page, 'desk', ringState(ringing));
+    const got = await page.$eval('#ringbar', (bar) => [...bar.childNodes]
+      .map((n) => n.textContent.trim()).filter((x) => x).join('|'));
+    assert.equal(got, want, JSON.stringify(ringing));
+  }
+  await closeApp(page);
+});
+
 test('sound switched off during a ring: that ring keeps beeping, the next is silent', async () => {
   const page = await openApp(ctx, { clock: true, init: fakeAudio });
   await emit(page, 'desk', ringState(alarmRing));

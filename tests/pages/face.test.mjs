@@ -192,7 +192,7 @@ test('the flip cards flip at a change, only where the digit changes', async () =
   await page.context().close();
 });
 
-test('alarm and LCD digits, the PM lamp, the swiss bar, the rings and the word grid', async () => {
+test('alarm and LCD digits, the PM lamp, the rings and the word grid', async () => {
   const segs = (page, face) => page.evaluate((f) => [...document.querySelectorAll(`.th[data-t=${f}] .sg7 svg.dg`)].map((s) =>
     [...s.querySelectorAll('rect')].map((r) => (r.classList.contains('on') ? '1' : '0')).join('')), face);
   const SEG = { ' ': '0000000', 0: '1111110', 1: '0110000', 3: '1111001', 5: '1011011', 9: '1111011' };
@@ -213,15 +213,6 @@ test('alarm and LCD digits, the PM lamp, the swiss bar, the rings and the word g
   assert.deepEqual(await page.evaluate(() => [...document.querySelectorAll('.panel .top span')].map((s) => s.textContent)),
     ['SAT', 'PM', '3/14']);
   await page.context().close();
-
-  const bar = async (time) => {
-    const p = await openFace(browser, server.base, 'face=swiss&embed=1', { time });
-    const w = await p.evaluate(() => parseFloat(document.querySelector('.sw .bar i').style.width));
-    await p.context().close();
-    return w;
-  };
-  assert.equal(await bar('2026-03-14T10:00:00.100Z'), 0);
-  assert.equal(await bar('2026-03-14T10:00:59.100Z'), 100);
 
   const rings = async (q, time) => {
     const p = await openFace(browser, server.base, `face=rings&embed=1&${q}`, { time });
@@ -417,4 +408,39 @@ test('the rings face lights each ring, its moving tip included, up to where the 
   }
   assert.deepEqual(page.realErrors(), []);
   await page.context().close();
+});
+
+// The picture of the swiss seconds bar: a #d8d8d4 track min(22cqw, 260px) wide and max(5px, .9cqh) high on the
+// #f2f2ef face, filled #e10600 from the left over second/59 of its width. Read along the track's middle line.
+test('the swiss face draws its seconds bar: the track, and a red fill of second/59 of it', async () => {
+  const RED = [225, 6, 0], TRACK = [216, 216, 212], FACE = [242, 242, 239];
+  const near = (p, rgb) => rgb.every((c, j) => Math.abs(p[j] - c) < 12);
+  const name = (p) => (near(p, RED) ? 'red' : near(p, TRACK) ? 'track' : near(p, FACE) ? 'face' : String(p));
+  const cases = [
+    [{ width: 1600, height: 900 }, 0, 260, 8.1], [{ width: 1600, height: 900 }, 30, 260, 8.1],
+    [{ width: 1000, height: 500 }, 59, 220, 5], [{ width: 600, height: 800 }, 45, 360, 7.2],
+  ];
+  for (const [viewport, s, width, height] of cases) {
+    const time = `2026-03-14T10:00:${String(s).padStart(2, '0')}.100Z`;
+    const page = await openFace(browser, server.base, 'face=swiss&embed=1', { viewport, time, reducedMotion: 'reduce' });
+    const r = await page.evaluate(() => document.querySelector('.sw .bar').getBoundingClientRect().toJSON());
+    const at = `${viewport.width}x${viewport.height} at second ${s}`;
+    assert.ok(Math.abs(r.width - width) < 0.6 && Math.abs(r.height - height) < 0.6, `${at}: track ${r.width}x${r.height}`);
+    const y = r.top + r.height / 2, end = r.left + (width * s) / 59;
+    const xs = [r.left + 1, end - 2, end + 2, r.right - 1].filter((x) => x >= r.left + 1 && x <= r.right - 1);
+    const want = xs.map((x) => (x < end ? 'red' : 'track'));
+    const got = (await shotColours(page, [...xs.map((x) => [x, y]), [r.left + 1, r.top - 2], [r.left + 1, r.bottom + 2]])).map(name);
+    assert.deepEqual(got, [...want, 'face', 'face'], `${at}: along the track, then above and below it`);
+    // The page's control bar, zone label and website footer stay hidden, even when nothing else hides them.
+    assert.deepEqual(await page.evaluate(() => {
+      document.body.append(document.createElement('footer'));
+      return ['nav.bar', '#zone', 'footer'].map((q) => {
+        const e = document.querySelector(q);
+        e.hidden = false;
+        return getComputedStyle(e).display;
+      });
+    }), ['none', 'none', 'none']);
+    assert.deepEqual(page.realErrors(), []);
+    await page.context().close();
+  }
 });
