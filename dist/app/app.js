@@ -285,8 +285,9 @@
   // ---- Clock previews ------------------------------------------------------------------------------
   const addrCache = new Map();
   A.FALLBACK_FACE = '/face.html?role=clock&face=flip&embed=1';
+  // The native side puts its language into the address, so an address is kept per language too.
   A.faceAddr = function faceAddr(look, role) {
-    const key = JSON.stringify([look, role]);
+    const key = JSON.stringify([look, role, A.L]);
     if (!addrCache.has(key)) {
       addrCache.set(key, A.invoke('face_path', { look, role }).then(
         (p) => (typeof p === 'string' && p ? '/' + p.replace(/^\/+/, '') : A.FALLBACK_FACE),
@@ -309,7 +310,7 @@
       if (window.ResizeObserver) new ResizeObserver(fit).observe(box);
       else fit();
     }
-    const want = JSON.stringify([look, role || 'clock']);
+    const want = JSON.stringify([look, role || 'clock', A.L]);
     fr.dataset.want = want;
     A.faceAddr(look, role || 'clock').then((addr) => {
       if (fr.dataset.want !== want) return;

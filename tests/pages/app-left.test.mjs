@@ -134,6 +134,26 @@ test('preview: the address from face_path, fetched again only when the look chan
   await closeApp(page);
 });
 
+test('preview: a language switch redraws it in the new language', async () => {
+  // The native side builds the address with the language it runs in, as get_all reports it.
+  const nativeLang = () => {
+    const inv = window.__VM__.invoke;
+    window.__VM__.invoke = (cmd, args) => (cmd === 'face_path'
+      ? inv(cmd, args).then((p) => p.replace('lang=en', 'lang=' + window.__vmAnswers.get_all.lang)) : inv(cmd, args));
+  };
+  const page = await openApp(ctx, { extra: { face_path: REAL_FACE_PATH }, init: nativeLang, live: true });
+  const date = () => page.frameLocator('#lscreen iframe.pv').locator('.th.on .D').first().textContent();
+  await page.waitForFunction(() => document.querySelector('#lscreen iframe.pv')?.getAttribute('src'));
+  assert.match(await date(), /^[A-Z][a-z]+day, [A-Z][a-z]+ \d+$/);
+  await page.evaluate(() => { window.__vmAnswers.get_all.lang = 'ko'; });
+  await page.click('.tab[data-pane=settings]');
+  await page.selectOption('select[data-path="general/lang"]', 'ko');
+  await page.waitForFunction(() => document.querySelector('#lscreen iframe.pv').getAttribute('src').includes('lang=ko'));
+  await page.waitForFunction(() => /^\d+월 \d+일 .요일$/.test(
+    document.querySelector('#lscreen iframe.pv').contentDocument?.querySelector('.th.on .D')?.textContent || ''));
+  await closeApp(page);
+});
+
 test('identify, the start toggle and the clocks-off note', async () => {
   const all = getAll({ rt: { clocks: false } });
   all.settings.layout.monitors = { 'HDMI-1': { mode: 'clock', same: true, look: look() } };
