@@ -27,6 +27,24 @@ test('two edits 100 ms apart send one document holding both', async () => {
   await closeApp(page);
 });
 
+test('a page that goes away within 200 ms of an edit still sends it', async () => {
+  // What the page sends as it goes is kept in the tab's session storage, which outlives the page.
+  const keepSent = () => {
+    const inv = window.__VM__.invoke;
+    window.__VM__.invoke = (cmd, args) => {
+      if (cmd === 'set_settings') sessionStorage.setItem('sent', JSON.stringify(args.settings.look));
+      return inv(cmd, args);
+    };
+  };
+  const page = await openApp(ctx, { clock: true, init: keepSent });
+  await page.click('.tog[data-k=sec]');
+  await page.clock.runFor(100);
+  assert.equal(await count(page, 'set_settings'), 0);
+  await page.goto(ctx.base + '/still-face.html');
+  assert.equal(JSON.parse(await page.evaluate(() => sessionStorage.getItem('sent')))?.sec, false);
+  await page.context().close();
+});
+
 test('a "settings" event within 1500 ms of the page\'s own send is ignored, a later one reloads once', async () => {
   const page = await openApp(ctx, { clock: true });
   await page.click('.tog[data-k=h24]');
