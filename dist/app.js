@@ -13,20 +13,9 @@
   const TH = W.VMFaces;
   const LIGHT = ['swiss', 'lcd'];
   const OV = '__ov';
-  // Used when the language table is not loaded: the codes, locales and the face names the page reports.
-  const LOCALES = { en: 'en-US', ko: 'ko-KR', ja: 'ja-JP', zh: 'zh-CN', 'zh-TW': 'zh-TW', es: 'es-ES', fr: 'fr-FR',
-    de: 'de-DE', pt: 'pt-BR', it: 'it-IT', ru: 'ru-RU', vi: 'vi-VN', id: 'id-ID' };
-  const NAMES = {
-    en: { minimal: 'Minimal', flip: 'Flip', analog: 'Analog', aurora: 'Aurora', nixie: 'Nixie', word: 'Words',
-      swiss: 'Swiss', alarm: 'Alarm', lcd: 'LCD', dots: 'Dots', sky: 'Sky', rings: 'Rings', serif: 'Serif', custom: 'Custom' },
-    ko: { minimal: '미니멀', flip: '플립', analog: '아날로그', aurora: '오로라', nixie: '닉시', word: '단어 시계',
-      swiss: '스위스', alarm: '알람', lcd: 'LCD', dots: '도트', sky: '하늘', rings: '링', serif: '세리프', custom: '나만의 시계' },
-  };
-  const BUILTIN_CAT = { minimal: 'minimal', swiss: 'minimal', serif: 'minimal', flip: 'retro', nixie: 'retro',
-    alarm: 'retro', lcd: 'retro', dots: 'retro', analog: 'analog', aurora: 'gradient', sky: 'nature', word: 'typo', rings: 'data' };
 
   const mode = R.dataset.mode || 'overlay';
-  const codes = Object.keys(I18N).length ? Object.keys(I18N) : Object.keys(LOCALES);
+  const codes = Object.keys(I18N);
   const q = new URLSearchParams(W.location.search);
   const pad2 = (n) => (n < 10 ? '0' : '') + n;
 
@@ -73,7 +62,7 @@
   })();
 
   // ---- locale, zone and time
-  function langLoc(l) { return obj(I18N[l]).loc || LOCALES[l] || 'en-US'; }
+  function langLoc(l) { return obj(I18N[l]).loc || 'en-US'; }
   function loc() {
     const own = (W.navigator && W.navigator.language) || '';
     if (!/^zh/i.test(S.lang) && own.split('-')[0].toLowerCase() === S.lang.toLowerCase()) return own;
@@ -550,16 +539,15 @@
   }
   function nameOf(t) {
     const ui = obj(obj(I18N[S.lang]).ui), en = obj(obj(I18N.en).ui);
-    const fb = NAMES[S.lang] || NAMES.en;
-    if (t === 'd:' + OV) return ui.custom || fb.custom || en.custom || NAMES.en.custom;
     if (t.startsWith('p:')) { const e = typeof VMC.get === 'function' ? VMC.get(t) : null; return (e && e.name) || t; }
-    return ui[t] || fb[t] || en[t] || t;
+    const k = t === 'd:' + OV ? 'custom' : t;
+    return ui[k] || en[k] || t;
   }
   function order() {
     const cats = Array.isArray(VMC.CATS) ? VMC.CATS : [];
     const list = Array.isArray(VMC.LIST) ? VMC.LIST : [];
     if (!cats.length) return TH.slice();
-    const bc = obj(VMC.BUILTIN_CAT), catOf = (k) => bc[k] || BUILTIN_CAT[k];
+    const bc = obj(VMC.BUILTIN_CAT), catOf = (k) => bc[k];
     const out = [];
     for (const c of cats) {
       for (const k of TH) if (catOf(k) === c) out.push(k);

@@ -22,7 +22,7 @@
 
   if (window.__VM__ && typeof window.__VM__.listen === 'function') window.__VM__.listen('desk', A.onDesk);
 
-  A.ready = A.refresh().then(() => { A.started = true; }, (e) => {
+  A.refresh().then(() => { A.started = true; }, (e) => {
     A.broken = true;
     document.getElementById('pane').replaceChildren(A.h('p', { class: 'err', id: 'loadErr', text: A.errMsg(e) }));
   });

@@ -27,23 +27,9 @@
   A.SHORTCUT_NAMES = ['main', 'clocks', 'mini', 'pomo', 'timer', 'stop', 'next', 'saver'];
   A.SHORTCUT_DEFAULT_KEYS = { main: 'C', clocks: 'F', mini: 'M', pomo: 'P', timer: 'T', stop: 'X', next: 'N', saver: 'S' };
 
-  /** Remaining time as MM:SS, or H:MM:SS from an hour on. */
-  A.mmss = function mmss(ms) {
-    const s = Math.ceil(Math.max(0, Number(ms) || 0) / 1000);
-    const p = (n) => String(n).padStart(2, '0');
-    const h = Math.floor(s / 3600), m = Math.floor((s % 3600) / 60), r = s % 60;
-    return h > 0 ? h + ':' + p(m) + ':' + p(r) : p(Math.floor(s / 60)) + ':' + p(r);
-  };
-
-  /** A byte count with a binary unit. */
-  A.bytes = function bytes(n) {
-    if (n === undefined || n === null || !Number.isFinite(Number(n))) return '—';
-    let v = Number(n);
-    const units = ['B', 'KB', 'MB', 'GB', 'TB'];
-    let u = 0;
-    while (Math.abs(v) >= 1024 && u < units.length - 1) { v /= 1024; u++; }
-    return (v >= 100 || u === 0 ? String(Math.round(v)) : v.toFixed(1)) + ' ' + units[u];
-  };
+  // Remaining time (MM:SS, H:MM:SS from an hour on) and byte counts ("1.5KB"): the same texts as the overlay.
+  A.mmss = window.VMFmt.mmss;
+  A.bytes = window.VMFmt.bytes;
 
   /** A moment (ms since the epoch) as a short local date and time; 0 or absent reads "never". */
   A.fmtTime = function fmtTime(ms) {

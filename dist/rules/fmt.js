@@ -1,4 +1,4 @@
-// Small texts of the desktop overlay: the timer's time left and byte counts.
+// Small texts of the desktop overlay and the main window: the timer's time left and byte counts.
 // Plain script: publishes `VMFmt` in the page and exports it to node.
 (function (root) {
   'use strict';

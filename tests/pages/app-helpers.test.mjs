@@ -11,7 +11,7 @@ const plain = (v) => JSON.parse(JSON.stringify(v));
 function load(lang = 'en') {
   const window = {};
   const ctx = vm.createContext({ window });
-  vm.runInContext(fs.readFileSync(path.join(DIST, 'faces.js'), 'utf8'), ctx, { filename: 'faces.js' });
+  for (const f of ['faces.js', 'rules/fmt.js']) vm.runInContext(fs.readFileSync(path.join(DIST, f), 'utf8'), ctx, { filename: f });
   for (const f of ['texts.js', 'util.js']) vm.runInContext(fs.readFileSync(path.join(DIST, 'app', f), 'utf8'), ctx, { filename: f });
   window.VMApp.L = lang;
   return window.VMApp;
@@ -66,15 +66,6 @@ test('text table: both languages, same placeholders, every key the scripts name 
   assert.ok(used.size > 150, 'the scan finds the keys');
   const missing = [...used].filter((k) => !Object.hasOwn(A.TX, k));
   assert.deepEqual(missing, []);
-});
-
-test('mmss, bytes', () => {
-  for (const [ms, want] of [[0, '00:00'], [-5, '00:00'], [1, '00:01'], [59001, '01:00'], [600000, '10:00'], [3599000, '59:59'], [3599001, '1:00:00'], [3600000, '1:00:00'], [36061000, '10:01:01']]) {
-    assert.equal(A.mmss(ms), want, String(ms));
-  }
-  for (const [n, want] of [[undefined, '—'], [null, '—'], [0, '0 B'], [1023, '1023 B'], [1536, '1.5 KB'], [150 * 1024, '150 KB'], [5 * 1024 ** 3, '5.0 GB'], [3 * 1024 ** 5, '3072 TB']]) {
-    assert.equal(A.bytes(n), want, String(n));
-  }
 });
 
 test('coerceSettings rounds whole numbers into their type and makes names texts', () => {

@@ -137,7 +137,7 @@ test('widgets pane: the live line is built from samples as text', async () => {
   await emit(page, 'desk', { t: 'sys', cpu: 12.4, mem: 8 * 1024 ** 3, memTotal: 16 * 1024 ** 3, rx: 2048, tx: 150 * 1024, temp: 48, bat: null, charging: false });
   await emit(page, 'desk', { t: 'media', now: { title: '<img src=x onerror=alert(1)>', artist: 'Zoë', app: 'spotify', playing: true } });
   assert.equal(await page.textContent('#liveLine'),
-    'CPU 12%   RAM 8.0 GB / 16.0 GB   NET ↓2.0 KB/s ↑150 KB/s   TEMP 48°C   ♪ <img src=x onerror=alert(1)> — Zoë');
+    'CPU 12%   RAM 8.0GB / 16.0GB   NET ↓2.0KB/s ↑150KB/s   TEMP 48°C   ♪ <img src=x onerror=alert(1)> — Zoë');
   assert.equal(await page.locator('#liveLine img').count(), 0);
   await page.click('.tile[data-path="widgets/sys"]');
   assert.equal(await page.isDisabled('.tile[data-path="widgets/cpu"]'), true);

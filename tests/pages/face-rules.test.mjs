@@ -117,9 +117,9 @@ test('ring fractions and dash patterns', () => {
   assert.equal(RINGS.dash(RINGS.fractions(0, 0, 59.999, true).second), '100.00 100');
 });
 
-test('mmss and bytes', () => {
+test('mmss and bytes, shared by the overlay and the main window', () => {
   const mm = [[0, '00:00'], [-5000, '00:00'], [1, '00:01'], [1000, '00:01'], [1001, '00:02'],
-    [24 * 60000 + 59000, '24:59'], [3600000, '1:00:00'], [3909000, '1:05:09'], [null, '00:00']];
+    [24 * 60000 + 59000, '24:59'], [3599000, '59:59'], [3599001, '1:00:00'], [3909000, '1:05:09'], [36061000, '10:01:01'], [null, '00:00']];
   for (const [ms, text] of mm) assert.equal(F.mmss(ms), text, String(ms));
   const by = [[null, '—'], [undefined, '—'], [0, '0B'], [512, '512B'], [1023, '1023B'], [1536, '1.5KB'],
     [500000, '488KB'], [16 * 1024 ** 3, '16.0GB'], [1024 ** 5 * 3, '3072TB'], [NaN, '—']];
