@@ -203,6 +203,17 @@ test('alarm and LCD digits, the PM lamp, the rings and the word grid', async () 
     const pm = document.querySelector('.pm');
     return [pm.classList.contains('lit'), getComputedStyle(pm).display !== 'none'];
   }), [true, true]);
+  // The lamp's dot, #ff3a24: at full strength in the afternoon, at 18 % over the dark face in the morning.
+  const dot = async (p) => (await shotColours(p, [await p.evaluate(() => {
+    const r = document.querySelector('.pm i').getBoundingClientRect();
+    return [r.left + r.width / 2, r.top + r.height / 2];
+  })]))[0];
+  const pm = await dot(page);
+  assert.ok([255, 58, 36].every((c, j) => Math.abs(pm[j] - c) < 12), `lit lamp ${pm}`);
+  const morning = await openFace(browser, server.base, 'face=alarm&h24=0&embed=1', { time: '2026-03-14T01:05:09.200Z' });
+  const am = await dot(morning);
+  assert.ok(am[0] > 35 && am[0] < 80 && am[1] < 30, `unlit lamp ${am}`);
+  await morning.context().close();
   await page.goto(`${server.base}/face.html?face=alarm&h24=1&embed=1`);
   await page.clock.runFor(50);
   assert.deepEqual(await segs(page, 'alarm'), want('130509'));
