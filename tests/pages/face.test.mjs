@@ -423,7 +423,7 @@ test('the rings face lights each ring, its moving tip included, up to where the 
 
 // The picture of the swiss seconds bar: a #d8d8d4 track min(22cqw, 260px) wide and max(5px, .9cqh) high on the
 // #f2f2ef face, filled #e10600 from the left over second/59 of its width. Read along the track's middle line.
-test('the swiss face draws its seconds bar: the track, and a red fill of second/59 of it', async () => {
+test('the swiss face draws its seconds bar (the track, a red fill of second/59 of it), none with seconds off', async () => {
   const RED = [225, 6, 0], TRACK = [216, 216, 212], FACE = [242, 242, 239];
   const near = (p, rgb) => rgb.every((c, j) => Math.abs(p[j] - c) < 12);
   const name = (p) => (near(p, RED) ? 'red' : near(p, TRACK) ? 'track' : near(p, FACE) ? 'face' : String(p));
@@ -442,16 +442,19 @@ test('the swiss face draws its seconds bar: the track, and a red fill of second/
     const want = xs.map((x) => (x < end ? 'red' : 'track'));
     const got = (await shotColours(page, [...xs.map((x) => [x, y]), [r.left + 1, r.top - 2], [r.left + 1, r.bottom + 2]])).map(name);
     assert.deepEqual(got, [...want, 'face', 'face'], `${at}: along the track, then above and below it`);
-    // The page's control bar, zone label and website footer stay hidden, even when nothing else hides them.
-    assert.deepEqual(await page.evaluate(() => {
-      document.body.append(document.createElement('footer'));
-      return ['nav.bar', '#zone', 'footer'].map((q) => {
-        const e = document.querySelector(q);
-        e.hidden = false;
-        return getComputedStyle(e).display;
-      });
-    }), ['none', 'none', 'none']);
     assert.deepEqual(page.realErrors(), []);
     await page.context().close();
   }
+  const page = await openFace(browser, server.base, 'face=swiss&embed=1&sec=0');
+  assert.equal(await page.evaluate(() => document.querySelector('.sw .bar').getBoundingClientRect().width), 0, 'no bar with seconds off');
+  // The page's control bar, zone label and website footer stay hidden, even when nothing else hides them.
+  assert.deepEqual(await page.evaluate(() => {
+    document.body.append(document.createElement('footer'));
+    return ['nav.bar', '#zone', 'footer'].map((q) => {
+      const e = document.querySelector(q);
+      e.hidden = false;
+      return getComputedStyle(e).display;
+    });
+  }), ['none', 'none', 'none']);
+  await page.context().close();
 });
