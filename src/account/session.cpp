@@ -1,8 +1,6 @@
 // The session: account.json, the token in the credential store, and the account under its lock.
 
 #include <future>
-#include <system_error>
-#include <thread>
 
 #include "account/account_file.h"
 #include "account/client.h"
@@ -47,17 +45,14 @@ void replace_account(App& app, AccountClient& client, Account next) {
   if (!keep) return save_account(app.data_dir, client, copy, gen);
   auto saved = std::make_shared<std::promise<void>>();
   std::future<void> done = saved->get_future();
-  try {
-    std::thread([dir = app.data_dir, keep, copy, gen, saved] {
-      try {
-        save_account(dir, *keep, copy, gen);
-      } catch (...) {  // nothing saved: the session lives in memory
-      }
-      saved->set_value();
-    }).detach();
-  } catch (const std::system_error&) {
-    return save_account(app.data_dir, client, copy, gen);
-  }
+  const bool started = app.threads.spawn([dir = app.data_dir, keep, copy, gen, saved] {
+    try {
+      save_account(dir, *keep, copy, gen);
+    } catch (...) {  // nothing saved: the session lives in memory
+    }
+    saved->set_value();
+  });
+  if (!started) return save_account(app.data_dir, client, copy, gen);
   (void)done.wait_for(client.save_wait);
 }
 
@@ -73,7 +68,7 @@ void start_account(App& app, const std::shared_ptr<AccountClient>& client) {
     });
     return g;
   }();
-  std::thread([&app, client, old_token, gen] {
+  (void)app.threads.spawn([&app, client, old_token, gen] {
     if (!old_token.empty()) {
       // An old-form file: move its token into the store and rewrite the file without it.
       std::lock_guard lk(client->file_mu);
@@ -88,7 +83,7 @@ void start_account(App& app, const std::shared_ptr<AccountClient>& client) {
     app.account.with([&](Account& a) {
       if (client->generation.load() == gen) a.token = *found.token;
     });
-  }).detach();
+  });
 }
 
 }  // namespace vm

@@ -133,7 +133,7 @@ struct App {
   std::function<void()> backup_upload;
 
   Conductor up;               // set by setup
-  BackgroundThreads threads;  // the tick and the samplers; stopped only by tests before App goes
+  BackgroundThreads threads;  // every thread that works on App; last, so it is stopped before the rest goes
 
   // A full copy of the live settings, taken under the settings lock.
   [[nodiscard]] Settings settings_copy() const {

@@ -1,19 +1,36 @@
 #include "core/background.h"
 
+#include <algorithm>
+#include <system_error>
+
 namespace vm {
 
-bool BackgroundThreads::enter() {
-  std::lock_guard lk(mu_);
-  if (stopping_) return false;
-  ++live_;
-  return true;
+void BackgroundThreads::join_finished_locked() {
+  // A finished thread only has to leave the lock it pushed its id under, so joining it here is short.
+  for (const auto id : finished_) {
+    const auto it = std::find_if(threads_.begin(), threads_.end(),
+                                 [&](const std::thread& t) { return t.get_id() == id; });
+    if (it == threads_.end()) continue;
+    it->join();
+    threads_.erase(it);
+  }
+  finished_.clear();
 }
 
-void BackgroundThreads::leave() {
-  // Notified under the lock: once it is released, stop() may return and App be destroyed.
+bool BackgroundThreads::spawn(std::function<void()> fn) {
   std::lock_guard lk(mu_);
-  --live_;
-  cv_.notify_all();
+  if (stopping_) return false;
+  join_finished_locked();  // short-lived threads (command tasks, closers) do not pile up
+  try {
+    threads_.emplace_back([this, fn = std::move(fn)] {
+      fn();
+      std::lock_guard done(mu_);
+      finished_.push_back(std::this_thread::get_id());
+    });
+  } catch (const std::system_error&) {
+    return false;
+  }
+  return true;
 }
 
 bool BackgroundThreads::sleep_for(std::chrono::milliseconds d) {
@@ -21,11 +38,42 @@ bool BackgroundThreads::sleep_for(std::chrono::milliseconds d) {
   return !cv_.wait_for(lk, d, [&] { return stopping_; });
 }
 
-void BackgroundThreads::stop() {
+bool BackgroundThreads::stopping() const {
+  std::lock_guard lk(mu_);
+  return stopping_;
+}
+
+void BackgroundThreads::on_stop(std::function<void()> wake) {
   std::unique_lock lk(mu_);
-  stopping_ = true;
+  if (!stopping_) {
+    wakers_.push_back(std::move(wake));
+    return;
+  }
+  lk.unlock();
+  wake();  // already stopping: end the new wait at once
+}
+
+void BackgroundThreads::stop() {
+  std::list<std::thread> running;
+  std::vector<std::function<void()>> wakers;
+  {
+    std::lock_guard lk(mu_);
+    stopping_ = true;
+    running.swap(threads_);
+    finished_.clear();
+    wakers.swap(wakers_);
+  }
   cv_.notify_all();
-  cv_.wait(lk, [&] { return live_ == 0; });
+  for (auto& wake : wakers) wake();
+  // Joined outside the lock: a thread that ends takes it to record that it has.
+  const auto self = std::this_thread::get_id();
+  for (auto& t : running) {
+    if (t.get_id() == self) {
+      t.detach();  // stop() called from one of our own threads: it ends when its work returns
+    } else {
+      t.join();
+    }
+  }
 }
 
 }  // namespace vm

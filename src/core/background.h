@@ -1,29 +1,44 @@
 #pragma once
-// The background threads that work on App (the tick, the samplers): each runs while it may, and stop()
-// asks them all to end and waits until they have, so App's owner can destroy it afterwards. The
-// application itself never stops them: the process ends under them.
+// The one owner of the threads that work on App (the tick, the samplers, the update task, command
+// tasks, account work, identify closers). Every such thread is started here; stop() asks them all to
+// end, wakes their waits and joins them, so App's owner can destroy it afterwards (at quit and in tests).
 
 #include <chrono>
 #include <condition_variable>
+#include <functional>
+#include <list>
 #include <mutex>
+#include <thread>
+#include <vector>
 
 namespace vm {
 
 class BackgroundThreads {
  public:
-  // Registers a thread about to start; false once stop() was called (then the thread must not start).
-  [[nodiscard]] bool enter();
-  // The thread has ended (or did not start after enter()).
-  void leave();
-  // Sleeps up to `d`; false as soon as stop() is called, and then the thread ends and calls leave().
+  BackgroundThreads() = default;
+  BackgroundThreads(const BackgroundThreads&) = delete;
+  BackgroundThreads& operator=(const BackgroundThreads&) = delete;
+  ~BackgroundThreads() { stop(); }
+
+  // Runs `fn` on a thread of its own. False once stop() was called or when the system could not start
+  // a thread; `fn` then never runs.
+  [[nodiscard]] bool spawn(std::function<void()> fn);
+  // Sleeps up to `d`; false as soon as stop() is called (the thread should then end).
   [[nodiscard]] bool sleep_for(std::chrono::milliseconds d);
-  // Asks every thread to end and waits until each has called leave(). Safe to call twice.
+  [[nodiscard]] bool stopping() const;
+  // `wake` is called once by stop(), before it joins: it ends a wait that is not one of sleep_for's.
+  void on_stop(std::function<void()> wake);
+  // Asks every thread to end, wakes their waits and joins each. Safe to call twice.
   void stop();
 
  private:
-  std::mutex mu_;
+  void join_finished_locked();
+
+  mutable std::mutex mu_;
   std::condition_variable cv_;
-  int live_ = 0;
+  std::list<std::thread> threads_;         // started and not joined yet
+  std::vector<std::thread::id> finished_;  // of those, the ones whose work has returned
+  std::vector<std::function<void()>> wakers_;
   bool stopping_ = false;
 };
 

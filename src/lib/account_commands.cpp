@@ -1,7 +1,5 @@
 #include "lib/account_commands.h"
 
-#include <thread>
-
 #include "core/app.h"
 #include "core/events.h"
 #include "lib/apply_settings.h"
@@ -67,14 +65,14 @@ void install_account_commands(App& app, const std::shared_ptr<AccountClient>& cl
        [](App& a, AccountClient& c, CommandArgs&) -> Outcome<json> { return my_designs(a, c); });
 
   app.backup_upload = [&app, client] {
-    std::thread([&app, client] {
+    (void)app.threads.spawn([&app, client] {
       try {
         // The pages learn of the new backup time (the account pane shows it) as of any settings change.
         if (std::holds_alternative<std::int64_t>(push_backup(app, *client)))
           emit_desk(app, json{{"t", "settings"}});
       } catch (...) {  // the next due step tries again
       }
-    }).detach();
+    });
   };
 }
 

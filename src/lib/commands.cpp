@@ -2,8 +2,6 @@
 
 #include <cmath>
 #include <exception>
-#include <system_error>
-#include <thread>
 
 #include "core/app.h"
 #include "core/events.h"
@@ -37,22 +35,18 @@ std::string reply_err(std::string_view text) {
 
 void run_task(App& app, CommandCall call, std::function<std::string(const CommandCall&)> task) {
   Responder respond = call.respond;
-  try {
-    std::thread([&app, call = std::move(call), task = std::move(task)]() mutable {
-      std::string reply;
-      try {
-        reply = task(call);
-      } catch (const std::exception& e) {
-        reply = reply_err(std::string("task failed: ") + e.what());
-      } catch (...) {
-        reply = reply_err("task failed");
-      }
-      app.shell.post_to_main(
-          [respond = std::move(call.respond), reply = std::move(reply)] { respond(reply); });
-    }).detach();
-  } catch (const std::system_error&) {
-    respond(reply_err("Could not start the task"));
-  }
+  const bool started = app.threads.spawn([&app, call = std::move(call), task = std::move(task)]() mutable {
+    std::string reply;
+    try {
+      reply = task(call);
+    } catch (const std::exception& e) {
+      reply = reply_err(std::string("task failed: ") + e.what());
+    } catch (...) {
+      reply = reply_err("task failed");
+    }
+    app.shell.post_to_main([respond = std::move(call.respond), reply = std::move(reply)] { respond(reply); });
+  });
+  if (!started) respond(reply_err("Could not start the task"));
 }
 
 json get_all_value(App& app) {

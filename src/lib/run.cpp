@@ -152,9 +152,11 @@ int run(Shell& shell, int argc, char** argv, std::shared_ptr<CredentialStore> cr
   SetupOptions opts;
   opts.credentials = std::move(credentials);
   for (int i = 0; i < argc; ++i) opts.args.emplace_back(argv[i] ? argv[i] : "");
-  // The handler and App live until the process ends; worker threads hold references to them.
-  auto* handler = new CoreHandler(shell, clock, std::move(opts));
-  const std::optional<int> code = shell.run_loop(*handler);
+  CoreHandler handler(shell, clock, std::move(opts));
+  const std::optional<int> code = shell.run_loop(handler);
+  // The loop has ended, so a thread waiting for the main thread is let go; transfers under way end.
+  https::abort_all();
+  if (App* app = handler.app()) app->threads.stop();
   if (!code) std::fputs("Velmora을 시작하지 못했어요\n", stderr);
   if (code) exec_pending_restart();  // an installed update comes up in place of this process
   std::fflush(nullptr);

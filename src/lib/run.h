@@ -59,8 +59,9 @@ class CoreHandler final : public ShellHandler {
   std::unique_ptr<App> app_;
 };
 
-// The program's entry: runs the event loop until the application exits, then ends the process without
-// running destructors under the detached worker threads. Never returns (the int lets main return it).
+// The program's entry: runs the event loop until the application exits, stops and joins the background
+// threads, then ends the process (or starts the installed update in its place). Never returns (the int
+// lets main return it).
 [[noreturn]] int run(Shell& shell, int argc, char** argv,
                      std::shared_ptr<CredentialStore> credentials = nullptr);
 

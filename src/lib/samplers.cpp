@@ -27,7 +27,7 @@ bool start_samplers(App& app) {
   const SamplerLinks links = sampler_links(app);
   auto watcher = std::make_shared<MediaWatcher>([&app] { return app.shell.now_playing(); }, links);
   app.up.desk_page_ready = [watcher](App&) { watcher->forget(); };
-  return start_sys_sampler(links) && start_media_watcher(watcher, links.stopping);
+  return start_sys_sampler(app.threads, links) && start_media_watcher(app.threads, watcher, links.stopping);
 }
 
 }  // namespace vm

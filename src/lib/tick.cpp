@@ -3,8 +3,6 @@
 #include <chrono>
 #include <ctime>
 #include <set>
-#include <system_error>
-#include <thread>
 
 #include "core/app.h"
 #include "core/events.h"
@@ -179,18 +177,10 @@ void tick_pass(App& app, TickState& st) {
 }
 
 bool start_tick_thread(App& app) {
-  if (!app.threads.enter()) return false;
-  try {
-    std::thread([&app] {
-      TickState st;
-      while (app.threads.sleep_for(std::chrono::milliseconds(250))) tick_pass(app, st);
-      app.threads.leave();
-    }).detach();
-    return true;
-  } catch (const std::system_error&) {
-    app.threads.leave();
-    return false;
-  }
+  return app.threads.spawn([&app] {
+    TickState st;
+    while (app.threads.sleep_for(std::chrono::milliseconds(250))) tick_pass(app, st);
+  });
 }
 
 }  // namespace vm

@@ -32,8 +32,8 @@ struct TickState {
 // One pass at the shell's clock, without the sleep. The tick thread's body and the tests' driver.
 void tick_pass(App& app, TickState& st);
 
-// Starts the detached tick thread (250 ms sleep before each pass); it runs until the process ends or
-// app.threads is stopped. False when the system could not start a thread.
+// Starts the tick thread (250 ms sleep before each pass) on app.threads; it runs until they are
+// stopped. False when the system could not start a thread.
 [[nodiscard]] bool start_tick_thread(App& app);
 
 // Stores a new ring (replacing any), sends "state" and the "ring" event, and for an alarm brings the

@@ -36,7 +36,7 @@ void start_updater(App& app) {
     app.shell.request_exit(0);
   };
   register_update_commands(app, svc);
-  start_auto_update(app, std::move(svc), std::make_shared<WakeableSleeper>());
+  start_auto_update(app, std::move(svc));
 }
 
 }  // namespace vm

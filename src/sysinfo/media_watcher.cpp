@@ -33,8 +33,9 @@ bool MediaWatcher::pass() {
   return true;
 }
 
-bool start_media_watcher(std::shared_ptr<MediaWatcher> watcher, std::function<bool()> stopping) {
-  return start_sampler_thread(std::chrono::seconds(3), std::move(stopping), nullptr,
+bool start_media_watcher(BackgroundThreads& owner, std::shared_ptr<MediaWatcher> watcher,
+                         std::function<bool()> stopping) {
+  return start_sampler_thread(owner, std::chrono::seconds(3), std::move(stopping), nullptr,
                               [watcher = std::move(watcher)] { watcher->pass(); });
 }
 

@@ -37,6 +37,7 @@ class MediaWatcher {
 };
 
 // Starts the watcher's thread. False when no thread could start.
-[[nodiscard]] bool start_media_watcher(std::shared_ptr<MediaWatcher> watcher, std::function<bool()> stopping);
+[[nodiscard]] bool start_media_watcher(BackgroundThreads& owner, std::shared_ptr<MediaWatcher> watcher,
+                                       std::function<bool()> stopping);
 
 }  // namespace vm

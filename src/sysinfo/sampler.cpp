@@ -1,25 +1,18 @@
 #include "sysinfo/sampler.h"
 
-#include <system_error>
-#include <thread>
-
 namespace vm {
 
-bool start_sampler_thread(std::chrono::milliseconds period, std::function<bool()> stopping,
-                          std::function<void()> begin, std::function<void()> pass) {
-  try {
-    std::thread([period, stopping = std::move(stopping), begin = std::move(begin), pass = std::move(pass)] {
-      if (begin) begin();
-      for (;;) {
-        std::this_thread::sleep_for(period);
-        if (stopping && stopping()) return;
-        pass();
-      }
-    }).detach();
-    return true;
-  } catch (const std::system_error&) {
-    return false;
-  }
+bool start_sampler_thread(BackgroundThreads& owner, std::chrono::milliseconds period,
+                          std::function<bool()> stopping, std::function<void()> begin,
+                          std::function<void()> pass) {
+  return owner.spawn(
+      [&owner, period, stopping = std::move(stopping), begin = std::move(begin), pass = std::move(pass)] {
+        if (begin) begin();
+        while (owner.sleep_for(period)) {
+          if (stopping && stopping()) return;
+          pass();
+        }
+      });
 }
 
 }  // namespace vm

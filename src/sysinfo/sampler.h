@@ -7,6 +7,7 @@
 #include <functional>
 #include <nlohmann/json.hpp>
 
+#include "core/background.h"
 #include "settings/settings.h"
 
 namespace vm {
@@ -18,9 +19,10 @@ struct SamplerLinks {
   std::function<bool()> stopping;                        // the application is quitting
 };
 
-// Starts a detached thread that runs `begin` once, then `pass` after every `period` until `stopping`
-// answers true. False when the system could not start a thread.
-[[nodiscard]] bool start_sampler_thread(std::chrono::milliseconds period, std::function<bool()> stopping,
-                                        std::function<void()> begin, std::function<void()> pass);
+// Starts a thread on `owner` that runs `begin` once, then `pass` after every `period` until `stopping`
+// answers true or the owner stops. False when the system could not start a thread.
+[[nodiscard]] bool start_sampler_thread(BackgroundThreads& owner, std::chrono::milliseconds period,
+                                        std::function<bool()> stopping, std::function<void()> begin,
+                                        std::function<void()> pass);
 
 }  // namespace vm

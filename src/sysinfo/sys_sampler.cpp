@@ -58,12 +58,12 @@ bool SysSampler::pass(std::int64_t mono_ms) {
   return true;
 }
 
-bool start_sys_sampler(SamplerLinks links, std::filesystem::path root) {
+bool start_sys_sampler(BackgroundThreads& owner, SamplerLinks links, std::filesystem::path root) {
   auto source = std::make_shared<FileSysSource>(std::move(root));
   const auto stopping = links.stopping;
   auto sampler = std::make_shared<SysSampler>(*source, std::move(links));
   return start_sampler_thread(
-      std::chrono::seconds(2), stopping, [sampler] { sampler->begin(mono_ms()); },
+      owner, std::chrono::seconds(2), stopping, [sampler] { sampler->begin(mono_ms()); },
       [sampler, source] { sampler->pass(mono_ms()); });
 }
 

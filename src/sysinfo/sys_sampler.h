@@ -72,6 +72,7 @@ class SysSampler {
 };
 
 // Starts the sampler thread reading the counters under `root`. False when no thread could start.
-[[nodiscard]] bool start_sys_sampler(SamplerLinks links, std::filesystem::path root = "/");
+[[nodiscard]] bool start_sys_sampler(BackgroundThreads& owner, SamplerLinks links,
+                                     std::filesystem::path root = "/");
 
 }  // namespace vm

@@ -1,7 +1,6 @@
 #include "update/update_flow.h"
 
-#include <system_error>
-#include <thread>
+#include <chrono>
 #include <utility>
 
 #include "core/app.h"
@@ -11,6 +10,16 @@
 namespace vm {
 
 namespace {
+
+// The background task's waits, ended when the application's threads are stopped.
+class ThreadsSleeper final : public Sleeper {
+ public:
+  explicit ThreadsSleeper(BackgroundThreads& threads) : threads_(threads) {}
+  bool sleep_secs(std::uint64_t secs) override { return threads_.sleep_for(std::chrono::seconds(secs)); }
+
+ private:
+  BackgroundThreads& threads_;
+};
 
 // Makes the updater and asks it; the offer, or the error text.
 UpdateCheck ask(UpdateService& svc, std::optional<Updater>& updater) {
@@ -73,14 +82,12 @@ void auto_update_task(App& app, UpdateService& svc, Sleeper& sleeper) {
   }
 }
 
-void start_auto_update(App& app, std::shared_ptr<UpdateService> svc, std::shared_ptr<Sleeper> sleeper) {
-  try {
-    std::thread([&app, svc = std::move(svc), sleeper = std::move(sleeper)] {
-      auto_update_task(app, *svc, *sleeper);
-    }).detach();
-  } catch (const std::system_error&) {
-    // No background check this run; the commands still work.
-  }
+void start_auto_update(App& app, std::shared_ptr<UpdateService> svc) {
+  // Without a thread there is no background check this run; the commands still work.
+  (void)app.threads.spawn([&app, svc = std::move(svc)] {
+    ThreadsSleeper sleeper(app.threads);
+    auto_update_task(app, *svc, sleeper);
+  });
 }
 
 }  // namespace vm

@@ -1,8 +1,5 @@
 #include "wins/identify.h"
 
-#include <system_error>
-#include <thread>
-
 #include "core/app.h"
 
 namespace vm {
@@ -47,15 +44,12 @@ void identify(App& app, std::chrono::milliseconds life) {
     if (sh.window_exists(spec.label)) continue;  // still showing from an earlier press
     const auto id = sh.create_window(spec);
     if (!id) continue;
-    try {
-      std::thread([&sh, id = *id, life] {
-        std::this_thread::sleep_for(life);
-        sh.close_window_instance(id);
-      }).detach();
-    } catch (const std::system_error&) {
-      // Without its closer the card would never go away: it is not shown at all.
-      sh.close_window_instance(*id);
-    }
+    // A stop ends the wait without closing: the windows go with the application.
+    const bool closer = app.threads.spawn([&threads = app.threads, &sh, id = *id, life] {
+      if (threads.sleep_for(life)) sh.close_window_instance(id);
+    });
+    // Without its closer the card would never go away: it is not shown at all.
+    if (!closer) sh.close_window_instance(*id);
   }
 }
 

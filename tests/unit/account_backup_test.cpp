@@ -138,14 +138,14 @@ TEST_F(BackupTest, TheAutomaticUploadTellsThePagesWhenItWentThrough) {
   shell_.clear_events();
   app().backup_upload();
   ASSERT_TRUE(wait_for([this] { return puts().size() == 1; }, limit));
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  EXPECT_EQ(settings_events(), 0);
   EXPECT_EQ(live().synced, 0);
 
   script("PUT /api/me/backup", {200, "{}"});
   app().backup_upload();
   EXPECT_TRUE(wait_for([&] { return settings_events() == 1; }, limit));
   EXPECT_GT(live().synced, 0);
+  app().threads.stop();  // both uploads have ended: the refused one sent nothing
+  EXPECT_EQ(settings_events(), 1);
 }
 
 TEST_F(BackupTest, PullReadsTheDesktopEntry) {

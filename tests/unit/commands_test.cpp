@@ -184,8 +184,8 @@ TEST_F(Commands, TaskWorkRunsOnAWorkerAndAnswersOnTheMainThreadWhateverItThrows)
     });
   };
   invoke_handler(app(), CommandCall{"main", "t", "{}", [&](std::string r) { reply = std::move(r); }});
-  while (!done) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  app().threads.stop();  // the task has run and posted its answer
+  EXPECT_TRUE(done);
   EXPECT_EQ(reply, "<none>");
   shell_.run_posted();
   EXPECT_EQ(reply, R"({"ok":2})");

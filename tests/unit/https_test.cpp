@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <map>
+#include <thread>
 
 #include "loopback_server.h"
 
@@ -259,6 +261,27 @@ TEST(Https, ProxyComesFromTheEnvironmentInOrder) {
     EXPECT_EQ(got.proxy, row.want.proxy);
     EXPECT_EQ(got.no_proxy, row.want.no_proxy);
   }
+}
+
+// Quitting ends a transfer that would otherwise wait out its whole time limit, and refuses new ones, so
+// the threads waiting on them can be joined at once.
+TEST(Https, AbortAllEndsTheTransferUnderWayAndRefusesTheNext) {
+  std::atomic<bool> asked{false};
+  LoopbackServer server([&](const HttpRequest&, Conn& c) {
+    asked = true;
+    c.write("HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\n12");
+    c.sleep_ms(60000);  // the rest never comes
+  });
+  auto r = plain(server.origin() + "/slow");
+  r.timeout = std::chrono::minutes(10);
+  std::string error;
+  std::thread transfer([&] { error = error_of(https::perform(r)); });
+  while (!asked) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  https::abort_all();
+  transfer.join();  // within about a second; the time limit is ten minutes
+  EXPECT_EQ(error, "cancelled: Velmora is quitting");
+  EXPECT_EQ(error_of(https::perform(plain(server.origin() + "/next"))), "cancelled: Velmora is quitting");
+  EXPECT_EQ(server.request_count(), 1u);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -76,26 +77,29 @@ TEST_F(Identify, CardWhoseCloserCannotStartIsSkipped) {
 TEST_F(Identify, CardsCloseByInstanceAndAreNotDoubled) {
   shell_.set_monitors({monitor("A", 0, 0, 10, 10), monitor("B", 10, 0, 10, 10)});
   shell_.fail("create_window ident-m0");
-  identify(app(), 50ms);
+  identify(app(), 1h);
   EXPECT_FALSE(shell_.window("ident-m0")) << "skipped";
   const auto first = shell_.window("ident-m1")->id;
   shell_.clear_failures();
-  identify(app(), 400ms);  // m1 still shows: no second card and no second closer
+  identify(app(), 50ms);  // m1 still shows: no second card and no second closer
+  ASSERT_TRUE(wait_until_gone(shell_, "ident-m0")) << "the later card keeps its own schedule";
+  ASSERT_TRUE(shell_.window("ident-m1"));
   EXPECT_EQ(shell_.window("ident-m1")->id, first);
-  ASSERT_TRUE(wait_until_gone(shell_, "ident-m1"));
-  EXPECT_TRUE(shell_.window("ident-m0")) << "the later card keeps its own schedule";
 
   // A card closed early and replaced under the same label outlives the old card's closer.
+  shell_.close_window("ident-m1");
   identify(app(), 50ms);
   const auto old_card = shell_.window("ident-m1")->id;
   shell_.close_window("ident-m1");
-  identify(app(), 400ms);
+  identify(app(), 1h);
   EXPECT_NE(shell_.window("ident-m1")->id, old_card);
-  std::this_thread::sleep_for(150ms);
+  const auto old_closed = [&] {
+    const auto calls = shell_.calls();
+    return std::count(calls.begin(), calls.end(), "close_window_instance " + std::to_string(old_card)) == 1;
+  };
+  for (int i = 0; i < 2000 && !old_closed(); ++i) std::this_thread::sleep_for(5ms);
+  ASSERT_TRUE(old_closed()) << "the old card's closer has run";
   EXPECT_TRUE(shell_.window("ident-m1"));
-  // Let the closers finish before the shell goes away.
-  EXPECT_TRUE(wait_until_gone(shell_, "ident-m0"));
-  EXPECT_TRUE(wait_until_gone(shell_, "ident-m1"));
 }
 
 }  // namespace

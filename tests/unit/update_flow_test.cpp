@@ -346,17 +346,5 @@ TEST_F(UpdateFlow, TheBackgroundTaskChecksEverySixHoursWhileAutoUpdateIsOn) {
   EXPECT_EQ(sleeper.waits(), (std::vector<std::uint64_t>{10, 21600, 21600, 21600}));
 }
 
-TEST(WakeableSleeper, WakesEarlyAndStops) {
-  WakeableSleeper s;
-  std::thread waker([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    s.wake();
-  });
-  EXPECT_TRUE(s.sleep_secs(3600));  // woken long before the hour
-  waker.join();
-  s.stop();
-  EXPECT_FALSE(s.sleep_secs(3600));
-}
-
 }  // namespace
 }  // namespace vm

@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -11,6 +12,14 @@ namespace vm::https {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+std::atomic<bool> g_aborted{false};
+constexpr const char* kAborted = "cancelled: Velmora is quitting";
+
+// libcurl asks at least once a second, also while nothing arrives: a non-zero answer ends the transfer.
+int on_progress(void*, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  return g_aborted.load() ? 1 : 0;
+}
 
 struct Url {
   std::string scheme, host, port;
@@ -165,6 +174,8 @@ Result one_hop(const Request& r, const std::string& url, const std::string& meth
   curl_easy_setopt(c, CURLOPT_FRESH_CONNECT, 1L);
   curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, timeout_ms);
   curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errbuf);
+  curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, on_progress);
   curl_easy_setopt(c, CURLOPT_PROXY, r.proxy.c_str());
   if (!r.no_proxy.empty()) curl_easy_setopt(c, CURLOPT_NOPROXY, r.no_proxy.c_str());
   if (!r.user_agent.empty()) curl_easy_setopt(c, CURLOPT_USERAGENT, r.user_agent.c_str());
@@ -185,6 +196,7 @@ Result one_hop(const Request& r, const std::string& url, const std::string& meth
   }
 
   const CURLcode rc = curl_easy_perform(c);
+  if (rc == CURLE_ABORTED_BY_CALLBACK) return std::string(kAborted);
   if (!hop.answered) {
     if (rc == CURLE_OK) return std::string("the server sent no answer");
     return std::string(errbuf[0] ? errbuf : curl_easy_strerror(rc));
@@ -205,6 +217,10 @@ void global_init() {
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
+void abort_all() {
+  g_aborted = true;
+}
+
 bool header_value_ok(std::string_view v) noexcept {
   return std::all_of(v.begin(), v.end(), [](char ch) {
     const auto c = static_cast<unsigned char>(ch);
@@ -221,6 +237,7 @@ std::vector<std::string> header_values(const Response& r, std::string_view name)
 
 Result perform(const Request& r) {
   global_init();
+  if (g_aborted) return std::string(kAborted);
   for (const auto& h : r.headers)
     if (!header_name_ok(h.name) || !header_value_ok(h.value)) return std::string("invalid header value");
   if (!header_value_ok(r.user_agent)) return std::string("invalid header value");

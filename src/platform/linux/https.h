@@ -57,6 +57,10 @@ using Result = std::variant<Response, std::string>;
 // Call once at start-up before any thread starts (later calls do nothing).
 void global_init();
 
+// The application is quitting: every transfer under way ends within about a second, and every later
+// request fails at once, so the threads waiting on them can be joined.
+void abort_all();
+
 [[nodiscard]] Result perform(const Request& request);
 
 // True when every byte is TAB or 0x20..0x7E: what a header value may hold.

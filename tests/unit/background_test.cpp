@@ -1,0 +1,60 @@
+#include "core/background.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "core_fixture.h"
+#include "lib/commands.h"
+#include "lib/samplers.h"
+#include "lib/tick.h"
+#include "wins/identify.h"
+
+namespace vm::test {
+namespace {
+
+std::size_t live_threads() {
+  std::size_t n = 0;
+  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator("/proc/self/task")) ++n;
+  return n;
+}
+
+using Threads = CoreTest;
+
+// Every thread that works on App has one owner: stopping it ends each one, however long its wait, and
+// joins it, so nothing touches App once it goes.
+TEST_F(Threads, StopEndsAndJoinsEveryThreadThatWorksOnTheApp) {
+  shell_.set_monitors({monitor("A", 0, 0, 10, 10)});
+  App& a = app();
+  std::thread([] {}).join();  // a sanitizer's own helper thread, if any, starts with the first thread
+  const std::size_t before = live_threads();
+
+  ASSERT_TRUE(start_tick_thread(a));
+  ASSERT_TRUE(start_samplers(a));
+  identify(a, std::chrono::hours(1));  // the card's closer waits an hour
+  std::atomic<bool> task_ran{false};
+  a.task_commands["t"] = [&](App& app, CommandCall call) {
+    run_task(app, std::move(call), [&](const CommandCall&) {
+      task_ran = true;
+      return reply_ok(1);
+    });
+  };
+  invoke_handler(a, CommandCall{"main", "t", "{}", [](std::string) {}});
+  bool woken = false;
+  a.threads.on_stop([&] { woken = true; });
+  EXPECT_GE(live_threads(), before + 3);
+
+  a.threads.stop();
+  EXPECT_EQ(live_threads(), before);
+  EXPECT_TRUE(task_ran);
+  EXPECT_TRUE(woken);
+  EXPECT_TRUE(shell_.window("ident-m0")) << "a stop does not close the card";
+  EXPECT_FALSE(a.threads.spawn([] {})) << "nothing starts after the stop";
+  a.threads.stop();  // twice is harmless
+}
+
+}  // namespace
+}  // namespace vm::test
