@@ -51,8 +51,9 @@ struct Response {
   // The body is not the whole answer: over the cap, cut by the time limit or by a connection failure.
   // `body` then holds what arrived before the cut.
   bool body_cut = false;
-  std::string cut_reason;  // why, when the body was cut by anything but the byte cap
-  std::string url;         // the address that gave the final answer
+  // Why the body was cut, when it was cut by anything but the byte cap (the transport's words).
+  std::string cut_reason;
+  std::string url;  // the address that gave the final answer
   int redirects = 0;
 };
 
