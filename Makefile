@@ -61,18 +61,19 @@ test-e2e:
 # What is installed and packaged comes from a release build of its own: the test build in $(BUILD)
 # reads some build settings from the environment, a release build never does.
 release:
-	@cmake -S . -B $(RELEASE) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVM_WERROR=ON -DVM_TESTS=OFF \
+	@cmake -S . -B '$(RELEASE)' -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVM_WERROR=ON -DVM_TESTS=OFF \
 	  -DVM_TEST_BUILD=OFF >/dev/null
-	@cmake --build $(RELEASE) -j $(JOBS)
+	@cmake --build '$(RELEASE)' -j $(JOBS)
 
+# PREFIX and RELEASE are quoted: an install under a path with blanks works.
 install:
 	@if [ -z "$${SUDO_USER:-}" ]; then $(MAKE) --no-print-directory release; \
-	elif [ ! -x $(RELEASE)/velmora ]; then echo "make install: run 'make release' first, then 'sudo make install'" >&2; exit 1; fi
-	@cmake --install $(RELEASE) --prefix $(PREFIX) --strip
+	elif [ ! -x '$(RELEASE)/velmora' ]; then echo "make install: run 'make release' first, then 'sudo make install'" >&2; exit 1; fi
+	@cmake --install '$(RELEASE)' --prefix '$(PREFIX)' --strip
 
 # The Debian package, in $(RELEASE)/; its maintainer field is the build setting VM_PACKAGE_MAINTAINER.
 deb: release
-	@cd $(RELEASE) && cpack -G DEB
+	@cd '$(RELEASE)' && cpack -G DEB
 
 bench: deps
 	@cmake -S . -B $(BUILD)-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DVM_BENCH=ON -DVM_TESTS=OFF \

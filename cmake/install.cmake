@@ -53,6 +53,23 @@ install(CODE "
   include(\"${PROJECT_SOURCE_DIR}/cmake/install-desktop-entry.cmake\")
 ")
 
+# The manual page, and the copyright file and changelog that every Debian package carries, all
+# compressed as Debian wants them (gzip -9n: no name or time stamp, so builds are reproducible).
+find_program(VM_GZIP gzip REQUIRED)
+configure_file(${PROJECT_SOURCE_DIR}/assets/debian/changelog.in ${PROJECT_BINARY_DIR}/doc/changelog @ONLY)
+set(VM_DOCS_GZ ${PROJECT_BINARY_DIR}/doc/velmora.1.gz ${PROJECT_BINARY_DIR}/doc/changelog.gz)
+add_custom_command(
+  OUTPUT ${VM_DOCS_GZ}
+  COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/assets/man/velmora.1 ${PROJECT_BINARY_DIR}/doc/velmora.1
+  COMMAND ${VM_GZIP} -9nkf ${PROJECT_BINARY_DIR}/doc/velmora.1 ${PROJECT_BINARY_DIR}/doc/changelog
+  DEPENDS ${PROJECT_SOURCE_DIR}/assets/man/velmora.1 ${PROJECT_BINARY_DIR}/doc/changelog
+  COMMENT "Compressing the manual page and the changelog"
+  VERBATIM)
+add_custom_target(vm_docs ALL DEPENDS ${VM_DOCS_GZ})
+install(FILES ${PROJECT_BINARY_DIR}/doc/velmora.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${PROJECT_SOURCE_DIR}/assets/debian/copyright ${PROJECT_BINARY_DIR}/doc/changelog.gz
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/velmora)
+
 # The Debian package: the same files under /usr. dpkg-shlibdeps works out the library dependencies;
 # the icon cache and the desktop database are refreshed by their own packages' triggers.
 set(CPACK_GENERATOR DEB)

@@ -12,7 +12,7 @@ struct Text {
   std::string_view key, en, ko;
 };
 
-constexpr std::array<Text, 19> kTexts{{
+constexpr std::array<Text, 20> kTexts{{
     {"open", "Open Velmora", "Velmora 열기"},
     {"clocks", "Monitor clocks", "모니터 시계"},
     {"mini", "Mini clock", "미니 시계"},
@@ -32,6 +32,7 @@ constexpr std::array<Text, 19> kTexts{{
     {"break_done", "Break over. Back to focus", "쉬는 시간이 끝났어요. 다시 집중해요"},
     {"update_ready", "Version {v} is available. Install it from the tray menu or settings",
      "새 버전 {v}이(가) 있어요. 트레이 메뉴나 설정에서 설치할 수 있어요"},
+    {"update_failed", "The update could not be installed", "업데이트를 설치하지 못했어요"},
     {"still_running", "Velmora keeps running in the tray", "Velmora은 트레이에서 계속 실행 중이에요"},
 }};
 

@@ -5,6 +5,7 @@
 #include "core/app.h"
 #include "core/events.h"
 #include "core/face_url.h"
+#include "core/texts.h"
 #include "tray/tray.h"
 #include "wins/desk_windows.h"
 #include "wins/main_window.h"
@@ -160,9 +161,16 @@ void act(App& app, std::string_view name) {
   } else if (name == "snooze") {
     snooze(app);
   } else if (name == "update") {
-    // The install runs as a task of its own, like the command; its outcome is dropped.
+    // The install runs as a task of its own, like the command. Nobody waits for its answer, so a
+    // failure is told in a notification (even with notifications off: the user just asked for it);
+    // success restarts the program.
     if (auto it = app.task_commands.find("update_install"); it != app.task_commands.end())
-      it->second(app, CommandCall{"", "update_install", "{}", [](const std::string&) {}});
+      it->second(app, CommandCall{"", "update_install", "{}", [&app](const std::string& reply) {
+                                    const auto r = nlohmann::json::parse(reply, nullptr, false);
+                                    if (!r.is_object() || !r.contains("err") || !r["err"].is_string()) return;
+                                    app.shell.notify(tr(app_lang(app), "update_failed"),
+                                                     r["err"].get<std::string>());
+                                  }});
   }
   rebuild_tray_menu(app);
 }

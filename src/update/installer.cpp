@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "settings/file_io.h"
+
 namespace vm {
 
 namespace {
@@ -18,16 +20,6 @@ std::string system_install(const std::filesystem::path& dir) {
 
 std::string failed(const char* what, int err) {
   return std::string("Could not install the update: ") + what + " (" + std::strerror(err) + ")";
-}
-
-bool write_all(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
 }
 
 }  // namespace
@@ -44,36 +36,25 @@ std::optional<std::string> check_replaceable(const std::filesystem::path& target
 std::optional<std::string> replace_executable(const std::filesystem::path& target, std::string_view bytes) {
   if (auto err = check_replaceable(target)) return err;
   const auto dir = target.parent_path();
+  // A name of our own: made here, exclusively, already with the program's mode, so the shared
+  // write-and-rename below neither meets another file nor has to change the mode afterwards.
   std::string tmp = (dir / kUpdateTempPrefix).string() + "XXXXXX";
   const int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
   if (fd < 0) {
     const int e = errno;
     return e == EACCES || e == EPERM || e == EROFS ? system_install(dir) : failed("cannot create a file", e);
   }
-  const char* step = nullptr;
-  if (!write_all(fd, bytes))
-    step = "cannot write the new program";
-  else if (::fchmod(fd, 0755) != 0)
-    step = "cannot make the new program executable";
-  else if (::fsync(fd) != 0)
-    step = "cannot flush the new program to disk";
-  int err = errno;
-  if (::close(fd) != 0 && !step) {
-    step = "cannot close the new program";
-    err = errno;
-  }
-  if (!step && ::rename(tmp.c_str(), target.c_str()) != 0) {
-    step = "cannot put the new program in place";
-    err = errno;
-  }
-  if (step) {
+  const bool executable = ::fchmod(fd, 0755) == 0;
+  const int err = errno;
+  ::close(fd);
+  if (!executable) {
     ::unlink(tmp.c_str());
-    return failed(step, err);
+    return failed("cannot make the new program executable", err);
   }
-  // The rename itself reaches the disk with the directory.
-  if (const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dfd >= 0) {
-    (void)::fsync(dfd);
-    ::close(dfd);
+  std::string why;
+  if (!replace_file(target, tmp, bytes, 0755, why)) {
+    ::unlink(tmp.c_str());  // when the shared step could not even open it
+    return "Could not install the update: " + why;
   }
   return std::nullopt;
 }

@@ -28,7 +28,29 @@ bool is_https(std::string_view url) {
   return true;
 }
 
+std::string_view without_v(std::string_view v) {
+  return !v.empty() && (v[0] == 'v' || v[0] == 'V') ? v.substr(1) : v;
+}
+
 }  // namespace
+
+std::optional<std::string> signed_version(std::string_view trusted_comment) {
+  constexpr std::string_view field = "version:";
+  std::optional<std::string> found;
+  while (!trusted_comment.empty()) {
+    const auto start = trusted_comment.find_first_not_of(" \t");
+    if (start == std::string_view::npos) break;
+    trusted_comment.remove_prefix(start);
+    const auto end = trusted_comment.find_first_of(" \t");
+    const std::string_view token = trusted_comment.substr(0, end);
+    trusted_comment.remove_prefix(token.size());
+    if (token.substr(0, field.size()) != field) continue;
+    if (found) return std::nullopt;  // two versions: neither is the one signed for
+    found = std::string(without_v(token.substr(field.size())));
+  }
+  if (found && found->empty()) return std::nullopt;
+  return found;
+}
 
 std::string_view update_platform() {
 #if defined(__x86_64__)
@@ -65,8 +87,7 @@ ManifestRead read_manifest(std::string_view text, std::string_view current) {
   auto sig_text = base64_decode(*signature);
   if (!sig_text) return fail("The update signature in the manifest is not Base64");
 
-  const std::string_view v = *version;
-  UpdateOffer offer{std::string(v[0] == 'v' || v[0] == 'V' ? v.substr(1) : v), *url, std::move(*sig_text)};
+  UpdateOffer offer{std::string(without_v(*version)), *url, std::move(*sig_text)};
   return ManifestRead{std::move(offer), {}};
 }
 

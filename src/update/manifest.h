@@ -31,4 +31,9 @@ struct ManifestRead {
 // entry); a newer one needs an https package address and a well-formed Base64 signature.
 [[nodiscard]] ManifestRead read_manifest(std::string_view text, std::string_view current);
 
+// The version a package was signed for: the value of the one "version:X" field of its signature's
+// trusted comment (fields are separated by blanks or tabs), without a leading "v". Nothing when the
+// comment names no version or names more than one.
+[[nodiscard]] std::optional<std::string> signed_version(std::string_view trusted_comment);
+
 }  // namespace vm

@@ -50,6 +50,12 @@ std::optional<std::string> base64_decode(std::string_view b64) {
   return out;
 }
 
+std::optional<std::string> minisign_trusted_comment(std::string_view signature_file) {
+  const auto lines = text_lines(signature_file);
+  if (lines.size() != 4 || !starts_with(lines[2], kTrusted)) return std::nullopt;
+  return std::string(lines[2].substr(kTrusted.size()));
+}
+
 std::variant<MinisignKey, std::string> minisign_key_from_file_base64(std::string_view b64) {
   const std::string bad = "The update public key of this build is not a minisign public key";
   const auto file = base64_decode(b64);

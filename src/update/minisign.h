@@ -28,6 +28,10 @@ struct MinisignKey {
                                                          std::string_view signature_file,
                                                          std::string_view data);
 
+// The trusted comment of a well-formed signature file (the text after "trusted comment: "); nothing
+// when the file does not have the four-line shape. Trust it only after minisign_verify passed.
+[[nodiscard]] std::optional<std::string> minisign_trusted_comment(std::string_view signature_file);
+
 // Standard Base64 (with padding) to bytes; nothing when the text is not exactly that.
 [[nodiscard]] std::optional<std::string> base64_decode(std::string_view b64);
 

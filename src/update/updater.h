@@ -19,11 +19,20 @@ namespace vm {
 // The largest package downloaded.
 inline constexpr std::size_t kPackageMaxBytes = 256 * 1024 * 1024;
 
+// When a request gives up before its overall limit: connecting (TCP and TLS) takes longer than
+// `connect`, or fewer than `low_speed_bytes` per second arrive for `low_speed_time`.
+struct StallLimits {
+  std::chrono::seconds connect{15};
+  long low_speed_bytes = 1024;
+  std::chrono::seconds low_speed_time{30};
+};
+
 struct UpdateConfig {
   std::string manifest_url;     // https, path ending in "/latest.json"
   std::string public_key;       // Base64 of the two-line minisign public key file
   std::string current_version;  // the running version
   std::string ca_file;          // extra trusted certificates (test builds only)
+  StallLimits stall;            // of the manifest and the package requests
 };
 
 // One GET over https. `error` is set when no whole answer arrived (no connection, the time limit, more
@@ -33,6 +42,7 @@ struct HttpGet {
   std::string accept;  // the Accept header
   std::size_t max_bytes = 0;
   std::chrono::seconds timeout{20};
+  StallLimits stall;
 };
 struct HttpAnswer {
   long status = 0;
@@ -58,8 +68,9 @@ class Updater {
   // Fetches and reads the manifest. 204 means no update; any status but 200 and 204 is an error.
   [[nodiscard]] UpdateCheck check() const;
 
-  // Downloads the offer's package, verifies its signature and only then replaces `executable` with
-  // exactly the bytes verified. Nothing on success, else the error text (and `executable` untouched).
+  // Downloads the offer's package, verifies its signature (which must be for the offer's version) and
+  // that it is a program for this machine, and only then replaces `executable` with exactly the bytes
+  // verified. Nothing on success, else the error text (and `executable` untouched).
   [[nodiscard]] std::optional<std::string> install(const UpdateOffer& offer,
                                                    const std::filesystem::path& executable) const;
 

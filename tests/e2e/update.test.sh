@@ -29,11 +29,12 @@ cp "$E2E_BUILD/velmora-e2e" "$app_dir/velmora"
 cp "$app_dir/velmora" "$E2E_WORK/velmora.orig"
 E2E_APP="$app_dir/velmora"
 
-# publish VERSION FILE [KEY]: the manifest offers FILE as VERSION, signed with the test key KEY.
+# publish VERSION FILE [KEY [SIGNED_VERSION]]: the manifest offers FILE as VERSION, signed with the
+# test key KEY for SIGNED_VERSION (VERSION by default).
 publish() {
   cp "$2" "$site/pkg"
-  rm -f "$site/pkg.status"
-  minisign -S -q -s "$keys/${3:-test}.key" -m "$site/pkg" -x "$E2E_WORK/pkg.minisig" -t "version:$1" </dev/null ||
+  rm -f "$site/pkg.status" "$site/pkg.stall"
+  minisign -S -q -s "$keys/${3:-test}.key" -m "$site/pkg" -x "$E2E_WORK/pkg.minisig" -t "version:${4:-$1}" </dev/null ||
     fail "minisign could not sign"
   printf '{"version":"%s","platforms":{"linux-%s":{"url":"https://127.0.0.1:%s/pkg","signature":"%s"}}}' \
     "$1" "$(uname -m)" "$port" "$(base64 -w0 "$E2E_WORK/pkg.minisig")" > "$site/latest.json"
@@ -85,20 +86,17 @@ case_bad_package_changes_nothing() {
 
 case_good_package_replaces_and_restarts() {
   new_home good "{$quiet}"
-  # The new version records that it ran (its process id and argument count), then becomes the
-  # application again, so the restart is seen from outside: same process, new program, app back.
+  # The new version (a small program of its own) records that it ran (its process id and argument
+  # count), then becomes the application again, so the restart is seen from outside: same process, new
+  # program, app back.
   local next="$E2E_WORK/next/velmora" log="$E2E_WORK/restart.log"
   mkdir -p "$(dirname "$next")"
   cp "$E2E_WORK/velmora.orig" "$next"
-  cat > "$E2E_WORK/new-version" <<SCRIPT
-#!/bin/sh
-echo "\$\$ \$#" >> '$log'
-VELMORA_TEST_MAIN_URL='test/update.html?back' exec '$next'
-SCRIPT
-  publish 1.2.0 "$E2E_WORK/new-version"
-  VELMORA_TEST_MAIN_URL="test/update.html?install" start_app --autostart
+  publish 1.2.0 "$E2E_BUILD/vm_restart_probe"
+  VM_PROBE_LOG="$log" VM_PROBE_NEXT="$next" VM_PROBE_PAGE='test/update.html?back' \
+    VELMORA_TEST_MAIN_URL="test/update.html?install" start_app --autostart
   wait_for 40 test -s "$log" || fail "the new version did not run: $(title)"
-  cmp -s "$E2E_APP" "$E2E_WORK/new-version" || fail "the program was not replaced by the package"
+  cmp -s "$E2E_APP" "$E2E_BUILD/vm_restart_probe" || fail "the program was not replaced by the package"
   [ -x "$E2E_APP" ] || fail "the new program is not executable"
   no_temp_files || fail "a temporary file was left: $(ls -A "$app_dir")"
   [ "$(cat "$log")" = "$app_pid 0" ] ||
@@ -108,6 +106,38 @@ SCRIPT
   kill -0 "$app_pid" 2>/dev/null || fail "the restarted application is not running"
 }
 
+# install_fails HOME_NAME ERROR WHAT: an install started from the page answers ERROR (blanks as "_")
+# and leaves the program as it was.
+install_fails() {
+  new_home "$1" "{$quiet}"
+  VELMORA_TEST_MAIN_URL="test/update.html?install" start_app --autostart
+  wait_for 30 title_has "err:" || { fail "$3: the install did not answer: $(title)"; return; }
+  title_has "err:$2" || fail "$3: wrong error: $(title)"
+  same_program || fail "$3: the program was changed"
+  no_temp_files || fail "$3: a temporary file was left: $(ls -A "$app_dir")"
+  stop_app
+}
+
+case_old_or_foreign_package_is_refused() {
+  # The running program itself, validly signed, but for 1.1.0: an old package offered as new.
+  publish 1.2.0 "$E2E_WORK/velmora.orig" test 1.1.0
+  install_fails rollback "The_update_package_was_signed_for_version_1.1.0,_not_1.2.0" "rollback"
+  # Validly signed for 1.2.0, but a text file: it would leave no program to restart.
+  printf '#!/bin/sh\necho hi\n' > "$E2E_WORK/text-package"
+  publish 1.2.0 "$E2E_WORK/text-package"
+  install_fails text "The_update_package_is_not_a_program" "text file"
+}
+
+case_stalled_download_is_given_up() {
+  # A package whose server stops sending after a few bytes; the low-speed limit, shortened for the
+  # test, ends the download long before the ten-minute overall limit.
+  publish 1.2.0 "$E2E_WORK/velmora.orig"
+  touch "$site/pkg.stall"
+  VM_UPDATE_LOW_SPEED_TIME=2 install_fails stalled "Could_not_download_the_update:_Operation_too_slow" "stall"
+  rm -f "$site/pkg.stall"
+}
+
 if [ $# -gt 0 ]; then run_cases "$@"; else
-  run_cases found_version_is_announced_once bad_package_changes_nothing good_package_replaces_and_restarts
+  run_cases found_version_is_announced_once bad_package_changes_nothing old_or_foreign_package_is_refused \
+    stalled_download_is_given_up good_package_replaces_and_restarts
 fi

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # `cpack -G DEB`: the package holds exactly the installed files under /usr, owned by root, with the
-# control fields (name, version, architecture, the maintainer build setting, library dependencies).
+# control fields (name, version, architecture, the maintainer build setting, library dependencies),
+# and lintian finds no error in it (a copyright file, a changelog and a manual page are shipped).
 #   tests/install/deb.sh BUILD_DIR MAINTAINER
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -32,7 +33,14 @@ for lib in libgtk-3-0 libwebkit2gtk-4.1-0 libayatana-appindicator3-1 libnotify4;
   field Depends | tr ',' '\n' | grep -q "^ *$lib\b" || fail "Depends lacks $lib: $(field Depends)"
 done
 
+# Errors fail; warnings and notes are printed for whoever reads the log.
+lintian --fail-on error "$deb" >"$tmp/lintian.log" 2>&1 || fail "lintian reports errors"
+sed 's/^/  lintian: /' "$tmp/lintian.log"
+
 dpkg-deb -x "$deb" "$tmp/root" || fail "dpkg-deb -x failed"
+zcat "$tmp/root/usr/share/man/man1/velmora.1.gz" | grep -q '^\.SH NAME' || fail "the manual page has no NAME section"
+zcat "$tmp/root/usr/share/doc/velmora/changelog.gz" | head -1 | grep -q '^velmora (0\.1\.0) ' ||
+  fail "the changelog does not start with this version"
 [ "$(entry_value "$tmp/root/usr/share/applications/velmora.desktop" Exec)" = /usr/bin/velmora ] ||
   fail "the packaged desktop entry does not start /usr/bin/velmora"
 check_icons "$tmp/root/usr"

@@ -35,6 +35,14 @@ grep -q "<launchable type=\"desktop-id\">velmora.desktop</launchable>" "$prefix/
 diff <(installed_files | sed "s|^|$prefix/|") <(LC_ALL=C sort "$build/install_manifest.txt") ||
   fail "install_manifest.txt differs from the installed files"
 
+# `make install` under a prefix with a blank (the recipe quotes it). As under sudo, the recipe then
+# installs what was built, here the build under test, instead of building a release copy first.
+spaced="$tmp/with space/.local"
+SUDO_USER=tester make --no-print-directory -C "$here/../.." install RELEASE="$build" PREFIX="$spaced" \
+  >"$tmp/make-install.log" 2>&1 || { cat "$tmp/make-install.log"; fail "make install PREFIX='$spaced' failed"; }
+diff <(installed_files) <(cd "$spaced" 2>/dev/null && find . -type f | sed 's|^\./||' | LC_ALL=C sort) >/dev/null ||
+  fail "make install PREFIX='$spaced' did not install every file there"
+
 # Staged installs (DESTDIR) under prefixes whose path must be quoted in an Exec line. The expected
 # values follow the desktop-entry rules: quotes around an argument with a reserved character, " ` $
 # escaped inside them, % doubled, and every \ of the result doubled as a string value.

@@ -5,6 +5,8 @@ installed_files() {
   cat <<'LIST'
 bin/velmora
 share/applications/velmora.desktop
+share/doc/velmora/changelog.gz
+share/doc/velmora/copyright
 share/icons/hicolor/128x128/apps/velmora.png
 share/icons/hicolor/16x16/apps/velmora.png
 share/icons/hicolor/22x22/apps/velmora.png
@@ -15,6 +17,7 @@ share/icons/hicolor/48x48/apps/velmora.png
 share/icons/hicolor/512x512/apps/velmora.png
 share/icons/hicolor/64x64/apps/velmora.png
 share/icons/hicolor/scalable/apps/velmora.svg
+share/man/man1/velmora.1.gz
 share/metainfo/app.velmora.Velmora.metainfo.xml
 LIST
 }

@@ -34,6 +34,12 @@ inline std::string to_base64(const std::string& bytes) {
   return out;
 }
 
+// A package that passes for a program of this machine: the ELF header of the running test program,
+// then `tag` so that packages differ.
+inline std::string program(const std::string& tag) {
+  return slurp("/proc/self/exe").substr(0, 64) + tag;
+}
+
 // The configured form of a test public key: Base64 of the whole .pub file.
 inline std::string key_config(const std::string& name) {
   return to_base64(slurp(kUpdateKeys / (name + ".pub")));

@@ -3,7 +3,11 @@
 // action and the background task.
 #include "update/update_flow.h"
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -49,6 +53,7 @@ class Site {
     return out;
   }
   [[nodiscard]] HttpFetch fetch() const { return https_fetch(cert_.cert_file); }
+  [[nodiscard]] const test::TestCert& cert() const { return cert_; }
 
  private:
   void answer(const test::HttpRequest& r, test::Conn& c) {
@@ -77,7 +82,7 @@ class UpdateFlow : public test::CoreTest {
     test::put(exe_, kOldProgram);
     svc_ = std::make_shared<UpdateService>();
     svc_->config = [this] {
-      return UpdateConfig{site_.url("latest.json"), test::key_config("test"), "0.1.0", {}};
+      return UpdateConfig{site_.url("latest.json"), test::key_config("test"), "0.1.0", {}, {}};
     };
     svc_->fetch = site_.fetch();
     svc_->executable = exe_;
@@ -85,11 +90,12 @@ class UpdateFlow : public test::CoreTest {
     register_update_commands(app(), svc_);
   }
 
-  // Publishes `version` with a package of `bytes`, signed with `key`.
-  void publish(const std::string& version, const std::string& bytes = "new program 1.2.0",
-               const std::string& key = "test") {
+  // Publishes `version` with a package of `bytes`, signed with `key` and the trusted comment `comment`
+  // (by default "version:" and the version).
+  void publish(const std::string& version, const std::string& bytes = test::program("1.2.0"),
+               const std::string& key = "test", const std::string& comment = "") {
     site_.serve("pkg", bytes);
-    const std::string sig = sign(bytes, key, "version:" + version);
+    const std::string sig = sign(bytes, key, comment.empty() ? "version:" + version : comment);
     ASSERT_FALSE(sig.empty());
     site_.serve("latest.json", R"({"version":")" + version + R"(","platforms":{")" +
                                    std::string(update_platform()) + R"(":{"url":")" + site_.url("pkg") +
@@ -189,9 +195,9 @@ TEST_F(UpdateFlow, TheCheckCommandAnswersTheVersionOrNullWithoutANotification) {
 }
 
 TEST_F(UpdateFlow, AGoodPackageReplacesTheProgramSavesAndRestarts) {
-  publish("1.2.0", "new program 1.2.0");
+  publish("1.2.0", test::program("1.2.0"));
   EXPECT_EQ(call_task("update_install"), R"({"ok":null})");
-  EXPECT_EQ(test::slurp(exe_), "new program 1.2.0");
+  EXPECT_EQ(test::slurp(exe_), test::program("1.2.0"));
   EXPECT_TRUE(exe_alone());
   EXPECT_EQ(restarts_, 1);
   EXPECT_NE(file(), "");  // the settings were saved before the restart
@@ -217,14 +223,55 @@ TEST_F(UpdateFlow, ABadPackageLeavesTheProgramAsItWas) {
          site_.status("pkg", 404);
        },
        "Download request failed with status: 404"},
-      {"signed by another key", [&] { publish("1.2.0", "new program", "other"); },
+      {"signed by another key", [&] { publish("1.2.0", test::program("1.2.0"), "other"); },
        "The update was signed with another key"},
       {"package changed after signing",
        [&] {
-         publish("1.2.0", "new program 1.2.0");
-         site_.serve("pkg", "new program 1.2.1");
+         publish("1.2.0", test::program("1.2.0"));
+         site_.serve("pkg", test::program("1.2.1"));
        },
        "The update signature does not match the package"},
+      // An old package, validly signed for its own version, offered as a new one.
+      {"signed for an older version",
+       [&] { publish("1.2.0", test::program("1.1.0"), "test", "version:1.1.0"); },
+       "The update package was signed for version 1.1.0, not 1.2.0 as the update manifest says"},
+      {"signed for a version with a longer name",
+       [&] { publish("1.2.0", test::program("1.2.0"), "test", "version:1.2.0.1"); },
+       "The update package was signed for version 1.2.0.1, not 1.2.0 as the update manifest says"},
+      {"signed without a version",
+       [&] { publish("1.2.0", test::program("1.2.0"), "test", "timestamp:1765000000\tfile:velmora"); },
+       "The update signature does not name the version it was signed for"},
+      {"signed for two versions",
+       [&] { publish("1.2.0", test::program("1.2.0"), "test", "version:1.2.0 version:1.1.0"); },
+       "The update signature does not name the version it was signed for"},
+      // Validly signed for the right version, but not a program that can run here.
+      {"a text file", [&] { publish("1.2.0", "#!/bin/sh\necho new\n"); },
+       "The update package is not a program"},
+      {"an empty file", [&] { publish("1.2.0", ""); }, "The update package is not a program"},
+      {"a cut ELF header", [&] { publish("1.2.0", test::program("").substr(0, 40)); },
+       "The update package is not a program"},
+      {"a program for another machine",
+       [&] {
+         std::string other = test::program("1.2.0");
+         other[18] = static_cast<char>(other[18] ^ 0x40);  // e_machine
+         publish("1.2.0", other);
+       },
+       "The update package is a program for another kind of computer"},
+      {"a program of the other word size",
+       [&] {
+         std::string other = test::program("1.2.0");
+         other[4] = static_cast<char>(other[4] == 2 ? 1 : 2);  // EI_CLASS
+         publish("1.2.0", other);
+       },
+       "The update package is a program for another kind of computer"},
+      {"a relocatable object, not an executable",
+       [&] {
+         std::string object = test::program("1.2.0");
+         object[16] = 1;  // e_type ET_REL (little-endian)
+         object[17] = 0;
+         publish("1.2.0", object);
+       },
+       "The update package is not a program"},
       {"legacy signature",
        [&] {
          publish("1.2.0");
@@ -242,6 +289,9 @@ TEST_F(UpdateFlow, ABadPackageLeavesTheProgramAsItWas) {
        "The update package address is not https"},
   };
   for (const auto& c : cases) {
+    // Each case on its own, whatever the one before did.
+    svc_->installing = false;
+    test::put(exe_, kOldProgram);
     c.prepare();
     shell_.clear_events();
     EXPECT_EQ(call_task("update_install"), reply_err(c.error)) << c.name;
@@ -263,11 +313,11 @@ TEST_F(UpdateFlow, NoUpdateInstallsNothingAndSaysNothing) {
   EXPECT_EQ(restarts_, 0);
 
   svc_->config = [] {
-    return UpdateConfig{"https://127.0.0.1/feed.json", test::key_config("test"), "0.1.0", {}};
+    return UpdateConfig{"https://127.0.0.1/feed.json", test::key_config("test"), "0.1.0", {}, {}};
   };
   EXPECT_EQ(install_update(app(), *svc_),
             "The update address of this build must be https and end in /latest.json");
-  svc_->config = [] { return UpdateConfig{"https://127.0.0.1/latest.json", "", "0.1.0", {}}; };
+  svc_->config = [] { return UpdateConfig{"https://127.0.0.1/latest.json", "", "0.1.0", {}, {}}; };
   EXPECT_EQ(install_update(app(), *svc_), "Updates are not set up in this build");
   EXPECT_TRUE(shell_.events().empty());
 }
@@ -277,7 +327,92 @@ TEST_F(UpdateFlow, TheUpdateActionInstallsInTheBackground) {
   act(app(), "update");
   for (int i = 0; i < 200 && restarts_ == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
   EXPECT_EQ(restarts_, 1);
-  EXPECT_EQ(test::slurp(exe_), "new program 1.2.0");
+  EXPECT_EQ(test::slurp(exe_), test::program("1.2.0"));
+}
+
+// Nobody waits for the action's answer, so its failure is told in a notification, even with
+// notifications off (the user has just asked for the install).
+TEST_F(UpdateFlow, TheUpdateActionTellsItsFailure) {
+  app().settings.with([](Settings& s) { s.general.notify = false; });
+  svc_->executable = exe_dir_.path() / "gone";  // the program is not where it started from
+  publish("1.2.0");
+  act(app(), "update");
+  for (int i = 0; i < 400 && notes().empty(); ++i) {
+    shell_.run_posted();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  ASSERT_EQ(notes().size(), 1u);
+  EXPECT_EQ(notes()[0].first, "The update could not be installed");
+  EXPECT_EQ(notes()[0].second, "Could not install the update: the running program was not found at " +
+                                   (exe_dir_.path() / "gone").string());
+  EXPECT_EQ(restarts_, 0);
+}
+
+// A loopback port that takes connections and then never says a word, not even the TLS greeting.
+class SilentPort {
+ public:
+  SilentPort() {
+    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    if (::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 && ::listen(fd_, 16) == 0 &&
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len) == 0)
+      port_ = ntohs(a.sin_port);
+  }
+  ~SilentPort() { ::close(fd_); }
+  [[nodiscard]] int port() const { return port_; }
+
+ private:
+  int fd_ = -1;
+  int port_ = 0;
+};
+
+// A server that stops sending is given up after the stall limits, long before the overall limit
+// (20 s for the manifest, 600 s for the package); the stalled server here would hold out for 60 s.
+// Each limit has its own words: the overall one says "Operation timed out" or, while connecting,
+// "Connection timed out".
+TEST_F(UpdateFlow, AStalledServerIsGivenUpSoon) {
+  SilentPort silent;
+  ASSERT_NE(silent.port(), 0);
+  test::LoopbackServer slow(
+      [](const test::HttpRequest&, test::Conn& c) {
+        c.write("HTTP/1.1 200 OK\r\nContent-Length: 100000\r\nConnection: close\r\n\r\n{\"ver");
+        c.sleep_ms(60000);
+      },
+      &site_.cert());
+  const auto stalling = [&](const std::string& manifest_url) {
+    return [this, manifest_url] {
+      UpdateConfig c{manifest_url, test::key_config("test"), "0.1.0", {}, {}};
+      c.stall = StallLimits{std::chrono::seconds(1), 1024, std::chrono::seconds(1)};
+      return c;
+    };
+  };
+  struct Case {
+    const char* name;
+    std::string manifest_url;
+    bool stalled_package;
+    std::string error_start;
+  } cases[] = {
+      {"manifest body", slow.origin() + "/latest.json", false,
+       "Could not check for updates: Operation too slow"},
+      {"manifest connection", "https://127.0.0.1:" + std::to_string(silent.port()) + "/latest.json", false,
+       "Could not check for updates: SSL connection timeout"},
+      {"package body", site_.url("latest.json"), true, "Could not download the update: Operation too slow"},
+  };
+  for (const auto& c : cases) {
+    publish("1.2.0");
+    if (c.stalled_package)
+      site_.serve("latest.json", R"({"version":"1.2.0","platforms":{")" + std::string(update_platform()) +
+                                     R"(":{"url":")" + slow.origin() + R"(/pkg","signature":"QQ=="}}})");
+    svc_->config = stalling(c.manifest_url);
+    const auto err = install_update(app(), *svc_);
+    ASSERT_TRUE(err) << c.name;
+    EXPECT_EQ(err->substr(0, c.error_start.size()), c.error_start) << c.name << ": " << *err;
+    EXPECT_EQ(test::slurp(exe_), kOldProgram) << c.name;
+    EXPECT_TRUE(exe_alone()) << c.name;
+  }
 }
 
 // A sleeper that records each wait and lets it end only when the test says so.

@@ -1,4 +1,5 @@
-// Versions and the update manifest: which versions count as newer, and which manifests are refused.
+// Versions and the update manifest: which versions count as newer, which manifests are refused, and
+// which version a signature's trusted comment names.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -100,6 +101,25 @@ TEST(Manifest, UnusableManifestsAnswerAClearError) {
     EXPECT_FALSE(r.offer) << c.text.substr(0, 80);
     EXPECT_EQ(r.error, c.error) << c.text.substr(0, 80);
   }
+}
+
+TEST(SignedVersion, IsTheOneVersionFieldOfTheTrustedComment) {
+  struct Case {
+    const char* comment;
+    std::optional<std::string> want;
+  } cases[] = {
+      {"version:1.2.0", "1.2.0"},
+      {"timestamp:1765000000\tfile:velmora\tversion:v1.2.0", "1.2.0"},
+      {"  version:1.2.0-beta.1  ", "1.2.0-beta.1"},
+      {"timestamp:1765000000\tfile:velmora\thashed", std::nullopt},  // minisign's default comment
+      {"version:", std::nullopt},
+      {"version:1.2.0 version:1.1.0", std::nullopt},
+      {"version:1.2.0 version:1.2.0", std::nullopt},
+      {"myversion:1.2.0", std::nullopt},
+      {"Version:1.2.0", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(signed_version(c.comment), c.want) << c.comment;
 }
 
 }  // namespace

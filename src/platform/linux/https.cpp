@@ -137,6 +137,15 @@ struct CurlList {
   }
 };
 
+void set_stall_limits(CURL* c, const Request& r) {
+  if (r.connect_timeout.count() > 0)
+    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(r.connect_timeout.count()));
+  if (r.low_speed_bytes > 0 && r.low_speed_time.count() > 0) {
+    curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, r.low_speed_bytes);
+    curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, static_cast<long>(r.low_speed_time.count()));
+  }
+}
+
 // One hop; sets `next_url` when the answer is a redirect to follow.
 Result one_hop(const Request& r, const std::string& url, const std::string& method,
                const std::optional<std::string>& body, bool to_first_origin, long timeout_ms,
@@ -173,6 +182,7 @@ Result one_hop(const Request& r, const std::string& url, const std::string& meth
   curl_easy_setopt(c, CURLOPT_BUFFERSIZE, 256L * 1024);  // large answers (backups) in fewer calls
   curl_easy_setopt(c, CURLOPT_FRESH_CONNECT, 1L);
   curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, timeout_ms);
+  set_stall_limits(c, r);
   curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errbuf);
   curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
   curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, on_progress);
@@ -202,6 +212,7 @@ Result one_hop(const Request& r, const std::string& url, const std::string& meth
     return std::string(errbuf[0] ? errbuf : curl_easy_strerror(rc));
   }
   resp.body_cut = rc != CURLE_OK || hop.capped;
+  if (rc != CURLE_OK && !hop.capped) resp.cut_reason = errbuf[0] ? errbuf : curl_easy_strerror(rc);
   const int s = resp.status;
   if (s == 301 || s == 302 || s == 303 || s == 307 || s == 308) {
     char* loc = nullptr;

@@ -37,6 +37,11 @@ struct Request {
   std::string ca_file;
   // Test builds only: allow plain http to a loopback host when the first URL is such an address.
   bool allow_loopback_http = false;
+  // Each hop gives up when connecting (TCP and TLS) takes longer than `connect_timeout`, or when fewer
+  // than `low_speed_bytes` per second arrive for `low_speed_time`. Zero: no such limit.
+  std::chrono::milliseconds connect_timeout{0};
+  long low_speed_bytes = 0;
+  std::chrono::seconds low_speed_time{0};
 };
 
 struct Response {
@@ -46,6 +51,8 @@ struct Response {
   // The body is not the whole answer: over the cap, cut by the time limit or by a connection failure.
   // `body` then holds what arrived before the cut.
   bool body_cut = false;
+  // Why the body was cut, when it was cut by anything but the byte cap (the transport's words).
+  std::string cut_reason;
   std::string url;  // the address that gave the final answer
   int redirects = 0;
 };
