@@ -1,6 +1,8 @@
 #include "account/api.h"
 
 #include <cstdlib>
+#include <unordered_set>
+#include <vector>
 
 #include "platform/linux/https.h"
 #include "settings/json_emit.h"
@@ -40,8 +42,22 @@ ApiConfig account_api_config() {
 
 ParsedBody parse_body(std::string_view text) {
   if (text.empty() || !is_utf8(text) || !json_nesting_within(text, kAccountJsonDepth)) return {};
-  json v = json::parse(text, nullptr, false);
-  if (v.is_discarded()) return {};
+  // The parser keeps the last of a repeated member; the members seen so far in each open object tell.
+  std::vector<std::unordered_set<std::string>> open;
+  bool repeated = false;
+  const json::parser_callback_t cb = [&](int, json::parse_event_t ev, json& parsed) {
+    if (ev == json::parse_event_t::object_start) {
+      open.emplace_back();
+    } else if (ev == json::parse_event_t::object_end) {
+      open.pop_back();
+    } else if (ev == json::parse_event_t::key && !open.empty() &&
+               !open.back().insert(parsed.get_ref<const std::string&>()).second) {
+      repeated = true;
+    }
+    return true;
+  };
+  json v = json::parse(text, cb, false);
+  if (v.is_discarded() || repeated) return {};
   return {std::move(v), true};
 }
 
@@ -61,12 +77,20 @@ std::optional<std::string> token_from_set_cookies(const std::vector<std::string>
 
 ApiResult api_request(const ApiConfig& config, std::string_view method, std::string_view path,
                       std::string_view token, const std::optional<json>& body) {
+  std::string text;
+  if (method != "GET") text = json_text_pretty(body.value_or(json::object()));
+  return api_request_text(config, method, path, token, std::move(text));
+}
+
+ApiResult api_request_text(const ApiConfig& config, std::string_view method, std::string_view path,
+                           std::string_view token, std::string body_text) {
   https::Request r;
   r.method = method == "GET" ? "GET" : method == "PUT" ? "PUT" : "POST";
   r.url = config.base + std::string(path);
   r.user_agent = std::string(kAccountUserAgent);
   r.timeout = config.timeout;
   r.max_body = kAccountBodyCap;
+  r.same_origin_only = true;  // a session or a result from any other host would be forged
   r.ca_file = config.ca_file;
   r.allow_loopback_http = true;  // honoured by test builds only
   const auto proxy = https::proxy_from_environment([](const char* n) { return std::getenv(n); });
@@ -75,7 +99,7 @@ ApiResult api_request(const ApiConfig& config, std::string_view method, std::str
   if (!token.empty()) r.headers.push_back({"Cookie", "vm_user=" + std::string(token), true});
   if (r.method != "GET") {
     r.headers.push_back({"Content-Type", "application/json; charset=utf-8"});
-    r.body = json_text_pretty(body.value_or(json::object()));
+    r.body = std::move(body_text);
   }
 
   https::Result res = https::perform(r);
