@@ -1,8 +1,6 @@
 #include "account/api.h"
 
 #include <cstdlib>
-#include <unordered_set>
-#include <vector>
 
 #include "platform/linux/https.h"
 #include "settings/json_emit.h"
@@ -28,6 +26,41 @@ bool is_utf8(std::string_view s) {
   return true;
 }
 
+// Counts the object keys of JSON text without building a value.
+struct KeyCount final : nlohmann::json_sax<json> {
+  std::size_t count = 0;
+  bool null() override { return true; }
+  bool boolean(bool) override { return true; }
+  bool number_integer(number_integer_t) override { return true; }
+  bool number_unsigned(number_unsigned_t) override { return true; }
+  bool number_float(number_float_t, const string_t&) override { return true; }
+  bool string(string_t&) override { return true; }
+  bool binary(binary_t&) override { return true; }
+  bool start_object(std::size_t) override { return true; }
+  bool key(string_t&) override {
+    ++count;
+    return true;
+  }
+  bool end_object() override { return true; }
+  bool start_array(std::size_t) override { return true; }
+  bool end_array() override { return true; }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
+    return false;
+  }
+};
+
+// The members of every object in `v`; the depth is bounded by the nesting check before parsing.
+std::size_t member_count(const json& v) {
+  std::size_t n = 0;
+  if (v.is_object()) {
+    n += v.size();
+    for (const auto& m : v) n += member_count(m);
+  } else if (v.is_array()) {
+    for (const auto& m : v) n += member_count(m);
+  }
+  return n;
+}
+
 }  // namespace
 
 ApiConfig account_api_config() {
@@ -42,22 +75,12 @@ ApiConfig account_api_config() {
 
 ParsedBody parse_body(std::string_view text) {
   if (text.empty() || !is_utf8(text) || !json_nesting_within(text, kAccountJsonDepth)) return {};
-  // The parser keeps the last of a repeated member; the members seen so far in each open object tell.
-  std::vector<std::unordered_set<std::string>> open;
-  bool repeated = false;
-  const json::parser_callback_t cb = [&](int, json::parse_event_t ev, json& parsed) {
-    if (ev == json::parse_event_t::object_start) {
-      open.emplace_back();
-    } else if (ev == json::parse_event_t::object_end) {
-      open.pop_back();
-    } else if (ev == json::parse_event_t::key && !open.empty() &&
-               !open.back().insert(parsed.get_ref<const std::string&>()).second) {
-      repeated = true;
-    }
-    return true;
-  };
-  json v = json::parse(text, cb, false);
-  if (v.is_discarded() || repeated) return {};
+  json v = json::parse(text, nullptr, false);
+  if (v.is_discarded()) return {};
+  // The parser keeps the last of a repeated member: fewer members in the value than keys in the text
+  // tells. (Two plain passes cost a fraction of the parser's callback form on a large backup.)
+  KeyCount keys;
+  if (!json::sax_parse(text, &keys) || keys.count != member_count(v)) return {};
   return {std::move(v), true};
 }
 
