@@ -6,10 +6,22 @@
   const t = (k, v) => A.t(k, v);
   const h = (...a) => A.h(...a);
 
-  const fresh = () => ({ step: 'email', email: '', code: '', err: '', busy: false, agreeT: false, agreeP: false });
+  const fresh = () => ({ step: 'email', email: '', code: '', err: '', busy: false, agreeT: false, agreeP: false, backupErr: '' });
   A.acc = fresh();
   const acc = () => A.acc;
   const redraw = () => { if (A.page === 'account') A.renderPane(); };
+  // Uploads now; a refusal stays in the backup card (it will not go away by itself, e.g. an upload over
+  // the size limit) until an upload succeeds.
+  async function upload(toastOk) {
+    try {
+      await A.invoke('sync_push', {});
+      acc().backupErr = '';
+      if (toastOk) A.toast(t('backed'));
+    } catch (e) {
+      acc().backupErr = A.errMsg(e);
+      if (toastOk) A.toast(acc().backupErr);
+    }
+  }
   const focusSoon = (id) => setTimeout(() => { const el = document.getElementById(id); if (el) el.focus(); }, 50);
 
   async function sendCode() {
@@ -62,7 +74,7 @@
       h('div', { class: 'modal-f' },
         h('button', { class: 'btn ghost', id: 'remoteNo', onclick: async () => {
           A.closeModal();
-          try { await A.invoke('sync_push', {}); } catch (e) { /* keeping this computer's settings: a failed upload retries later */ }
+          await upload(false);  // keeping this computer's settings: a failed upload retries later
           await A.refresh().catch((e) => A.toast(A.errMsg(e)));
         } }, t('remote_no')),
         h('button', { class: 'btn primary', id: 'remoteYes', onclick: async () => {
@@ -120,7 +132,7 @@
     const ac = A.D.account || {};
     const email = String(ac.email || '');
     const nick = typeof ac.nick === 'string' && ac.nick ? ac.nick : '';
-    const shown = nick || email.split('@')[0];
+    const shown = nick || email.split('@')[0] || t('signed_in');
     out.push(A.head('account'),
       h('div', { class: 'card who' },
         h('span', { class: 'badge', text: Array.from(nick || email)[0] ? Array.from(nick || email)[0].toUpperCase() : '?' }),
@@ -150,13 +162,14 @@
         h('span', { class: 'muted', id: 'lastBackup', text: t('last_backup') + ' · ' + A.fmtTime(A.get('synced', 0)) })),
       h('div', { class: 'line' },
         A.btn(t('backup_now'), async () => {
-          try { await A.invoke('sync_push', {}); A.toast(t('backed')); } catch (e) { A.toast(A.errMsg(e)); }
+          await upload(true);
           await A.refresh().catch(() => {});
         }, 'ghost', 'sync'),
         A.btn(t('pull'), async () => {
           try { A.toast(t((await A.invoke('sync_pull', {})) === true ? 'pulled' : 'no_remote')); } catch (e) { A.toast(A.errMsg(e)); }
           await A.refresh().catch(() => {});
-        }, 'ghost', 'update'))),
+        }, 'ghost', 'update')),
+      a.backupErr ? h('p', { class: 'err', id: 'backupErr', role: 'alert', text: a.backupErr }) : null),
     h('p', { class: 'hint', text: t('p1d') }),
     h('div', { class: 'line' },
       A.btn(t('my_clocks') + ' →', () => { A.designCat = 'mine'; A.openPane('design'); }, 'primary'),

@@ -111,7 +111,8 @@
   // ---- Settings access -----------------------------------------------------------------------------
   A.get = (path, dflt) => { const v = A.getPath(A.S, path); return v === undefined ? dflt : v; };
   A.set = (path, v) => A.setPath(A.S, path, v);
-  A.signedIn = () => !!(A.D && A.D.account && typeof A.D.account.email === 'string' && A.D.account.email);
+  // Signed in whenever a session exists: the native side sends a string e-mail then, which may be empty.
+  A.signedIn = () => !!(A.D && A.D.account && typeof A.D.account.email === 'string');
 
   // ---- Loading and saving --------------------------------------------------------------------------
   A.load = async function load() {
@@ -215,7 +216,7 @@
       onclick: () => { A.set('general/theme', light ? 'dark' : 'light'); A.applyTheme(); A.save(); },
     }, A.icon(light ? 'moon' : 'sun'));
     const acc = A.D.account || {};
-    const who = !A.signedIn() ? '' : typeof acc.nick === 'string' && acc.nick ? acc.nick : acc.email;
+    const who = !A.signedIn() ? '' : (typeof acc.nick === 'string' && acc.nick ? acc.nick : acc.email) || '?';
     const accBtn = h('button', {
       id: 'accBtn', class: 'icon-btn acc' + (who ? ' in' : ''), title: t('account'), 'aria-label': t('account'),
       onclick: () => A.openPane('account'),

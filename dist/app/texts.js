@@ -219,6 +219,7 @@
     e_nick_chars: ['글자, 숫자, 밑줄(_), 점(.), 하이픈(-)만 쓸 수 있어요.', 'Letters, numbers, _ . - only.'],
     e_nick_reserved: ['쓸 수 없는 닉네임이에요.', 'That nickname is not allowed.'],
     e_nick_taken: ['이미 쓰고 있는 닉네임이에요.', 'That nickname is taken.'],
+    e_backup_too_large: ['백업이 30MB를 넘어서 올리지 않았어요. 내 시계나 알람을 줄여 주세요.', 'The backup is over 30 MB, so it was not uploaded. Remove some of your designs or alarms.'],
     e_nick_wait: ['닉네임은 7일에 한 번 바꿀 수 있어요.', 'You can change your nickname once every 7 days.'],
   };
 

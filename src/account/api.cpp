@@ -26,6 +26,41 @@ bool is_utf8(std::string_view s) {
   return true;
 }
 
+// Counts the object keys of JSON text without building a value.
+struct KeyCount final : nlohmann::json_sax<json> {
+  std::size_t count = 0;
+  bool null() override { return true; }
+  bool boolean(bool) override { return true; }
+  bool number_integer(number_integer_t) override { return true; }
+  bool number_unsigned(number_unsigned_t) override { return true; }
+  bool number_float(number_float_t, const string_t&) override { return true; }
+  bool string(string_t&) override { return true; }
+  bool binary(binary_t&) override { return true; }
+  bool start_object(std::size_t) override { return true; }
+  bool key(string_t&) override {
+    ++count;
+    return true;
+  }
+  bool end_object() override { return true; }
+  bool start_array(std::size_t) override { return true; }
+  bool end_array() override { return true; }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
+    return false;
+  }
+};
+
+// The members of every object in `v`; the depth is bounded by the nesting check before parsing.
+std::size_t member_count(const json& v) {
+  std::size_t n = 0;
+  if (v.is_object()) {
+    n += v.size();
+    for (const auto& m : v) n += member_count(m);
+  } else if (v.is_array()) {
+    for (const auto& m : v) n += member_count(m);
+  }
+  return n;
+}
+
 }  // namespace
 
 ApiConfig account_api_config() {
@@ -42,6 +77,10 @@ ParsedBody parse_body(std::string_view text) {
   if (text.empty() || !is_utf8(text) || !json_nesting_within(text, kAccountJsonDepth)) return {};
   json v = json::parse(text, nullptr, false);
   if (v.is_discarded()) return {};
+  // The parser keeps the last of a repeated member: fewer members in the value than keys in the text
+  // tells. (Two plain passes cost a fraction of the parser's callback form on a large backup.)
+  KeyCount keys;
+  if (!json::sax_parse(text, &keys) || keys.count != member_count(v)) return {};
   return {std::move(v), true};
 }
 
@@ -61,12 +100,20 @@ std::optional<std::string> token_from_set_cookies(const std::vector<std::string>
 
 ApiResult api_request(const ApiConfig& config, std::string_view method, std::string_view path,
                       std::string_view token, const std::optional<json>& body) {
+  std::string text;
+  if (method != "GET") text = json_text_pretty(body.value_or(json::object()));
+  return api_request_text(config, method, path, token, std::move(text));
+}
+
+ApiResult api_request_text(const ApiConfig& config, std::string_view method, std::string_view path,
+                           std::string_view token, std::string body_text) {
   https::Request r;
   r.method = method == "GET" ? "GET" : method == "PUT" ? "PUT" : "POST";
   r.url = config.base + std::string(path);
   r.user_agent = std::string(kAccountUserAgent);
   r.timeout = config.timeout;
   r.max_body = kAccountBodyCap;
+  r.same_origin_only = true;  // a session or a result from any other host would be forged
   r.ca_file = config.ca_file;
   r.allow_loopback_http = true;  // honoured by test builds only
   const auto proxy = https::proxy_from_environment([](const char* n) { return std::getenv(n); });
@@ -75,7 +122,7 @@ ApiResult api_request(const ApiConfig& config, std::string_view method, std::str
   if (!token.empty()) r.headers.push_back({"Cookie", "vm_user=" + std::string(token), true});
   if (r.method != "GET") {
     r.headers.push_back({"Content-Type", "application/json; charset=utf-8"});
-    r.body = json_text_pretty(body.value_or(json::object()));
+    r.body = std::move(body_text);
   }
 
   https::Result res = https::perform(r);

@@ -41,14 +41,20 @@ using ApiResult = std::variant<ApiResponse, std::string>;
 [[nodiscard]] ApiResult api_request(const ApiConfig& config, std::string_view method, std::string_view path,
                                     std::string_view token, const std::optional<nlohmann::json>& body);
 
+// The same with the body already written: PUT and POST send `body_text` as it stands, GET sends none.
+// For a caller that must know the exact size of what goes up.
+[[nodiscard]] ApiResult api_request_text(const ApiConfig& config, std::string_view method,
+                                         std::string_view path, std::string_view token,
+                                         std::string body_text);
+
 // The answer's `error` when the body is an object whose `error` is a string, else "http_<status>".
 [[nodiscard]] std::string api_error_text(const ApiResponse& r);
 
 // The session token from an answer's Set-Cookie values, in order.
 [[nodiscard]] std::optional<std::string> token_from_set_cookies(const std::vector<std::string>& values);
 
-// JSON text to a value; `readable` false (and null) for text that is not UTF-8, not JSON or deeper
-// than kAccountJsonDepth.
+// JSON text to a value; `readable` false (and null) for text that is not UTF-8, not JSON, deeper than
+// kAccountJsonDepth, or that names a member twice in one object (the value would silently lose one).
 struct ParsedBody {
   nlohmann::json value;
   bool readable = false;

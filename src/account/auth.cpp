@@ -50,16 +50,17 @@ Outcome<json> auth_verify(App& app, AccountClient& client, const std::string& em
 }
 
 Outcome<json> auth_nick(App& app, AccountClient& client, const std::string& nick) {
-  auto res = api_request(client.api, "POST", "/api/auth/nick", session_token(app), json{{"nick", nick}});
+  const std::string session = session_token(app);
+  auto res = api_request(client.api, "POST", "/api/auth/nick", session, json{{"nick", nick}});
   if (auto* err = std::get_if<std::string>(&res)) return *err;
   const auto& r = std::get<ApiResponse>(res);
   if (r.status != 200) return api_error_text(r);
   std::string stored;
   if (r.body.is_object())
     if (auto it = r.body.find("nick"); it != r.body.end() && it->is_string()) stored = it->get<std::string>();
-  Account next = app.account.copy();
-  next.nick = stored;
-  replace_account(app, client, std::move(next));
+  // A sign-out or another sign-in while the server answered wins: the nickname belongs to that session.
+  if (!change_session_account(app, client, session, [&](Account& a) { a.nick = stored; }))
+    return std::string("login_required");
   return json(stored);
 }
 

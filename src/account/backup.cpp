@@ -2,6 +2,7 @@
 
 #include "account/client.h"
 #include "core/app.h"
+#include "settings/json_emit.h"
 #include "settings/settings_read.h"
 #include "settings/settings_write.h"
 
@@ -53,7 +54,11 @@ Outcome<std::int64_t> push_backup(App& app, AccountClient& client) {
     doc["storage"]["velmora-desktop"] = nullptr;
   }
 
-  auto put = api_request(client.api, "PUT", "/api/me/backup", token, doc);
+  // A document the download cap would cut could never be read back: every later push would stop at
+  // "backup_unreadable" and a restore would find nothing. The size is that of the bytes sent.
+  std::string text = json_text_pretty(doc);
+  if (text.size() > kAccountBodyCap) return std::string("backup_too_large");
+  auto put = api_request_text(client.api, "PUT", "/api/me/backup", token, std::move(text));
   if (auto* err = std::get_if<std::string>(&put)) return *err;
   const auto& r = std::get<ApiResponse>(put);
   if (r.status != 200) return api_error_text(r);

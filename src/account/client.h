@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <nlohmann/json.hpp>
@@ -47,6 +48,10 @@ void start_account(App& app, const std::shared_ptr<AccountClient>& client);
 // Replaces the whole account and saves it: the file and the store item exist only while signed in. The
 // save runs on a thread of its own when the client is shared; this waits for it at most `save_wait`.
 void replace_account(App& app, AccountClient& client, Account next);
+// Changes the account only while its session is still `session` (checked under the account lock), then
+// saves it as replace_account does; false, and nothing changed, when the session was replaced meanwhile.
+bool change_session_account(App& app, AccountClient& client, const std::string& session,
+                            const std::function<void(Account&)>& change);
 [[nodiscard]] std::string session_token(App& app);
 
 // ---- sign-in ----

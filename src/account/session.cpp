@@ -1,5 +1,6 @@
 // The session: account.json, the token in the credential store, and the account under its lock.
 
+#include <functional>
 #include <future>
 
 #include "account/account_file.h"
@@ -21,10 +22,30 @@ void save_account(const std::filesystem::path& dir, AccountClient& client, const
     if (client.store) (void)client.store->clear();
     return;
   }
-  // No plaintext fallback: without a store the session lives in memory for this run only, and no
-  // account.json claims a sign-in that the next start could not restore.
-  if (!client.store || client.store->store(acc.token)) return;
+  // The file is written first and never holds the token, so an old-form file loses its token even
+  // when the store then refuses or never answers.
   (void)write_account_file(dir, acc);
+  // No plaintext fallback: without a store the session lives in memory for this run only. A store that
+  // refuses the new token must not keep an older session for the next start either.
+  if (client.store && client.store->store(acc.token)) (void)client.store->clear();
+}
+
+// Saves a copy made under the account lock on a thread of its own when the client is shared, waiting
+// for it at most `save_wait`.
+void save_soon(App& app, AccountClient& client, const Account& copy, std::uint64_t gen) {
+  auto keep = client.weak_from_this().lock();
+  if (!keep) return save_account(app.data_dir, client, copy, gen);
+  auto saved = std::make_shared<std::promise<void>>();
+  std::future<void> done = saved->get_future();
+  const bool started = app.threads.spawn([dir = app.data_dir, keep, copy, gen, saved] {
+    try {
+      save_account(dir, *keep, copy, gen);
+    } catch (...) {  // nothing saved: the session lives in memory
+    }
+    saved->set_value();
+  });
+  if (!started) return save_account(app.data_dir, client, copy, gen);
+  (void)done.wait_for(client.save_wait);
 }
 
 }  // namespace
@@ -41,19 +62,22 @@ void replace_account(App& app, AccountClient& client, Account next) {
     gen = ++client.generation;
     copy = a;
   });
-  auto keep = client.weak_from_this().lock();
-  if (!keep) return save_account(app.data_dir, client, copy, gen);
-  auto saved = std::make_shared<std::promise<void>>();
-  std::future<void> done = saved->get_future();
-  const bool started = app.threads.spawn([dir = app.data_dir, keep, copy, gen, saved] {
-    try {
-      save_account(dir, *keep, copy, gen);
-    } catch (...) {  // nothing saved: the session lives in memory
-    }
-    saved->set_value();
+  save_soon(app, client, copy, gen);
+}
+
+bool change_session_account(App& app, AccountClient& client, const std::string& session,
+                            const std::function<void(Account&)>& change) {
+  std::uint64_t gen = 0;
+  Account copy;
+  const bool same = app.account.with([&](Account& a) {
+    if (session.empty() || a.token != session) return false;
+    change(a);
+    gen = ++client.generation;
+    copy = a;
+    return true;
   });
-  if (!started) return save_account(app.data_dir, client, copy, gen);
-  (void)done.wait_for(client.save_wait);
+  if (same) save_soon(app, client, copy, gen);
+  return same;
 }
 
 void start_account(App& app, const std::shared_ptr<AccountClient>& client) {
@@ -70,11 +94,13 @@ void start_account(App& app, const std::shared_ptr<AccountClient>& client) {
   }();
   (void)app.threads.spawn([&app, client, old_token, gen] {
     if (!old_token.empty()) {
-      // An old-form file: move its token into the store and rewrite the file without it.
+      // An old-form file: rewrite it without the token, then move the token into the store. Where the
+      // store cannot take it, the session lives in memory until quit. A session replaced meanwhile has
+      // been (or is being) saved by its own replace.
       std::lock_guard lk(client->file_mu);
-      if (gen < client->saved_generation || !client->store || client->store->store(old_token)) return;
-      const Account acc = app.account.copy();
-      if (client->generation.load() == gen) (void)write_account_file(app.data_dir, acc);
+      if (gen < client->saved_generation || client->generation.load() != gen) return;
+      (void)write_account_file(app.data_dir, app.account.copy());
+      if (client->store) (void)client->store->store(old_token);
       return;
     }
     if (!client->store) return;

@@ -7,7 +7,7 @@
 # (its own home, bus and keyring) signs in through a CONNECT proxy, restores the settings and lists the
 # user's designs; a proxy that cannot reach the server, or a server the proxy reaches with a certificate
 # we do not trust, shows the network error; without an unlocked keyring a sign-in still answers and
-# lasts until quit. Screenshots go to tests/e2e/artifacts/.
+# lasts until quit, as does a session from an old-form file, whose token leaves the file at once. Screenshots go to tests/e2e/artifacts/.
 #   tests/e2e/account.test.sh BUILD_DIR [CASE...]   (the pane cases run in order: each needs the last)
 . "$(dirname "$0")/lib.sh"
 e2e_init "$@"
@@ -363,6 +363,19 @@ case_proxy_failures_show_the_network_error() {
   check_console
 }
 
+# Quits, starts again without an unlocked keyring and expects the sign-in form.
+restarts_signed_out_without_a_keyring() {
+  check_console
+  stop_app
+  start_computer nokeyring || { fail "the application did not start again"; return 1; }
+  local w
+  w=$(main_page) || { fail "no main window page after the restart"; return 1; }
+  press "$w" '#accBtn'
+  wait_for 15 seen "$w" '#accEmail' >/dev/null || fail "signed in after a restart without a keyring: $(xdotool getwindowname "$w")"
+  check_console
+  stop_app
+}
+
 case_without_an_unlocked_keyring_the_session_lasts_until_quit() {
   start_server nokeyring
   printf kim > "$srv/nick"
@@ -372,17 +385,24 @@ case_without_an_unlocked_keyring_the_session_lasts_until_quit() {
   w=$(main_page) || { fail "no main window page with the probe"; return; }
   sign_in "$w"
   # The keyring starts on demand but cannot store without a prompt: the sign-in answers anyway, the
-  # session lives in memory, and no file claims a sign-in the next start could not restore.
+  # session lives in memory, and account.json holds the e-mail and nickname, never the token.
+  local acct="$XDG_CONFIG_HOME/velmora/account.json"
   expect_shown "$w" '#accName' kim 20
   screenshot "$w" account-no-keyring >/dev/null
-  check "account.json written without the token stored" [ ! -e "$XDG_CONFIG_HOME/velmora/account.json" ]
+  wait_for 10 grep -q '"nick":"kim"' "$acct" || fail "account.json after the sign-in: $(cat "$acct" 2>&1)"
   no_token_under_home
-  stop_app
-  start_computer nokeyring || { fail "the application did not start again"; return; }
-  w=$(main_page) || { fail "no main window page after the restart"; return; }
+  restarts_signed_out_without_a_keyring || return
+  # An old-form file whose token the keyring cannot take: the session lives in memory, the file loses
+  # the token at once, and the start after that is signed out.
+  printf '{"token":"%s","email":"e2e@example.com","nick":"kim"}' "$token" > "$acct"
+  start_computer nokeyring || { fail "the application did not start with an old-form file"; return; }
+  w=$(main_page) || { fail "no main window page with an old-form file"; return; }
   press "$w" '#accBtn'
-  wait_for 15 seen "$w" '#accEmail' >/dev/null || fail "signed in after a restart without a keyring: $(xdotool getwindowname "$w")"
-  check_console
+  expect_shown "$w" '#accName' kim 20
+  wait_for 10 eval "! grep -q '$token' '$acct'" || fail "account.json kept the token: $(cat "$acct" 2>&1)"
+  grep -q '"email":"e2e@example.com"' "$acct" || fail "account.json lost the e-mail: $(cat "$acct" 2>&1)"
+  no_token_under_home
+  restarts_signed_out_without_a_keyring
 }
 
 cases=("$@")

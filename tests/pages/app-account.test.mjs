@@ -153,3 +153,33 @@ test('account line of the settings pane and the empty backup time', async () => 
   assert.equal(await page.getAttribute('.cats .chip.sel', 'data-cat'), 'mine');
   await closeApp(page);
 });
+
+test('a session without an e-mail address is shown signed in', async () => {
+  const page = await openApp(ctx, { all: getAll({ account: { email: '', nick: null } }) });
+  assert.equal(await page.getAttribute('#accBtn', 'class'), 'icon-btn acc in');
+  await page.click('#accBtn');
+  await page.waitForSelector('#lastBackup');
+  assert.equal(await page.locator('#accForm').count(), 0);
+  assert.equal(await page.textContent('#accName'), 'Signed in');
+  assert.equal(await page.locator('text=Sign out').count(), 1);
+  await closeApp(page);
+});
+
+test('a refused upload stays in the backup card until an upload succeeds', async () => {
+  const all = getAll({ account: { email: 'mina@example.com', nick: 'Mina' } });
+  const page = await openApp(ctx, { all, fail: { sync_push: 'backup_too_large' } });
+  await page.click('#accBtn');
+  await page.click('text=Back up now');
+  await page.waitForSelector('#backupErr');
+  const words = 'The backup is over 30 MB, so it was not uploaded. Remove some of your designs or alarms.';
+  assert.equal(await page.textContent('#backupErr'), words);
+  assert.equal(await page.textContent('#toast'), words);
+  await page.click('.tab[data-pane=mini]');
+  await page.click('#accBtn');
+  assert.equal(await page.textContent('#backupErr'), words);
+  await page.evaluate(() => { delete window.__vmFail.sync_push; window.__vmAnswers.sync_push = 1; });
+  await page.click('text=Back up now');
+  await page.waitForFunction(() => document.getElementById('toast').textContent === 'Backed up');
+  assert.equal(await page.locator('#backupErr').count(), 0);
+  await closeApp(page);
+});

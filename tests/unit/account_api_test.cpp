@@ -79,6 +79,41 @@ TEST_F(ApiTest, TokenIsTakenFromTheFinalAnswerOnly) {
   EXPECT_EQ(ok("GET", "/redir").token, std::nullopt);
 }
 
+// An open redirect on the account server must not let another host set the session or stand in for
+// the backup: over real TLS, with a second loopback host that the test CA also covers.
+TEST_F(ApiTest, AnswersFromAnotherOriginAreNeverTaken) {
+  const TestCert cert = TestCert::make();
+  use_tls(cert);
+  LoopbackServer elsewhere(
+      [](const HttpRequest&, Conn& c) {
+        c.write(http_answer(200, R"({"email":"x@y.z"})", {"Set-Cookie: vm_user=FORGED; Path=/"}));
+      },
+      &cert, "127.0.0.2", server_->port());
+  const std::string away = "Location: " + elsewhere.origin();
+  script("GET /api/auth/me", {200, R"({"email":"a@b.c"})"});
+  script("GET /api/me/backup", {200, "null"});
+
+  script("POST /api/auth/verify", {307, "", {away + "/api/auth/verify"}});
+  const std::string reply = call_task("auth_verify", R"({"email":"a@b.c","code":"123456","agree":false})");
+  EXPECT_TRUE(reply.starts_with(R"({"err":"network: )")) << reply;
+  EXPECT_EQ(session_token(app()), "");
+  EXPECT_FALSE(store_->token());
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "account.json"));
+
+  sign_in();
+  script("PUT /api/me/backup", {308, "", {away + "/api/me/backup"}});
+  const std::string pushed = call_task("sync_push");
+  EXPECT_TRUE(pushed.starts_with(R"({"err":"network: )")) << pushed;
+  EXPECT_EQ(live().synced, 0);
+  EXPECT_EQ(elsewhere.request_count(), 0u);
+
+  // Within the origin a redirect is still followed, with the cookie.
+  script("PUT /api/me/backup", {308, "", {"Location: /api/me/backup2"}});
+  script("PUT /api/me/backup2", {200, "{}"});
+  EXPECT_EQ(call_task("sync_push"), "{\"ok\":" + std::to_string(clock_.now_ms()) + "}");
+  EXPECT_EQ(requests().back().header("Cookie"), "vm_user=T0K3N");
+}
+
 TEST_F(ApiTest, BodiesAndErrorTexts) {
   client_->api.timeout = std::chrono::milliseconds(60000);  // 30 MiB bodies on a busy machine
   const std::string cap(kAccountBodyCap - 2, ' ');
@@ -100,6 +135,13 @@ TEST_F(ApiTest, BodiesAndErrorTexts) {
       {{200, "[" + cap + " ]"}, nullptr, false, "http_200"},  // one byte over the cap
       {{200, "\"\xff\""}, nullptr, false, "http_200"},
       {{200, deep}, nullptr, false, "http_200"},
+      // A member named twice, at any depth, would be read as its last one.
+      {{200, R"({"designs":[1],"designs":[]})"}, nullptr, false, "http_200"},
+      {{200, R"({"storage":{"a":{"k":1,"k":1}}})"}, nullptr, false, "http_200"},
+      {{200, R"([{"a":1},{"a":2,"b":{"a":3}}])"},
+       json::parse(R"([{"a":1},{"a":2,"b":{"a":3}}])"),
+       true,
+       "http_200"},
       {Script::raw_answer("HTTP/1.1 200 OK\r\nContent-Length: 50\r\n\r\n{\"a\":", 0), nullptr, false,
        "http_200"},
   };

@@ -98,6 +98,7 @@ TEST_F(BackupTest, AnUnreadableDownloadIsNeverReplaced) {
       {200, "{\"designs\":[\"\xff\"]}"},
       {200, std::string(600, '[') + std::string(600, ']')},
       {200, "<html>maintenance</html>"},
+      {200, R"({"designs":[{"id":1,"design":{}}],"designs":[]})"},
       {200, ""},
       Script::raw_answer("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n{\"designs\":[", 0),
   };
@@ -107,6 +108,33 @@ TEST_F(BackupTest, AnUnreadableDownloadIsNeverReplaced) {
   }
   EXPECT_TRUE(puts().empty());
   EXPECT_EQ(live().synced, 0);
+}
+
+// What goes up must come back down whole: an upload that the download cap would cut is refused.
+TEST_F(BackupTest, AnUploadOverTheDownloadCapIsRefused) {
+  client_->api.timeout = std::chrono::milliseconds(60000);  // 30 MiB bodies on a busy machine
+  script("GET /api/me/backup", {200, R"({"pad":""})"});
+  ASSERT_EQ(call_task("sync_push"), "{\"ok\":" + std::to_string(clock_.now_ms()) + "}");
+  const std::size_t bare = puts().back().body.size();
+  const auto pad_to = [&](std::size_t size) {
+    script("GET /api/me/backup", {200, R"({"pad":")" + std::string(size - bare, 'x') + "\"}"});
+  };
+
+  pad_to(kAccountBodyCap);
+  clock_.advance(1000);
+  const std::int64_t at_cap = clock_.now_ms();
+  EXPECT_EQ(call_task("sync_push"), "{\"ok\":" + std::to_string(at_cap) + "}");
+  EXPECT_EQ(puts().back().body.size(), kAccountBodyCap);
+  EXPECT_EQ(live().synced, at_cap);
+
+  pad_to(kAccountBodyCap + 1);
+  clock_.advance(1000);
+  const std::string saved = file();
+  const std::size_t uploads = puts().size();
+  EXPECT_EQ(call_task("sync_push"), R"({"err":"backup_too_large"})");
+  EXPECT_EQ(puts().size(), uploads);
+  EXPECT_EQ(live().synced, at_cap);
+  EXPECT_EQ(file(), saved);
 }
 
 TEST_F(BackupTest, AChangeDuringTheDownloadIsUploadedLater) {

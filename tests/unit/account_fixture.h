@@ -99,6 +99,14 @@ class AccountTest : public CoreTest {
     CoreTest::TearDown();
   }
 
+  // Serves the account over TLS with `cert`, which the client trusts, instead of plain http.
+  void use_tls(const TestCert& cert) {
+    server_ =
+        std::make_unique<LoopbackServer>([this](const HttpRequest& q, Conn& c) { answer(q, c); }, &cert);
+    client_->api.base = server_->origin();
+    client_->api.ca_file = cert.cert_file;
+  }
+
   void script(const std::string& method_path, Script s) {
     std::lock_guard lk(mu_);
     scripts_[method_path] = std::move(s);

@@ -132,6 +132,24 @@ TEST_F(AccountTest, SendNickAndLogout) {
   EXPECT_EQ(get_all_value(app())["account"]["email"], nullptr);
 }
 
+// The nickname answer belongs to the session it was asked for: a sign-out or another sign-in while
+// the request was out wins, and the old session never comes back.
+TEST_F(AccountTest, ANicknameAnsweredAfterTheSessionChangedChangesNothing) {
+  const std::vector<Account> meanwhile = {Account{}, Account{"OTHER", "o@b.c", std::nullopt}};
+  for (const Account& next : meanwhile) {
+    SCOPED_TRACE(next.token);
+    replace_account(app(), *client_, Account{"T0K3N", "a@b.c", "old"});
+    Script nick{200, R"({"nick":"kim"})"};
+    nick.before = [&] { replace_account(app(), *client_, next); };
+    script("POST /api/auth/nick", nick);
+    EXPECT_EQ(call_task("auth_nick", R"({"nick":"kim"})"), R"({"err":"login_required"})");
+    EXPECT_EQ(app().account.copy(), next);
+    EXPECT_EQ(store_->token(), next.token.empty() ? std::nullopt : std::optional(next.token));
+    EXPECT_EQ(std::filesystem::exists(dir_ / "account.json"), !next.token.empty());
+    EXPECT_EQ(account_file().find("kim"), std::string::npos);
+  }
+}
+
 TEST(AccountFileText, StrictReading) {
   const std::vector<std::pair<std::string, std::optional<Account>>> rows = {
       {"[]", Account{}},
@@ -175,18 +193,39 @@ TEST_F(AccountStartTest, AnOldFormTokenMovesToTheStore) {
   EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
-TEST_F(AccountStartTest, WithoutAStoreTheSessionStaysInMemory) {
-  store_->set_broken(true);
+// Without a working credential store the session lives in memory until quit and no file keeps a
+// token: an old-form token is taken out of the file, a sign-in still rewrites the file, and the next
+// start is signed out rather than signed in as an older session.
+TEST_F(AccountStartTest, WithoutAWorkingStoreNoTokenIsKeptAnywhere) {
   script("POST /api/auth/verify", {200, "{}", {kCookie}});
-  script("GET /api/auth/me", {200, "{}"});
-  EXPECT_EQ(call_task("auth_verify", R"({"email":"a@b.c","code":"1","agree":false})"),
-            R"({"ok":{"email":"a@b.c","nick":null,"remote":null}})");
-  EXPECT_EQ(session_token(app()), "T0K3N");
-  EXPECT_FALSE(std::filesystem::exists(dir_ / "account.json"));
+  script("GET /api/auth/me", {200, R"({"email":"new@b.c"})"});
+  for (const bool has_store : {false, true}) {
+    SCOPED_TRACE(has_store);
+    // A store that still holds an older session but refuses to take a new one.
+    store_->set("OLD");
+    store_->set_broken(true);
+    client_->store = has_store ? store_ : nullptr;
+    app().account.with([](Account& a) { a = Account{}; });
+    write_file(R"({"token":"OLD","email":"old@b.c","nick":null})");
+
+    start_account(app(), client_);
+    EXPECT_EQ(session_token(app()), "OLD");
+    EXPECT_TRUE(wait_for([&] { return account_file() == R"({"email":"old@b.c","nick":null})"; }));
+    EXPECT_EQ(session_token(app()), "OLD");
+
+    EXPECT_EQ(call_task("auth_verify", R"({"email":"new@b.c","code":"1","agree":false})"),
+              R"({"ok":{"email":"new@b.c","nick":null,"remote":null}})");
+    EXPECT_EQ(session_token(app()), "T0K3N");
+    EXPECT_EQ(account_file(), R"({"email":"new@b.c","nick":null})");
+
+    app().account.with([](Account& a) { a = Account{}; });  // the next start
+    start_account(app(), client_);
+    EXPECT_FALSE(wait_for([&] { return !session_token(app()).empty(); }));
+  }
 }
 
 // A credential store that does not answer (an unlock prompt with nobody to answer it) holds up neither
-// the sign-in nor the sign-out; the file is written only once the store has the token.
+// the sign-in, the nickname nor the sign-out; the file (without the token) is written at once.
 TEST_F(AccountStartTest, AStoreThatDoesNotAnswerHoldsUpNoCommand) {
   client_->save_wait = std::chrono::milliseconds(100);
   store_->hold(true);
@@ -195,9 +234,13 @@ TEST_F(AccountStartTest, AStoreThatDoesNotAnswerHoldsUpNoCommand) {
   EXPECT_EQ(call_task("auth_verify", R"({"email":"a@b.c","code":"1","agree":false})"),
             R"({"ok":{"email":"a@b.c","nick":"kim","remote":null}})");
   EXPECT_EQ(session_token(app()), "T0K3N");
-  EXPECT_FALSE(std::filesystem::exists(dir_ / "account.json"));
-  store_->hold(false);
   EXPECT_TRUE(wait_for([&] { return account_file() == R"({"email":"a@b.c","nick":"kim"})"; }));
+  script("POST /api/auth/nick", {200, R"({"nick":"lee"})"});
+  EXPECT_EQ(call_task("auth_nick", R"({"nick":"lee"})"), R"({"ok":"lee"})");
+  EXPECT_EQ(app().account.copy().nick, "lee");
+  EXPECT_FALSE(store_->token());
+  store_->hold(false);
+  EXPECT_TRUE(wait_for([&] { return account_file() == R"({"email":"a@b.c","nick":"lee"})"; }));
   EXPECT_EQ(store_->token(), "T0K3N");
 
   store_->hold(true);

@@ -195,6 +195,52 @@ TEST(Https, FirstOriginHeadersStayOnTheFirstOriginAndARefusedHopIsNoAnswer) {
   EXPECT_NE(error_of(https::perform(r)).find("onnect"), std::string::npos);
 }
 
+// Another host (127.0.0.2 on the same port), another port, or another name for the same server are
+// other origins: with same_origin_only set, a redirect there is no answer and reaches nobody.
+TEST(Https, SameOriginOnlyRefusesARedirectToAnyOtherOrigin) {
+  const TestCert cert = TestCert::make();
+  const auto foreign = [](const HttpRequest&, Conn& c) {
+    c.write(http_answer(200, "foreign", {"Set-Cookie: vm_user=FORGED"}));
+  };
+  LoopbackServer server(
+      [](const HttpRequest& q, Conn& c) {
+        if (q.target.starts_with("/to/"))
+          return (void)c.write(http_answer(307, "", {"Location: " + q.target.substr(4)}));
+        c.write(http_answer(200, "end"));
+      },
+      &cert);
+  LoopbackServer other_host(foreign, &cert, "127.0.0.2", server.port());
+  LoopbackServer other_port(foreign, &cert);
+  const std::string port = std::to_string(server.port());
+  auto r = [&](const std::string& location) {
+    https::Request q;
+    q.url = server.origin() + "/to/" + location;
+    q.method = "POST";
+    q.body = "code";
+    q.ca_file = cert.cert_file;
+    q.timeout = std::chrono::milliseconds(5000);
+    q.same_origin_only = true;
+    return q;
+  };
+  for (const std::string& location :
+       {other_host.origin() + "/", other_port.origin() + "/", "https://localhost:" + port + "/end"}) {
+    EXPECT_EQ(error_of(https::perform(r(location))), "redirect to another origin refused") << location;
+  }
+  EXPECT_EQ(other_host.request_count() + other_port.request_count(), 0u);
+  EXPECT_EQ(server.request_count(), 3u);  // only the first hops
+
+  for (const std::string& location : {std::string("/end"), "https://127.0.0.1:" + port + "/end"}) {
+    const auto a = answer(https::perform(r(location)));
+    EXPECT_EQ(a.body, "end") << location;
+    EXPECT_EQ(a.redirects, 1);
+  }
+  // Without the flag the same redirect reaches the second host: the fixture really is another host.
+  auto open = r(other_host.origin() + "/");
+  open.same_origin_only = false;
+  EXPECT_EQ(answer(https::perform(open)).body, "foreign");
+  EXPECT_EQ(other_host.request_count(), 1u);
+}
+
 TEST(Https, TheBodyCapAndTheTimeLimitCutTheBodyButKeepTheStatus) {
   LoopbackServer server([](const HttpRequest& q, Conn& c) {
     if (q.target == "/slow-body") {

@@ -278,6 +278,8 @@ Result perform(const Request& r) {
     const auto target = parse_url(next);
     if (!target) return std::string("malformed redirect address");
     if (!scheme_allowed(*target, r, *first)) return std::string("redirect to a non-https address refused");
+    if (r.same_origin_only && target->origin() != first->origin())
+      return std::string("redirect to another origin refused");
     // 303 asks for a GET; a POST answered by 301/302 becomes a GET as browsers do; 307/308 keep both.
     const int s = resp->status;
     if ((s == 303 && method != "HEAD") || ((s == 301 || s == 302) && method == "POST")) {

@@ -29,6 +29,9 @@ struct Request {
   std::chrono::milliseconds timeout{20000};  // from the first byte of DNS to the last body byte, all hops
   std::size_t max_body = static_cast<std::size_t>(-1);
   int max_redirects = 10;
+  // Follow a redirect only to the first URL's origin (scheme, host, port); one elsewhere fails with no
+  // answer, so nothing (a cookie, a status) is ever taken from another origin.
+  bool same_origin_only = false;
   // The proxy to use ("" = none, and the environment is not consulted) and the hosts reached directly.
   std::string proxy;
   std::string no_proxy;
