@@ -197,6 +197,10 @@ void start(Impl* d) {
   wo.data_dir = std::string(g_get_user_data_dir()) + "/velmora";
   wo.cache_dir = std::string(g_get_user_cache_dir()) + "/velmora";
   wo.accelerated = use_compositing(d->compositing);
+  // Without a GPU the engine paints the layers of the views that composite anyway (the transparent
+  // ones) on the processor, as it paints the other views, rather than through a software GL that does
+  // the same work slower and holds tens of megabytes more in the web process (started after this).
+  if (!wo.accelerated) g_setenv("WEBKIT_SKIA_ENABLE_CPU_RENDERING", "1", FALSE);
 #ifdef VM_TEST_BUILD
   wo.debug = true;
 #endif
@@ -290,14 +294,10 @@ std::optional<int> GtkShell::run_loop(ShellHandler& handler) {
     g_set_application_name("Velmora");
   gdk_set_program_class("Velmora");
   main_thread::init();
-  // With compositing off nothing here draws with GL, so the display is opened without it: GDK would
-  // set up GLX and its driver only to pick visuals, on the way to the first window (the engine sets
-  // up its own GL later either way). Only this set-up sees the switch.
+  // The display keeps its GL even with compositing off: a view over a transparent window composites
+  // all the same (WebHost::create_view), and the engine composites no view where GDK has no GL.
   d_->compositing = known_compositing();
-  const bool without_gl = d_->compositing == false && !g_getenv("GDK_GL");
-  if (without_gl) g_setenv("GDK_GL", "disable", TRUE);
   const bool display = gtk_init_check(nullptr, nullptr);
-  if (without_gl) g_unsetenv("GDK_GL");
   if (!display) {
     std::fprintf(stderr, "velmora: cannot open the X11 display\n");
     return std::nullopt;

@@ -219,9 +219,14 @@ WebKitWebView* WebHost::create_view(const std::string& label, bool transparent) 
   webkit_user_content_manager_register_script_message_handler_with_reply(ucm.get(), "vm", nullptr);
 
   const GObjectPtr<WebKitSettings> settings(webkit_settings_new());
+  // A view over a transparent window always composites. Without compositing the engine lays each
+  // update over the picture it keeps of the view, so wherever the page is see-through the old picture
+  // stays under the new one (last second's digits under this second's, shadows darker every second);
+  // composited, every repaint starts from transparent pixels.
+  const bool composited = accelerated_ || transparent;
   webkit_settings_set_hardware_acceleration_policy(
       settings.get(),
-      accelerated_ ? WEBKIT_HARDWARE_ACCELERATION_POLICY_ALWAYS : WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+      composited ? WEBKIT_HARDWARE_ACCELERATION_POLICY_ALWAYS : WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
   webkit_settings_set_enable_developer_extras(settings.get(), debug_);
   webkit_settings_set_enable_write_console_messages_to_stdout(settings.get(), debug_);
   webkit_settings_set_javascript_can_open_windows_automatically(settings.get(), FALSE);
