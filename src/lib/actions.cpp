@@ -161,8 +161,8 @@ void act(App& app, std::string_view name) {
     snooze(app);
   } else if (name == "update") {
     // The install runs as a task of its own, like the command; its outcome is dropped.
-    if (auto it = app.task_commands.find("update_install"); it != app.task_commands.end())
-      it->second(app, CommandCall{"", "update_install", "{}", [](const std::string&) {}});
+    if (auto it = app.commands.find("update_install"); it != app.commands.end())
+      it->second(app, CommandCall{"", "update_install", nlohmann::json::object(), [](const std::string&) {}});
   }
   rebuild_tray_menu(app);
 }
