@@ -124,10 +124,10 @@ struct App {
   Guarded<Account> account;
   Guarded<std::map<std::uint32_t, std::string>> hotkeys;  // registered hot-key id -> action name
 
-  // Commands that wait on the network or the updater, by name. Each issue that brings one registers it
-  // here during setup; the dispatcher hands the whole call over and the handler answers it later.
-  using TaskCommand = std::function<void(App&, CommandCall)>;
-  std::map<std::string, TaskCommand, std::less<>> task_commands;
+  // The pages' commands by name, filled during setup (lib/commands.h registers them): each handler
+  // answers through call.respond, at once or later from a task.
+  using CommandHandler = std::function<void(App&, CommandCall)>;
+  std::map<std::string, CommandHandler, std::less<>> commands;
   // Starts a backup upload on a thread of its own and returns at once; the tick calls it when an
   // upload is due. Installed by setup with the account client; empty means none.
   std::function<void()> backup_upload;

@@ -7,25 +7,14 @@
 #include "lib/commands.h"
 
 namespace vm {
-namespace {
 
 using json = nlohmann::json;
 
-std::string reply_of(const Outcome<json>& o) {
-  if (const auto* v = std::get_if<json>(&o)) return reply_ok(*v);
-  return reply_err(std::get<std::string>(o));
-}
-
-}  // namespace
-
 void install_account_commands(App& app, const std::shared_ptr<AccountClient>& client) {
   auto task = [&app, client](const char* name, auto body) {
-    app.task_commands[name] = [client, body](App& a, CommandCall call) {
-      run_task(a, std::move(call), [&a, client, body](const CommandCall& c) {
-        CommandArgs args(c.command, c.args_json);
-        return reply_of(body(a, *client, args));
-      });
-    };
+    register_task(app, name, [client, body](App& a, const CommandCall&, CommandArgs& args) -> Answer {
+      return body(a, *client, args);
+    });
   };
   task("auth_send", [](App& a, AccountClient& c, CommandArgs& args) -> Outcome<json> {
     const auto email = args.text("email");

@@ -10,7 +10,7 @@ namespace vm {
 
 struct App;
 
-// Registers the commands in app.task_commands and the upload in app.backup_upload.
+// Registers the commands as tasks (register_task) and the upload in app.backup_upload.
 void install_account_commands(App& app, const std::shared_ptr<AccountClient>& client);
 
 }  // namespace vm

@@ -164,13 +164,13 @@ void act(App& app, std::string_view name) {
     // The install runs as a task of its own, like the command. Nobody waits for its answer, so a
     // failure is told in a notification (even with notifications off: the user just asked for it);
     // success restarts the program.
-    if (auto it = app.task_commands.find("update_install"); it != app.task_commands.end())
-      it->second(app, CommandCall{"", "update_install", "{}", [&app](const std::string& reply) {
-                                    const auto r = nlohmann::json::parse(reply, nullptr, false);
-                                    if (!r.is_object() || !r.contains("err") || !r["err"].is_string()) return;
-                                    app.shell.notify(tr(app_lang(app), "update_failed"),
-                                                     r["err"].get<std::string>());
-                                  }});
+    if (auto it = app.commands.find("update_install"); it != app.commands.end())
+      it->second(app, CommandCall{
+                          "", "update_install", nlohmann::json::object(), [&app](const std::string& reply) {
+                            const auto r = nlohmann::json::parse(reply, nullptr, false);
+                            if (!r.is_object() || !r.contains("err") || !r["err"].is_string()) return;
+                            app.shell.notify(tr(app_lang(app), "update_failed"), r["err"].get<std::string>());
+                          }});
   }
   rebuild_tray_menu(app);
 }

@@ -1,16 +1,18 @@
 #include "lib/command_args.h"
 
 #include "settings/json_emit.h"
-#include "settings/json_nesting.h"
 
 namespace vm {
 
-CommandArgs::CommandArgs(std::string command, std::string_view args_json) : command_(std::move(command)) {
-  if (json_nesting_within(args_json, kMaxJsonNesting)) {
-    args_ = nlohmann::json::parse(args_json, nullptr, /*allow_exceptions=*/false);
-  }
-  if (!args_.is_object()) args_ = nlohmann::json::object();
+namespace {
+const nlohmann::json& object_or_empty(const nlohmann::json& args) {
+  static const nlohmann::json kEmpty = nlohmann::json::object();
+  return args.is_object() ? args : kEmpty;
 }
+}  // namespace
+
+CommandArgs::CommandArgs(std::string command, const nlohmann::json& args)
+    : command_(std::move(command)), args_(object_or_empty(args)) {}
 
 void CommandArgs::fail(std::string_view key, std::string_view message) {
   if (error_) return;

@@ -12,11 +12,11 @@
 
 namespace vm {
 
-// The argument object of one call. Text that does not parse as a JSON object reads as an empty object,
-// so every required argument is then missing.
+// The argument object of one call, read in place. Anything but an object reads as an empty object, so
+// every required argument is then missing.
 class CommandArgs {
  public:
-  CommandArgs(std::string command, std::string_view args_json);
+  CommandArgs(std::string command, const nlohmann::json& args);
 
   // A failed read leaves its error text here; the first failure wins.
   [[nodiscard]] const std::optional<std::string>& error() const { return error_; }
@@ -32,7 +32,7 @@ class CommandArgs {
 
  private:
   std::string command_;
-  nlohmann::json args_;
+  const nlohmann::json& args_;
   std::optional<std::string> error_;
 };
 

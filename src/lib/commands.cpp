@@ -90,11 +90,31 @@ json face_hello_value(App& app, const std::string& label) {
   return out;
 }
 
+std::string reply_of(const Answer& answer) {
+  if (const auto* v = std::get_if<json>(&answer)) return reply_ok(*v);
+  return reply_err(std::get<std::string>(answer));
+}
+
+void register_command(App& app, std::string name, CommandBody body) {
+  app.commands[std::move(name)] = [body = std::move(body)](App& a, CommandCall call) {
+    CommandArgs args(call.command, call.args);
+    const Answer answer = body(a, call, args);
+    call.respond(reply_of(answer));
+  };
+}
+
+void register_task(App& app, std::string name, CommandBody body) {
+  app.commands[std::move(name)] = [body = std::move(body)](App& a, CommandCall call) {
+    run_task(a, std::move(call), [&a, body](const CommandCall& c) {
+      CommandArgs args(c.command, c.args);
+      return reply_of(body(a, c, args));
+    });
+  };
+}
+
 namespace {
 
-using Answer = std::variant<json, std::string>;  // the value, or an error text
-
-Answer cmd_act(App& app, CommandArgs& a) {
+Answer cmd_act(App& app, const CommandCall&, CommandArgs& a) {
   const auto name = a.text("name");
   const auto min = a.optional_u32("min");
   if (a.error()) return *a.error();
@@ -106,7 +126,11 @@ Answer cmd_act(App& app, CommandArgs& a) {
   return json(nullptr);
 }
 
-Answer cmd_set_settings(App& app, CommandArgs& a) {
+Answer cmd_get_all(App& app, const CommandCall&, CommandArgs&) {
+  return get_all_value(app);
+}
+
+Answer cmd_set_settings(App& app, const CommandCall&, CommandArgs& a) {
   const json* v = a.required("settings");
   if (!v) return *a.error();
   auto read = settings_from_value_ref(*v);
@@ -117,7 +141,13 @@ Answer cmd_set_settings(App& app, CommandArgs& a) {
   return apply_settings(app, std::move(*read.value));
 }
 
-Answer cmd_face_path(App& app, CommandArgs& a) {
+Answer cmd_face_hello(App& app, const CommandCall& call, CommandArgs&) {
+  json answer = face_hello_value(app, call.label);
+  if (app.up.desk_page_ready) app.up.desk_page_ready(app);
+  return answer;
+}
+
+Answer cmd_face_path(App& app, const CommandCall&, CommandArgs& a) {
   std::optional<Look> look;
   if (const json* v = a.required("look")) {
     auto read = look_from_value_ref(*v);
@@ -131,39 +161,28 @@ Answer cmd_face_path(App& app, CommandArgs& a) {
   return json(face_url(*look, *role, app_lang(app)));
 }
 
+Answer cmd_identify(App& app, const CommandCall&, CommandArgs&) {
+  identify(app);
+  return json(nullptr);
+}
+
 }  // namespace
 
+void register_core_commands(App& app) {
+  register_command(app, "act", cmd_act);
+  register_command(app, "get_all", cmd_get_all);
+  register_command(app, "set_settings", cmd_set_settings);
+  register_command(app, "face_hello", cmd_face_hello);
+  register_command(app, "face_path", cmd_face_path);
+  register_command(app, "identify", cmd_identify);
+}
+
 void invoke_handler(App& app, CommandCall call) {
-  const std::string& cmd = call.command;
-  CommandArgs args(cmd, call.args_json);
-  std::optional<Answer> answer;
-  if (cmd == "act") {
-    answer = cmd_act(app, args);
-  } else if (cmd == "get_all") {
-    answer = get_all_value(app);
-  } else if (cmd == "set_settings") {
-    answer = cmd_set_settings(app, args);
-  } else if (cmd == "face_hello") {
-    answer = face_hello_value(app, call.label);
-    if (app.up.desk_page_ready) app.up.desk_page_ready(app);
-  } else if (cmd == "face_path") {
-    answer = cmd_face_path(app, args);
-  } else if (cmd == "identify") {
-    identify(app);
-    answer = json(nullptr);
-  }
-  if (answer) {
-    if (auto* v = std::get_if<json>(&*answer))
-      call.respond(reply_ok(*v));
-    else
-      call.respond(reply_err(std::get<std::string>(*answer)));
-    return;
-  }
-  if (auto it = app.task_commands.find(cmd); it != app.task_commands.end()) {
+  if (auto it = app.commands.find(call.command); it != app.commands.end()) {
     it->second(app, std::move(call));
     return;
   }
-  call.respond(reply_err("Command " + cmd + " not found"));
+  call.respond(reply_err("Command " + call.command + " not found"));
 }
 
 }  // namespace vm

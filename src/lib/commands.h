@@ -1,23 +1,41 @@
 #pragma once
-// The dispatcher of the pages' commands. Six are answered at once on the main thread; the commands that
-// wait on the network or the updater are tasks registered in App::task_commands.
+// The pages' commands: one table (App::commands) from name to handler, filled by registration. A
+// command is answered at once on the main thread, or is a task whose work runs on a worker thread of
+// its own (the commands that wait on the network or the updater).
 
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
+#include <variant>
 
+#include "lib/command_args.h"
 #include "platform/shell.h"
 
 namespace vm {
 
 struct App;
 
+// What a command answers: the value, or an error text.
+using Answer = std::variant<nlohmann::json, std::string>;
+// The work of one command: reads its arguments, returns its answer.
+using CommandBody = std::function<Answer(App&, const CommandCall&, CommandArgs&)>;
+
+// Adds a command answered at once on the main thread.
+void register_command(App& app, std::string name, CommandBody body);
+// Adds a command whose body runs through run_task; the answer reaches the page on the main thread.
+void register_task(App& app, std::string name, CommandBody body);
+// The core's own commands: act, get_all, set_settings, face_hello, face_path and identify.
+void register_core_commands(App& app);
+
 // Reply texts of the bridge: {"ok":value} and {"err":"text"}.
 [[nodiscard]] std::string reply_ok(const nlohmann::json& value);
 [[nodiscard]] std::string reply_err(std::string_view text);
 
-// Answers (or hands over) one call; always answers through call.respond, also for an unknown name.
+// The reply text of an answer.
+[[nodiscard]] std::string reply_of(const Answer& answer);
+
+// Hands one call to its command; always answers through call.respond, also for an unknown name.
 void invoke_handler(App& app, CommandCall call);
 
 // Runs a task command's work on a worker thread of its own; `task` returns the reply text, which

@@ -47,6 +47,7 @@ std::unique_ptr<App> setup(Shell& shell, const Clock& clock, const SetupOptions&
   auto account = std::make_shared<AccountClient>();
   account->api = account_api_config();
   account->store = opts.credentials;
+  register_core_commands(*app);
   install_account_commands(*app, account);
   start_account(*app, account);
 

@@ -10,20 +10,16 @@
 namespace vm {
 
 void register_update_commands(App& app, std::shared_ptr<UpdateService> svc) {
-  app.task_commands["update_check"] = [svc](App& a, CommandCall call) {
-    run_task(a, std::move(call), [&a, svc](const CommandCall&) {
-      const CheckAnswer r = check_update(a, *svc, false);
-      if (r.error) return reply_err(*r.error);
-      return reply_ok(r.version ? nlohmann::json(*r.version) : nlohmann::json(nullptr));
-    });
-  };
-  app.task_commands["update_install"] = [svc](App& a, CommandCall call) {
-    run_task(a, std::move(call), [&a, svc](const CommandCall&) {
-      // After a successful install the restart is under way; the answer may or may not arrive first.
-      if (auto err = install_update(a, *svc)) return reply_err(*err);
-      return reply_ok(nullptr);
-    });
-  };
+  register_task(app, "update_check", [svc](App& a, const CommandCall&, CommandArgs&) -> Answer {
+    const CheckAnswer r = check_update(a, *svc, false);
+    if (r.error) return *r.error;
+    return r.version ? nlohmann::json(*r.version) : nlohmann::json(nullptr);
+  });
+  register_task(app, "update_install", [svc](App& a, const CommandCall&, CommandArgs&) -> Answer {
+    // After a successful install the restart is under way; the answer may or may not arrive first.
+    if (auto err = install_update(a, *svc)) return *err;
+    return nlohmann::json(nullptr);
+  });
 }
 
 void start_updater(App& app) {

@@ -10,7 +10,7 @@ namespace vm {
 
 struct App;
 
-// Registers update_check and update_install in app.task_commands; each call runs on a thread of its own.
+// Registers update_check and update_install as tasks; each call runs on a thread of its own.
 void register_update_commands(App& app, std::shared_ptr<UpdateService> svc);
 
 // Sets up the updater from the build configuration: the commands, and the background task. The

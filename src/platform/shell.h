@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
@@ -106,9 +107,9 @@ struct PlayingTrack {
 };
 
 struct CommandCall {
-  std::string label;      // the calling window's label
-  std::string command;    // command name as the page sent it
-  std::string args_json;  // the argument object as JSON text ("{}" when the page sent none)
+  std::string label;    // the calling window's label
+  std::string command;  // command name as the page sent it
+  nlohmann::json args;  // the arguments as the page sent them, parsed once (an object when it sent none)
   Responder respond;
 };
 

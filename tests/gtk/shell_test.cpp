@@ -49,7 +49,7 @@ struct ProbeHandler : vm::ShellHandler {
   void on_command(vm::CommandCall call) override {
     labels.push_back(call.label);
     if (call.command == "echo") {
-      call.respond(R"({"ok":)" + call.args_json + "}");
+      call.respond(R"({"ok":)" + call.args.dump() + "}");
     } else if (call.command == "later") {
       std::thread([r = call.respond] {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -60,7 +60,7 @@ struct ProbeHandler : vm::ShellHandler {
     } else if (call.command == "silent") {
       // dropped unanswered
     } else if (call.command == "report") {
-      report = json::parse(call.args_json);
+      report = call.args;
       call.respond(R"({"ok":null})");
       std::thread([this] {
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -68,7 +68,7 @@ struct ProbeHandler : vm::ShellHandler {
         shell.emit_to("probe", "other", "1");
       }).detach();
     } else if (call.command == "events") {
-      events = json::parse(call.args_json)["got"];
+      events = call.args["got"];
       call.respond(R"({"ok":null})");
       shell.request_exit(0);
     } else {
@@ -184,7 +184,7 @@ struct WaitingHandler : vm::ShellHandler {
     if (call.command == "hello") {
       hellos.push_back(call.label);
     } else if (call.command == "events" && call.label == "back") {
-      events = json::parse(call.args_json)["got"];
+      events = call.args["got"];
       shell.request_exit(0);
     }
     call.respond(R"({"ok":null})");

@@ -71,8 +71,8 @@ export async function openApp(ctx, { all = getAll(), extra = {}, fail = {}, live
   const page = await newPage(ctx.browser, ctx.base, { vm: { label: 'main', answers: { ...answers(all), ...extra }, fail }, ...pageOpts });
   if (live) {
     await page.addInitScript(() => {
-      const inv = window.__VM__.invoke;
-      window.__VM__.invoke = (cmd, args) => {
+      const inv = window.__vmAnswer;
+      window.__vmAnswer = (cmd, args) => {
         if (cmd === 'set_settings' && !('set_settings' in window.__vmFail)) window.__vmAnswers.get_all.settings = JSON.parse(JSON.stringify(args.settings));
         return inv(cmd, args);
       };

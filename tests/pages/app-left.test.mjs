@@ -137,9 +137,9 @@ test('preview: the address from face_path, fetched again only when the look chan
 test('preview: a language switch redraws it in the new language', async () => {
   // The native side builds the address with the language it runs in, as get_all reports it.
   const nativeLang = () => {
-    const inv = window.__VM__.invoke;
-    window.__VM__.invoke = (cmd, args) => (cmd === 'face_path'
-      ? inv(cmd, args).then((p) => p.replace('lang=en', 'lang=' + window.__vmAnswers.get_all.lang)) : inv(cmd, args));
+    const inv = window.__vmAnswer;
+    window.__vmAnswer = (cmd, args) => (cmd === 'face_path'
+      ? Promise.resolve(inv(cmd, args)).then((p) => p.replace('lang=en', 'lang=' + window.__vmAnswers.get_all.lang)) : inv(cmd, args));
   };
   const page = await openApp(ctx, { extra: { face_path: REAL_FACE_PATH }, init: nativeLang, live: true });
   const date = () => page.frameLocator('#lscreen iframe.pv').locator('.th.on .D').first().textContent();

@@ -30,8 +30,8 @@ test('two edits 100 ms apart send one document holding both', async () => {
 test('a page that goes away within 200 ms of an edit still sends it', async () => {
   // What the page sends as it goes is kept in the tab's session storage, which outlives the page.
   const keepSent = () => {
-    const inv = window.__VM__.invoke;
-    window.__VM__.invoke = (cmd, args) => {
+    const inv = window.__vmAnswer;
+    window.__vmAnswer = (cmd, args) => {
       if (cmd === 'set_settings') sessionStorage.setItem('sent', JSON.stringify(args.settings.look));
       return inv(cmd, args);
     };
@@ -180,7 +180,7 @@ test('theme: stored, applied before the style sheet, switched by the top bar', a
   assert.equal(await page.evaluate(() => window.VMApp.S.general.theme), 'light');
   // A reload paints the stored theme before any command answers.
   await page.evaluate(() => { window.__vmAnswers.get_all = new Promise(() => {}); });
-  await page.addInitScript(() => { window.__VM__.invoke = () => new Promise(() => {}); });
+  await page.addInitScript(() => { window.__vmAnswer = () => new Promise(() => {}); });
   await page.reload({ waitUntil: 'domcontentloaded' });
   assert.equal(await page.getAttribute('html', 'data-theme'), 'light');
   const bg = await page.evaluate(() => getComputedStyle(document.body).backgroundColor);

@@ -177,7 +177,8 @@ test('requests to the website service fail at once; a framed preview runs no ove
   await page.goto(`${server.base}/framed.html`);
   const frame = page.frames().find((f) => f.url().includes('face.html'));
   await frame.waitForFunction(() => window.VM);
-  assert.deepEqual(await frame.evaluate(() => [!!window.__VM__, !!document.getElementById('dk'), !!window.VM]), [true, false, true]);
+  // The bridge answers the top frame only: a framed page has none.
+  assert.deepEqual(await frame.evaluate(() => [!!window.__VM__, !!document.getElementById('dk'), !!window.VM]), [false, false, true]);
   assert.deepEqual(await calls(page), []);
   await page.context().close();
 

@@ -1,7 +1,8 @@
 // Shared set-up for the page tests: serves dist/ on loopback, drives Debian's Chromium through
-// playwright-core, blocks every other host, and injects a fake __VM__ bridge before any page script.
+// playwright-core, blocks every other host, and installs the app's own bridge (src/platform/gtk/bridge.js,
+// the file the application embeds) before any page script, with only its native end faked.
 //
-// The bridge contract (the real one is injected by the GTK shell):
+// The bridge contract:
 //   window.__VM__ = {
 //     label,                       // this window's label: "main", "mini", "clock-m0", ...
 //     invoke(cmd, args) -> Promise // resolves with the answer value, rejects with an error text
@@ -18,6 +19,16 @@ import { chromium } from 'playwright-core';
 const here = path.dirname(fileURLToPath(import.meta.url));
 export const ROOT = path.resolve(here, '../..');
 export const DIST = path.join(ROOT, 'dist');
+export const BRIDGE_JS = path.join(ROOT, 'src/platform/gtk/bridge.js');
+
+// The commands the bridge sends for the platform itself, and how many early events it keeps: the
+// values the application passes (src/platform/gtk/bridge_script.h).
+export const BRIDGE_CONFIG = { drag: '__vm:start_dragging', open: '__vm:open_url', early: 64 };
+
+/** The bridge script for a page served from `origin`, as the application builds it for its views. */
+export function bridgeScript(label, origin) {
+  return `${fs.readFileSync(BRIDGE_JS, 'utf8')}(${JSON.stringify({ label, origin, ...BRIDGE_CONFIG })});\n`;
+}
 
 const MIME = {
   '.html': 'text/html; charset=utf-8', '.js': 'text/javascript; charset=utf-8',
@@ -76,10 +87,12 @@ export const LOOPBACK_ONLY = ['--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 12
 /**
  * A new page with every host but `base` blocked (blocked URLs are kept in `page.blocked`; with
  * `routed: false` nothing is blocked here and the browser must be launched with LOOPBACK_ONLY), console
- * errors and page errors kept in `page.errors`, and, when `vm` is given, a fake __VM__:
+ * errors and page errors kept in `page.errors`, and, when `vm` is given, the bridge over a fake native end:
  *   vm = { label, answers: {cmd: value}, fail: {cmd: "error text"} }
  * Calls are recorded in window.__vmCalls as {cmd, args}; window.__vmDrags counts startDragging and
- * window.__vmOpened lists openUrl calls. Use `emit(page, name, payload)` to send an event.
+ * window.__vmOpened lists openUrl calls. The native side answers a command with
+ * window.__vmAnswer(cmd, args) (a value or a promise; a rejection is the error text), which a test may
+ * wrap. Use `emit(page, name, payload)` to send an event.
  */
 export async function newPage(browser, base, {
   vm, viewport = { width: 1600, height: 900 }, timezoneId = 'UTC', locale = 'en-US',
@@ -97,37 +110,43 @@ export async function newPage(browser, base, {
   });
   page.on('console', (m) => { if (m.type() === 'error') page.errors.push(m.text()); });
   page.on('pageerror', (e) => page.errors.push(String(e)));
-  if (vm) await page.addInitScript(installFakeVM, vm);
+  if (vm) {
+    await page.addInitScript(installNativeEnd, { ...vm, ...BRIDGE_CONFIG });
+    await page.addInitScript({ content: bridgeScript(vm.label || 'main', base) });
+  }
   return page;
 }
 
-function installFakeVM(vm) {
-  const handlers = {};
+// The native end of the bridge: the message handler the host registers, answering from `vm`.
+function installNativeEnd(vm) {
   window.__vmCalls = [];
   window.__vmDrags = 0;
   window.__vmOpened = [];
   window.__vmAnswers = Object.assign({}, vm.answers || {});
   window.__vmFail = Object.assign({}, vm.fail || {});
-  window.__VM__ = {
-    label: vm.label || 'main',
-    invoke(cmd, args) {
-      window.__vmCalls.push({ cmd, args: args === undefined ? null : JSON.parse(JSON.stringify(args)) });
-      if (cmd in window.__vmFail) return Promise.reject(String(window.__vmFail[cmd]));
-      if (!(cmd in window.__vmAnswers)) return Promise.reject(`Command ${cmd} not found`);
-      const a = window.__vmAnswers[cmd];
-      return Promise.resolve(a === undefined ? null : JSON.parse(JSON.stringify(a)));
-    },
-    listen(name, cb) {
-      (handlers[name] = handlers[name] || []).push(cb);
-      return () => { handlers[name] = handlers[name].filter((f) => f !== cb); };
-    },
-    startDragging() { window.__vmDrags++; },
-    openUrl(url) { window.__vmOpened.push(String(url)); },
-    _emit(name, payloadText) {
-      const payload = JSON.parse(payloadText);
-      for (const cb of (handlers[name] || []).slice()) cb(payload);
+  window.__vmAnswer = (cmd) => {
+    if (cmd in window.__vmFail) return Promise.reject(String(window.__vmFail[cmd]));
+    if (!(cmd in window.__vmAnswers)) return Promise.reject(`Command ${cmd} not found`);
+    const a = window.__vmAnswers[cmd];
+    return a === undefined ? null : JSON.parse(JSON.stringify(a));
+  };
+  const reply = (answer) => Promise.resolve(answer).then(
+    (v) => JSON.stringify({ ok: v === undefined ? null : v }),
+    (e) => JSON.stringify({ err: String(e) }));
+  const port = {
+    postMessage(text) {
+      const { cmd, args } = JSON.parse(text);
+      if (cmd === vm.drag) { window.__vmDrags++; return reply(null); }
+      if (cmd === vm.open) { window.__vmOpened.push(args.url); return reply(null); }
+      window.__vmCalls.push({ cmd, args });
+      try {
+        return reply(window.__vmAnswer(cmd, args));
+      } catch (e) {
+        return reply(Promise.reject(e));
+      }
     },
   };
+  window.webkit = { messageHandlers: { vm: port } };
 }
 
 /** Sends an event to the page the way the native side does. */

@@ -36,13 +36,11 @@ TEST_F(Threads, StopEndsAndJoinsEveryThreadThatWorksOnTheApp) {
   ASSERT_TRUE(start_samplers(a));
   identify(a, std::chrono::hours(1));  // the card's closer waits an hour
   std::atomic<bool> task_ran{false};
-  a.task_commands["t"] = [&](App& app, CommandCall call) {
-    run_task(app, std::move(call), [&](const CommandCall&) {
-      task_ran = true;
-      return reply_ok(1);
-    });
-  };
-  invoke_handler(a, CommandCall{"main", "t", "{}", [](std::string) {}});
+  register_task(a, "t", [&](App&, const CommandCall&, CommandArgs&) -> Answer {
+    task_ran = true;
+    return nlohmann::json(1);
+  });
+  invoke_handler(a, CommandCall{"main", "t", nlohmann::json::object(), [](std::string) {}});
   bool woken = false;
   a.threads.on_stop([&] { woken = true; });
   EXPECT_GE(live_threads(), before + 3);

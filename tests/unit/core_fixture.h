@@ -46,7 +46,10 @@ class CoreTest : public ::testing::Test {
     std::error_code ec;
     std::filesystem::remove_all(dir_, ec);
   }
-  void make_app(Settings s) { app_ = std::make_unique<App>(shell_, clock_, dir_, std::move(s), Account{}); }
+  void make_app(Settings s) {
+    app_ = std::make_unique<App>(shell_, clock_, dir_, std::move(s), Account{});
+    register_core_commands(*app_);
+  }
   App& app() {
     if (!app_) make_app(settings_);
     return *app_;
@@ -56,14 +59,15 @@ class CoreTest : public ::testing::Test {
   std::string call(const std::string& cmd, const std::string& args = "{}",
                    const std::string& label = "main") {
     std::string reply = "<no reply>";
-    invoke_handler(app(), CommandCall{label, cmd, args, [&](std::string r) { reply = std::move(r); }});
+    invoke_handler(app(), CommandCall{label, cmd, nlohmann::json::parse(args),
+                                      [&](std::string r) { reply = std::move(r); }});
     return reply;
   }
   // Invokes a task command and waits up to 20 s for its answer, playing the main thread meanwhile.
   std::string call_task(const std::string& cmd, const std::string& args = "{}") {
     std::optional<std::string> reply;
     std::mutex m;
-    invoke_handler(app(), CommandCall{"main", cmd, args, [&](std::string r) {
+    invoke_handler(app(), CommandCall{"main", cmd, nlohmann::json::parse(args), [&](std::string r) {
                                         std::lock_guard lk(m);
                                         reply = std::move(r);
                                       }});

@@ -118,12 +118,30 @@ TEST(Setup, TrayFailureEndsStartUp) {
   EXPECT_FALSE(st.shell->window("main"));
 }
 
+TEST(Setup, EveryPageCommandIsInTheOneTable) {
+  auto st = start(default_settings(), {"velmora"});
+  ASSERT_EQ(st.shell->run_loop(*st.handler), 0);
+  std::vector<std::string> names;
+  for (const auto& [name, handler] : st.handler->app()->commands) names.push_back(name);
+  EXPECT_EQ(names, (std::vector<std::string>{"act", "auth_logout", "auth_nick", "auth_send", "auth_verify",
+                                             "face_hello", "face_path", "get_all", "identify", "my_designs",
+                                             "set_settings", "sync_pull", "sync_push", "update_check",
+                                             "update_install"}));
+  std::string reply;
+  st.handler->on_command(
+      CommandCall{"main", "act", {{"name", 5}}, [&](std::string r) { reply = std::move(r); }});
+  EXPECT_EQ(
+      reply,
+      R"({"err":"invalid args `name` for command `act`: invalid type: integer `5`, expected a string"})");
+}
+
 TEST(Setup, EventsBeforeSetupAreHarmless) {
   FakeShell shell;
   FakeClock clock;
   CoreHandler h(shell, clock, SetupOptions{});
   std::string reply;
-  h.on_command(CommandCall{"main", "get_all", "{}", [&](std::string r) { reply = std::move(r); }});
+  h.on_command(
+      CommandCall{"main", "get_all", nlohmann::json::object(), [&](std::string r) { reply = std::move(r); }});
   EXPECT_EQ(reply, R"({"err":"Command get_all not found"})");
   EXPECT_TRUE(h.on_close_requested("main"));
   h.on_window_moved("mini", 1, 2);

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/gtk/assets.h"
+
 namespace vm::gtk {
 
 std::string js_string_literal(std::string_view text) {
@@ -47,89 +49,13 @@ std::string js_string_literal(std::string_view text) {
   return out;
 }
 
-namespace {
-
-// The script checks its own frame and address as well: the injection rules already limit it to
-// top-frame app pages, and a second check costs nothing.
-constexpr std::string_view kBody = R"JS(
-  if (window.top !== window || location.protocol !== "velmora:" || location.host !== "app") return;
-  var port = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.vm;
-  if (!port) return;
-  var listeners = new Map();
-  // Events that came before the page listened for their name (while its scripts were still loading)
-  // go to the first listener of that name, in order, once the script that added it has run.
-  var early = [];
-  var heard = new Set();
-  function post(cmd, args) {
-    var text;
-    try {
-      text = JSON.stringify({ cmd: String(cmd), args: args === undefined ? {} : args });
-    } catch (e) {
-      return Promise.reject(String(e && e.message || e));
-    }
-    return port.postMessage(text).then(function (reply) {
-      var r;
-      try { r = JSON.parse(reply); } catch (e) { throw "invalid reply"; }
-      if (r !== null && typeof r === "object" && Object.prototype.hasOwnProperty.call(r, "err")) throw String(r.err);
-      return r !== null && typeof r === "object" && r.ok !== undefined ? r.ok : null;
-    }, function (e) {
-      throw String(e && e.message || e);
-    });
-  }
-  var api = {
-    label: @LABEL@,
-    invoke: function (cmd, args) { return post(cmd, args); },
-    listen: function (name, cb) {
-      name = String(name);
-      if (typeof cb !== "function") return function () {};
-      var set = listeners.get(name);
-      if (!set) { set = new Set(); listeners.set(name, set); }
-      var entry = function (p) { cb(p); };
-      set.add(entry);
-      if (!heard.has(name)) {
-        heard.add(name);
-        var mine = early.filter(function (e) { return e[0] === name; });
-        early = early.filter(function (e) { return e[0] !== name; });
-        if (mine.length) Promise.resolve().then(function () { mine.forEach(function (e) { deliver(e[0], e[1]); }); });
-      }
-      return function () { set.delete(entry); };
-    },
-    startDragging: function () { post(@DRAG@, {}).catch(function () {}); },
-    openUrl: function (url) { return post(@OPEN@, { url: String(url) }); },
-    _emit: function (name, payloadText) {
-      name = String(name);
-      if (heard.has(name)) return deliver(name, payloadText);
-      early.push([name, String(payloadText)]);
-      if (early.length > @EARLY@) early.shift();
-    }
-  };
-  function deliver(name, payloadText) {
-    var set = listeners.get(name);
-    if (!set || set.size === 0) return;
-    var payload;
-    try { payload = JSON.parse(payloadText); } catch (e) { return; }
-    Array.from(set).forEach(function (fn) {
-      try { fn(payload); } catch (e) { setTimeout(function () { throw e; }); }
-    });
-  }
-  Object.defineProperty(window, "__VM__", { value: Object.freeze(api), writable: false, configurable: false, enumerable: false });
-)JS";
-
-void replace_token(std::string& s, std::string_view token, const std::string& with) {
-  for (size_t pos = s.find(token); pos != std::string::npos; pos = s.find(token, pos + with.size()))
-    s.replace(pos, token.size(), with);
-}
-
-}  // namespace
-
 std::string bridge_script(std::string_view label) {
-  std::string body(kBody);
-  replace_token(body, "@DRAG@", js_string_literal(kCmdStartDragging));
-  replace_token(body, "@OPEN@", js_string_literal(kCmdOpenUrl));
-  replace_token(body, "@EARLY@", std::to_string(kEarlyEvents));
-  // Last, so nothing in the label is ever taken for a token.
-  replace_token(body, "@LABEL@", js_string_literal(label));
-  return "(function () {\n  \"use strict\";" + body + "})();\n";
+  std::string config = "{\"label\":" + js_string_literal(label);
+  config += ",\"origin\":" + js_string_literal(assets::kAppOrigin);
+  config += ",\"drag\":" + js_string_literal(kCmdStartDragging);
+  config += ",\"open\":" + js_string_literal(kCmdOpenUrl);
+  config += ",\"early\":" + std::to_string(kEarlyEvents) + "}";
+  return std::string(bridge_source()) + "(" + config + ");\n";
 }
 
 }  // namespace vm::gtk

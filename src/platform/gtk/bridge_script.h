@@ -15,7 +15,11 @@ inline constexpr std::string_view kCmdOpenUrl = "__vm:open_url";
 // committed and by the page for names it does not listen to yet (the oldest go first).
 inline constexpr std::size_t kEarlyEvents = 64;
 
-// The user script for a view bound to `label`.
+// The text of bridge.js (embedded at build time): one function expression taking the view's settings.
+std::string_view bridge_source();
+
+// The user script for a view bound to `label`: bridge.js called with the label, the app origin, the
+// platform's command names and kEarlyEvents.
 std::string bridge_script(std::string_view label);
 
 // `text` as a JSON string literal that is also safe inside script source (U+2028/U+2029 and

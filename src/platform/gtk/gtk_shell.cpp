@@ -206,17 +206,17 @@ void start(Impl* d) {
 #endif
   if (g_strcmp0(std::getenv("VELMORA_WEB_DEBUG"), "1") == 0) wo.debug = true;
   d->web = std::make_unique<WebHost>(wo);
-  d->web->on_command([d](const std::string& label, const std::string& cmd, const std::string& args,
-                         std::shared_ptr<Reply> reply) {
-    if (!d->handler) return reply->err("Command " + cmd + " not found");
-    CommandCall call;
-    call.label = label;
-    call.command = cmd;
-    call.args_json = args;
-    // The core builds the whole reply text; the bridge passes it to the page as it stands.
-    call.respond = [reply](std::string reply_json) { reply->raw(std::move(reply_json)); };
-    d->handler->on_command(std::move(call));
-  });
+  d->web->on_command(
+      [d](const std::string& label, std::string cmd, nlohmann::json args, std::shared_ptr<Reply> reply) {
+        if (!d->handler) return reply->err("Command " + cmd + " not found");
+        CommandCall call;
+        call.label = label;
+        call.command = std::move(cmd);
+        call.args = std::move(args);
+        // The core builds the whole reply text; the bridge passes it to the page as it stands.
+        call.respond = [reply](std::string reply_json) { reply->raw(std::move(reply_json)); };
+        d->handler->on_command(std::move(call));
+      });
   d->web->on_start_dragging([d](const std::string& label) { start_dragging(d, label); });
   d->web->on_open_url([](const std::string& url) { open_url_now(url); });
 

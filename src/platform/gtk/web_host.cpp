@@ -408,8 +408,8 @@ gboolean WebHost::on_message(WebKitUserContentManager* ucm, JSCValue* message,
     answer->err("invalid message");
     return TRUE;
   }
-  const std::string cmd = msg["cmd"].get<std::string>();
-  nlohmann::json args = msg.contains("args") ? msg["args"] : nlohmann::json::object();
+  std::string cmd = msg["cmd"].get<std::string>();
+  nlohmann::json args = msg.contains("args") ? std::move(msg["args"]) : nlohmann::json::object();
   const std::string label = label_of(view);
 
   if (cmd == kCmdStartDragging) {
@@ -426,7 +426,7 @@ gboolean WebHost::on_message(WebKitUserContentManager* ucm, JSCValue* message,
       answer->ok("null");
     }
   } else if (self->on_command_) {
-    self->on_command_(label, cmd, args.dump(), std::move(answer));
+    self->on_command_(label, std::move(cmd), std::move(args), std::move(answer));
   } else {
     answer->err("Command " + cmd + " not found");
   }

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <utility>
 #include <vector>
@@ -48,8 +49,8 @@ class WebHost {
  public:
   static constexpr unsigned kLoadLaterLimitSeconds = 5;
 
-  using CommandFn = std::function<void(const std::string& label, const std::string& cmd,
-                                       const std::string& args_json, std::shared_ptr<Reply> reply)>;
+  using CommandFn = std::function<void(const std::string& label, std::string cmd, nlohmann::json args,
+                                       std::shared_ptr<Reply> reply)>;
   using LabelFn = std::function<void(const std::string& label)>;
   using UrlFn = std::function<void(const std::string& url)>;
 
