@@ -150,6 +150,12 @@ json look_to_value(const Look& l) {
 std::string settings_to_pretty_json(const Settings& s) {
   return text_of(s, true);
 }
+std::optional<std::string> settings_to_pretty_json(const Settings& s, std::size_t max_bytes) {
+  JsonWriter w(true, max_bytes);
+  put(w, s);
+  if (w.full()) return std::nullopt;
+  return w.take();
+}
 std::string settings_to_compact_json(const Settings& s) {
   return text_of(s, false);
 }

@@ -2,7 +2,9 @@
 // that goes to the pages and the backup.
 #pragma once
 
+#include <cstddef>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 
 #include "settings/settings.h"
@@ -19,6 +21,8 @@ namespace vm {
 
 // The text of settings.json: members in declaration order, two-space indentation, no final line break.
 [[nodiscard]] std::string settings_to_pretty_json(const Settings& s);
+// The same text when it takes at most `max_bytes` bytes; none, without writing all of it, when larger.
+[[nodiscard]] std::optional<std::string> settings_to_pretty_json(const Settings& s, std::size_t max_bytes);
 // The same document without any whitespace, for the tick's change detection; never stored.
 [[nodiscard]] std::string settings_to_compact_json(const Settings& s);
 
