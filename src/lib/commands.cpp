@@ -55,8 +55,10 @@ void run_task(App& app, CommandCall call, std::function<std::string(const Comman
   }
 }
 
-json get_all_value(App& app) {
-  const Settings s = app.settings_copy();
+namespace {
+
+// Everything get_all answers but the settings, which the callers add in the form they need.
+json get_all_rest(App& app, const Settings& s) {
   // The running state stays locked while the monitors and the login item are asked for, so the answer
   // is one consistent picture; on the main thread those answers come in place.
   std::lock_guard<std::mutex> rt_lock(app.rt.mu);
@@ -73,9 +75,43 @@ json get_all_value(App& app) {
   out["monitors"] = std::move(mons);
   out["os"] = "linux";
   out["rt"] = rt_to_value(rt);
-  out["settings"] = settings_to_value(s);
   out["version"] = std::string(kAppVersion);
   return out;
+}
+
+}  // namespace
+
+json get_all_value(App& app) {
+  const Settings s = app.settings_copy();
+  json out = get_all_rest(app, s);
+  out["settings"] = settings_to_value(s);
+  return out;
+}
+
+std::string get_all_reply(App& app) {
+  const Settings s = app.settings_copy();
+  const json rest = get_all_rest(app, s);
+  // The settings go straight from the records to the text: a JSON tree of a large document (every
+  // monitor entry a map of maps) takes several times the memory of the records and of the text.
+  JsonWriter w(false);
+  w.begin_object();
+  w.key("ok");
+  w.begin_object();
+  bool settings_written = false;
+  const auto settings_now = [&] {
+    w.key("settings");
+    write_settings_value(w, s);
+    settings_written = true;
+  };
+  for (const auto& [k, v] : rest.items()) {
+    if (!settings_written && k > std::string_view("settings")) settings_now();
+    w.key(k);
+    w.value(v);
+  }
+  if (!settings_written) settings_now();
+  w.end_object();
+  w.end_object();
+  return w.take();
 }
 
 json face_hello_value(App& app, const std::string& label) {
@@ -146,7 +182,8 @@ void invoke_handler(App& app, CommandCall call) {
   if (cmd == "act") {
     answer = cmd_act(app, args);
   } else if (cmd == "get_all") {
-    answer = get_all_value(app);
+    call.respond(get_all_reply(app));
+    return;
   } else if (cmd == "set_settings") {
     answer = cmd_set_settings(app, args);
   } else if (cmd == "face_hello") {
