@@ -115,7 +115,7 @@ std::string get_all_reply(App& app) {
 }
 
 json face_hello_value(App& app, const std::string& label) {
-  const Settings s = app.settings_copy();
+  const Settings s = app.settings_copy_but_monitors();
   FaceInputs in;
   in.dim_on = s.fullscreen.enabled && s.fullscreen.action == "dim";
   in.widgets = s.widgets;

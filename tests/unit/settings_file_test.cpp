@@ -462,6 +462,13 @@ TEST(SettingsClone, IsADeepCopy) {
   b.alarms[0].days.push_back(true);
   EXPECT_NE(a, b);
   EXPECT_EQ(a, testdocs::extreme());
+
+  // Everything but the monitor table, every other member included.
+  Settings want = testdocs::extreme();
+  want.layout.monitors.clear();
+  ASSERT_FALSE(a.layout.monitors.empty());
+  EXPECT_EQ(clone_settings_but_monitors(a), want);
+  EXPECT_EQ(clone_settings_but_monitors(a).layout.on_start, a.layout.on_start);
 }
 
 }  // namespace
