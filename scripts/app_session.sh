@@ -14,6 +14,9 @@
 #   process_tree PID                   the process and every process below it, one pid per line
 #   cpu_ticks PID...                   user + system clock ticks of those processes, summed
 #   smaps_kb FIELD PID...              a /proc/PID/smaps_rollup field (Rss, Pss, ...) in KiB, summed
+#   bench_setup NAME                   for a benchmark: $work (a fresh directory) and $pids, whose
+#                                      processes end and $work goes when the script exits, and a
+#                                      1920x1080 display; exits with a message naming NAME without one
 
 . "$(dirname "${BASH_SOURCE[0]}")/xdisplay.sh"
 
@@ -79,3 +82,18 @@ _proc_sum() {
 }
 cpu_ticks() { _proc_sum stat '{ print $14 + $15 }' "$@"; }
 smaps_kb() { local f=$1; shift; _proc_sum smaps_rollup "\$1 == \"$f:\" { print \$2 }" "$@"; }
+
+bench_setup() {
+  work=$(mktemp -d /tmp/vm-bench.XXXXXX)
+  pids=()
+  trap _bench_cleanup EXIT
+  vm_start_display 1920x1080 || { echo "$1: the virtual display did not start"; exit 1; }
+  pids+=("${VM_DISPLAY_PIDS[@]}")
+}
+
+_bench_cleanup() {
+  local p
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
+  wait 2>/dev/null
+  rm -rf "$work"
+}

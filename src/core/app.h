@@ -139,6 +139,10 @@ struct App {
   [[nodiscard]] Settings settings_copy() const {
     return settings.with([](const Settings& s) { return clone_settings(s); });
   }
+  // The same without the monitor table, for readers that never look at it.
+  [[nodiscard]] Settings settings_copy_but_monitors() const {
+    return settings.with([](const Settings& s) { return clone_settings_but_monitors(s); });
+  }
   // Writes the live settings to settings.json (copy under the lock, write outside it).
   void save() const;
 };

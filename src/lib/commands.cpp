@@ -49,8 +49,10 @@ void run_task(App& app, CommandCall call, std::function<std::string(const Comman
   if (!started) respond(reply_err("Could not start the task"));
 }
 
-json get_all_value(App& app) {
-  const Settings s = app.settings_copy();
+namespace {
+
+// Everything get_all answers but the settings, which the callers add in the form they need.
+json get_all_rest(App& app, const Settings& s) {
   // The running state stays locked while the monitors and the login item are asked for, so the answer
   // is one consistent picture; on the main thread those answers come in place.
   std::lock_guard<std::mutex> rt_lock(app.rt.mu);
@@ -67,13 +69,47 @@ json get_all_value(App& app) {
   out["monitors"] = std::move(mons);
   out["os"] = "linux";
   out["rt"] = rt_to_value(rt);
-  out["settings"] = settings_to_value(s);
   out["version"] = std::string(kAppVersion);
   return out;
 }
 
-json face_hello_value(App& app, const std::string& label) {
+}  // namespace
+
+json get_all_value(App& app) {
   const Settings s = app.settings_copy();
+  json out = get_all_rest(app, s);
+  out["settings"] = settings_to_value(s);
+  return out;
+}
+
+std::string get_all_reply(App& app) {
+  const Settings s = app.settings_copy();
+  const json rest = get_all_rest(app, s);
+  // The settings go straight from the records to the text: a JSON tree of a large document (every
+  // monitor entry a map of maps) takes several times the memory of the records and of the text.
+  JsonWriter w(false);
+  w.begin_object();
+  w.key("ok");
+  w.begin_object();
+  bool settings_written = false;
+  const auto settings_now = [&] {
+    w.key("settings");
+    write_settings_value(w, s);
+    settings_written = true;
+  };
+  for (const auto& [k, v] : rest.items()) {
+    if (!settings_written && k > std::string_view("settings")) settings_now();
+    w.key(k);
+    w.value(v);
+  }
+  if (!settings_written) settings_now();
+  w.end_object();
+  w.end_object();
+  return w.take();
+}
+
+json face_hello_value(App& app, const std::string& label) {
+  const Settings s = app.settings_copy_but_monitors();
   FaceInputs in;
   in.dim_on = s.fullscreen.enabled && s.fullscreen.action == "dim";
   in.widgets = s.widgets;
@@ -126,10 +162,6 @@ Answer cmd_act(App& app, const CommandCall&, CommandArgs& a) {
   return json(nullptr);
 }
 
-Answer cmd_get_all(App& app, const CommandCall&, CommandArgs&) {
-  return get_all_value(app);
-}
-
 Answer cmd_set_settings(App& app, const CommandCall&, CommandArgs& a) {
   const json* v = a.required("settings");
   if (!v) return *a.error();
@@ -170,7 +202,8 @@ Answer cmd_identify(App& app, const CommandCall&, CommandArgs&) {
 
 void register_core_commands(App& app) {
   register_command(app, "act", cmd_act);
-  register_command(app, "get_all", cmd_get_all);
+  // Written straight to text: see get_all_reply.
+  app.commands["get_all"] = [](App& a, CommandCall call) { call.respond(get_all_reply(a)); };
   register_command(app, "set_settings", cmd_set_settings);
   register_command(app, "face_hello", cmd_face_hello);
   register_command(app, "face_path", cmd_face_path);

@@ -45,6 +45,8 @@ void run_task(App& app, CommandCall call, std::function<std::string(const Comman
 
 // The answers of get_all and face_hello (exposed for measurement).
 [[nodiscard]] nlohmann::json get_all_value(App& app);
+// The reply to get_all (`{"ok":<that value>}`), written without a JSON tree of the settings.
+[[nodiscard]] std::string get_all_reply(App& app);
 [[nodiscard]] nlohmann::json face_hello_value(App& app, const std::string& label);
 
 }  // namespace vm

@@ -174,6 +174,16 @@ bool with_member(R& r, std::size_t index, Fn&& fn) {
   return result;
 }
 
+// The same over a record that is only read.
+template <class R, class Fn>
+bool with_member(const R& r, std::size_t index, Fn&& fn) {
+  bool result = false;
+  std::size_t i = 0;
+  std::apply([&](const auto&... f) { ((i++ == index ? (result = fn(r.*(f.member)), 0) : 0), ...); },
+             Record<R>::fields);
+  return result;
+}
+
 // Calls fn(name, member) for every member in declaration order.
 template <class R, class Fn>
 void each_member(const R& r, Fn&& fn) {

@@ -157,23 +157,28 @@ void JsonWriter::close(char bracket) noexcept {
 }
 
 void JsonWriter::begin_object() noexcept {
+  if (full()) return;
   before_value();
   out_ += '{';
   levels_.push_back({});
 }
 void JsonWriter::end_object() noexcept {
+  if (full()) return;
   close('}');
 }
 void JsonWriter::begin_array() noexcept {
+  if (full()) return;
   before_value();
   out_ += '[';
   levels_.push_back({});
 }
 void JsonWriter::end_array() noexcept {
+  if (full()) return;
   close(']');
 }
 
 void JsonWriter::key(std::string_view k) noexcept {
+  if (full()) return;
   before_value();
   append_json_string(out_, k);
   out_ += pretty_ ? ": " : ":";
@@ -181,26 +186,32 @@ void JsonWriter::key(std::string_view k) noexcept {
 }
 
 void JsonWriter::null() noexcept {
+  if (full()) return;
   before_value();
   out_ += "null";
 }
 void JsonWriter::boolean(bool b) noexcept {
+  if (full()) return;
   before_value();
   out_ += b ? "true" : "false";
 }
 void JsonWriter::integer(std::int64_t n) noexcept {
+  if (full()) return;
   before_value();
   append_signed(out_, n);
 }
 void JsonWriter::unsigned_integer(std::uint64_t n) noexcept {
+  if (full()) return;
   before_value();
   append_unsigned(out_, n);
 }
 void JsonWriter::floating(double d) noexcept {
+  if (full()) return;
   before_value();
   append_json_double(out_, d);
 }
 void JsonWriter::string(std::string_view s) noexcept {
+  if (full()) return;
   before_value();
   append_json_string(out_, s);
 }
@@ -216,6 +227,7 @@ void JsonWriter::value(const nlohmann::json& root) noexcept {
   std::vector<Frame> stack;
   const json* v = &root;
   for (;;) {
+    if (full()) return;
     if (v != nullptr) {
       switch (v->type()) {
         case vt::null:

@@ -3,6 +3,7 @@
 // form everywhere. Nothing here throws: invalid UTF-8 in a text is written as U+FFFD.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -26,9 +27,13 @@ void append_json_string(std::string& out, std::string_view s) noexcept;
 
 // Streaming writer for records whose members keep their declaration order (settings.json, the
 // compact change-detection text, account.json). The caller supplies a well-nested call sequence.
+// A writer given a byte limit stops writing at the first step that takes the text past it: the text
+// is then cut short, `full()` says so, and the caller must not use it (a document that large is
+// refused whole, without building all of it first).
 class JsonWriter {
  public:
-  explicit JsonWriter(bool pretty) noexcept : pretty_(pretty) {}
+  explicit JsonWriter(bool pretty, std::size_t max_bytes = static_cast<std::size_t>(-1)) noexcept
+      : max_bytes_(max_bytes), pretty_(pretty) {}
 
   void begin_object() noexcept;
   void end_object() noexcept;
@@ -44,6 +49,7 @@ class JsonWriter {
   void string(std::string_view s) noexcept;
   void value(const nlohmann::json& v) noexcept;  // any value, keys of its objects in byte order
 
+  [[nodiscard]] bool full() const noexcept { return out_.size() > max_bytes_; }
   [[nodiscard]] const std::string& text() const noexcept { return out_; }
   [[nodiscard]] std::string take() noexcept { return std::move(out_); }
 
@@ -58,6 +64,7 @@ class JsonWriter {
   std::string out_;
   std::vector<Level> levels_;
   bool after_key_ = false;
+  std::size_t max_bytes_;
   bool pretty_;
 };
 

@@ -1,6 +1,11 @@
 #include "settings/settings.h"
 
 #include <chrono>
+#include <cstddef>
+#include <string_view>
+#include <type_traits>
+
+#include "settings/fields.h"
 
 namespace vm {
 
@@ -46,6 +51,25 @@ Settings default_settings() {
 
 Settings clone_settings(const Settings& s) {
   return s;
+}
+
+Settings clone_settings_but_monitors(const Settings& s) {
+  // Member by member from the member table, so a member added to the document is copied too.
+  Settings c;
+  std::size_t i = 0;
+  fields::each_member(s, [&](std::string_view, const auto& from) {
+    using M = std::decay_t<decltype(from)>;
+    fields::with_member(c, i++, [&](auto& to) {
+      if constexpr (std::is_same_v<std::decay_t<decltype(to)>, M>) {
+        if constexpr (std::is_same_v<M, Layout>)
+          to.on_start = from.on_start;
+        else
+          to = from;
+      }
+      return true;
+    });
+  });
+  return c;
 }
 
 std::int64_t now_ms_at(std::chrono::system_clock::time_point t) {

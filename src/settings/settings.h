@@ -164,6 +164,9 @@ struct Settings {
 
 // Deep copy of the whole document (callers hold the settings lock while it runs).
 [[nodiscard]] Settings clone_settings(const Settings& s);
+// The same without the monitor table (layout.monitors empty), for readers that never look at it:
+// the table can hold hundreds of thousands of entries, and copying it takes a tenth of a second.
+[[nodiscard]] Settings clone_settings_but_monitors(const Settings& s);
 
 // Wall-clock milliseconds since the Unix epoch; 0 when the clock is set before 1970.
 [[nodiscard]] std::int64_t now_ms();

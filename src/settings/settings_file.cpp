@@ -2,6 +2,7 @@
 
 #include <pwd.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -79,6 +80,39 @@ void note_write_result(const fs::path& dir, bool ok, const std::string& why) {
   std::fprintf(stderr, "velmora: cannot save the settings in %s (%s)\n", dir.c_str(), why.c_str());
 }
 
+// Where a save of dir/settings.json goes. A settings.json that is a symbolic link (or a chain of
+// them, relative or absolute) is saved to the regular file at its end, through a temporary file
+// beside that file, so the link stays and its target gets the change.
+struct SaveTarget {
+  fs::path file;
+  fs::path tmp;
+  mode_t mode = 0666;
+};
+
+std::optional<SaveTarget> save_target(const fs::path& dir, std::string& why) {
+  const fs::path file = dir / "settings.json";
+  std::error_code ec;
+  if (!fs::is_symlink(fs::symlink_status(file, ec))) return SaveTarget{file, dir / "settings.json.tmp"};
+  const fs::path target = fs::canonical(file, ec);
+  if (ec) {
+    why = "settings.json is a link that leads to no file: " + ec.message();
+    return std::nullopt;
+  }
+  struct stat st {};
+  if (::stat(target.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    why = "settings.json is a link to " + target.string() + ", which is not a regular file";
+    return std::nullopt;
+  }
+  // A name of our own beside the user's file: nothing of theirs is ever truncated by the write.
+  return SaveTarget{target, target.parent_path() / ("." + target.filename().string() + ".velmora-tmp"),
+                    static_cast<mode_t>(st.st_mode & 0777)};
+}
+
+bool is_dangling_link(const fs::path& file) {
+  std::error_code ec;
+  return fs::is_symlink(fs::symlink_status(file, ec)) && !fs::exists(file, ec);
+}
+
 }  // namespace
 
 std::optional<fs::path> resolve_settings_dir(const std::optional<std::string>& xdg_config_home,
@@ -114,7 +148,19 @@ Settings load_settings(const fs::path& dir) {
   const fs::path file = dir / "settings.json";
   const fs::path bad = dir / "settings.json.bad";
   FileRead read = read_file(file, kMaxSettingsFileBytes);
-  if (read.status == FileRead::Status::missing) return default_settings();
+  if (read.status == FileRead::Status::missing) {
+    if (!is_dangling_link(file)) return default_settings();
+    // The link may name a file on a disk that is not mounted yet, or one the user means to restore:
+    // it is theirs to mend, so it is left exactly as it is.
+    keep_in_place(dir);
+    std::error_code ec;
+    const fs::path to = fs::read_symlink(file, ec);
+    std::fprintf(stderr,
+                 "velmora: %s is a link to %s, which does not exist; it is left as it is, and Velmora starts "
+                 "with the default settings and will not save them while it runs\n",
+                 file.c_str(), to.c_str());
+    return default_settings();
+  }
   std::string why;
   if (read.status == FileRead::Status::ok) {
     auto parsed = settings_from_text(read.bytes);
@@ -153,8 +199,16 @@ bool write_settings_file(const fs::path& dir, const Settings& s) noexcept {
   std::error_code ec;
   fs::create_directories(dir, ec);  // a failure shows up as a failed open below
   std::string why;
-  const bool ok =
-      replace_file(dir / "settings.json", dir / "settings.json.tmp", settings_to_pretty_json(s), 0666, why);
+  bool ok = false;
+  const auto text = settings_to_pretty_json(s, kMaxSettingsFileBytes);
+  if (!text) {
+    // Written out it would be larger than the reader takes: the next start would refuse the whole
+    // file. The file on disk keeps the last document that fits.
+    why = "written out they would take more than " + std::to_string(kMaxSettingsFileBytes >> 20) +
+          " MiB, which is more than is read back; the file is left as it is";
+  } else if (const auto to = save_target(dir, why)) {
+    ok = replace_file(to->file, to->tmp, *text, to->mode, why);
+  }
   note_write_result(dir, ok, why);
   return ok;
 }

@@ -29,15 +29,19 @@ inline constexpr std::size_t kMaxSettingsFileBytes = std::size_t{16} << 20;
 // standard error that says which file was kept and why:
 // - a file that is not valid settings is first copied to settings.json.bad, and the next write
 //   replaces it with the running document;
+// - a settings.json that is a link to a missing file is left as it is, and nothing is written;
 // - a file that exists but cannot be opened or read (permissions, a directory, an I/O error, more
 //   than kMaxSettingsFileBytes), or whose copy could not be made, is kept where it is: every later
 //   write into `dir` is refused for the life of the process, so that nothing overwrites it.
 [[nodiscard]] Settings load_settings(const std::filesystem::path& dir);
 
 // Writes the file form to dir/settings.json.tmp (no symlink followed, fsynced) and renames it over
-// dir/settings.json; creates missing directories. True when the rename was done. Never throws. A
-// failure leaves no temporary file and is logged on standard error once, until a write succeeds
-// again or fails for another reason.
+// dir/settings.json; creates missing directories. A settings.json that is a symbolic link is saved
+// to the regular file at the end of the link (temporary file and rename beside that file), so the
+// link stays; a link that leads nowhere is not written. A document whose file form would be larger
+// than kMaxSettingsFileBytes is not written at all, so the file on disk is always one that reads
+// back. True when the rename was done. Never throws. A failure leaves no temporary file and is
+// logged on standard error once, until a write succeeds again or fails for another reason.
 bool write_settings_file(const std::filesystem::path& dir, const Settings& s) noexcept;
 
 // The process-wide write lock: held by every writer from taking its copy until its rename is done.

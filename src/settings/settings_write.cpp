@@ -3,7 +3,10 @@
 // nlohmann's object does by itself.
 #include "settings/settings_write.h"
 
+#include <algorithm>
 #include <cmath>
+#include <tuple>
+#include <vector>
 
 #include "settings/fields.h"
 #include "settings/json_emit.h"
@@ -79,6 +82,63 @@ void put(JsonWriter& w, const R& r) {
   w.end_object();
 }
 
+// ---- byte-ordered text: the JSON value written straight to text ----
+
+template <class R>
+requires fields::IsRecord<R>
+void put_value(JsonWriter& w, const R& r);
+
+template <class T>
+void put_value(JsonWriter& w, const T& v) {
+  put(w, v);
+}
+void put_value(JsonWriter& w, double d) {
+  if (std::isfinite(d))
+    w.floating(d);
+  else
+    w.null();
+}
+void put_value(JsonWriter& w, const std::vector<Alarm>& alarms) {
+  w.begin_array();
+  for (const auto& a : alarms) put_value(w, a);
+  w.end_array();
+}
+void put_value(JsonWriter& w, const std::map<std::string, MonitorCfg>& monitors) {
+  w.begin_object();
+  for (const auto& [k, m] : monitors) {
+    w.key(k);
+    put_value(w, m);
+  }
+  w.end_object();
+}
+
+// A record's member numbers with their names in byte order, worked out once per record type.
+template <class R>
+const std::vector<std::size_t>& byte_order() {
+  static const std::vector<std::size_t> order = [] {
+    std::vector<std::size_t> o(std::tuple_size_v<decltype(fields::Record<R>::fields)>);
+    for (std::size_t i = 0; i < o.size(); ++i) o[i] = i;
+    std::sort(o.begin(), o.end(),
+              [](std::size_t a, std::size_t b) { return fields::name_of<R>(a) < fields::name_of<R>(b); });
+    return o;
+  }();
+  return order;
+}
+
+template <class R>
+requires fields::IsRecord<R>
+void put_value(JsonWriter& w, const R& r) {
+  w.begin_object();
+  for (std::size_t i : byte_order<R>()) {
+    w.key(fields::name_of<R>(i));
+    fields::with_member(r, i, [&w](const auto& m) {
+      put_value(w, m);
+      return true;
+    });
+  }
+  w.end_object();
+}
+
 // ---- JSON value ----
 
 template <class R>
@@ -149,6 +209,20 @@ json look_to_value(const Look& l) {
 
 std::string settings_to_pretty_json(const Settings& s) {
   return text_of(s, true);
+}
+std::optional<std::string> settings_to_pretty_json(const Settings& s, std::size_t max_bytes) {
+  JsonWriter w(true, max_bytes);
+  put(w, s);
+  if (w.full()) return std::nullopt;
+  return w.take();
+}
+void write_settings_value(JsonWriter& w, const Settings& s) {
+  put_value(w, s);
+}
+std::string settings_value_text(const Settings& s) {
+  JsonWriter w(false);
+  put_value(w, s);
+  return w.take();
 }
 std::string settings_to_compact_json(const Settings& s) {
   return text_of(s, false);

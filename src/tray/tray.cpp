@@ -11,7 +11,7 @@
 namespace vm {
 
 TrayMenu build_tray_menu(App& app) {
-  const Settings s = app.settings_copy();
+  const Settings s = app.settings_copy_but_monitors();
   const auto [clocks, update] = app.rt.with([](const RtState& rt) {
     return std::pair{rt.clocks, rt.update};
   });

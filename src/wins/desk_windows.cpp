@@ -134,7 +134,7 @@ void sync_clock_windows(App& app) {
 
 void set_saver(App& app, bool on) {
   if (on) {
-    const Settings s = app.settings_copy();
+    const Settings s = app.settings_copy_but_monitors();
     const std::string lang = app_lang(app);
     const Look& look = s.saver.same ? s.look : s.saver.look;
     const std::string url = face_url(look, "saver", lang);

@@ -113,7 +113,7 @@ WindowSpec mini_window_spec(const Mini& mini, const std::string& url,
 }
 
 void sync_mini_window(App& app) {
-  const Settings s = app.settings_copy();
+  const Settings s = app.settings_copy_but_monitors();
   const std::string lang = app_lang(app);
   Shell& sh = app.shell;
   if (!s.mini.on) {

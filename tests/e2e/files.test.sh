@@ -60,7 +60,37 @@ case_directory_in_place_of_the_file() {
   [ ! -e "$(dir)/settings.json.tmp" ] || fail "a temporary file was left"
 }
 
+# Settings kept in a dotfiles folder and linked in (a relative link): the quit's save goes to the
+# file at the end of the link, and the link stays.
+case_linked_file_is_saved_through_the_link() {
+  new_home linked
+  mkdir -p "$HOME/dotfiles"
+  printf '%s' "$mine" > "$HOME/dotfiles/velmora.json"
+  ln -s ../../dotfiles/velmora.json "$(settings_file)"
+  give_home_to_user
+  run_once_as_user || return
+  [ "$(readlink "$(settings_file)")" = ../../dotfiles/velmora.json ] ||
+    fail "the link was replaced: $(ls -l "$(settings_file)")"
+  grep -q '^    "start_hidden": true,$' "$HOME/dotfiles/velmora.json" ||
+    fail "the link's target was not saved: $(head -c 120 "$HOME/dotfiles/velmora.json")"
+  grep -q '"label": "mine"' "$HOME/dotfiles/velmora.json" || fail "the saved target lost the alarm"
+  [ -z "$(ls -A "$HOME/dotfiles" | grep -vx velmora.json)" ] || fail "left beside the target: $(ls -A "$HOME/dotfiles")"
+  [ -z "$(ls -A "$(dir)" | grep -vx settings.json)" ] || fail "left beside the link: $(ls -A "$(dir)")"
+}
+
+# A link to a file that is not there: left as it is, with a word on standard error.
+case_dangling_link_is_left_as_it_is() {
+  new_home dangling
+  ln -s ../../dotfiles/velmora.json "$(settings_file)"
+  give_home_to_user
+  run_once_as_user || return
+  [ "$(readlink "$(settings_file)")" = ../../dotfiles/velmora.json ] || fail "the dangling link was replaced"
+  [ ! -e "$HOME/dotfiles" ] || fail "something was made at the link's target: $(ls -AR "$HOME/dotfiles")"
+  grep -qF "$(settings_file) is a link to ../../dotfiles/velmora.json, which does not exist" "$HOME/app.log" ||
+    fail "nothing on standard error about the dangling link: $(cat "$HOME/app.log")"
+}
+
 cases=("$@")
 [ ${#cases[@]} -gt 0 ] || cases=(unreadable_file_is_kept read_only_directory_save_is_reported_once
-  directory_in_place_of_the_file)
+  directory_in_place_of_the_file linked_file_is_saved_through_the_link dangling_link_is_left_as_it_is)
 run_cases "${cases[@]}"

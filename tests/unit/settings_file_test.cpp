@@ -229,6 +229,130 @@ TEST_F(SettingsFile, SymlinkAtTheTemporaryNameIsNotFollowed) {
   EXPECT_EQ(load_settings(root_), default_settings());
 }
 
+// Settings kept elsewhere (a dotfiles repository) and linked in: the save goes to the file at the
+// end of the link, the link stays, and nothing is left beside either of them.
+TEST_F(SettingsFile, LinkedFileIsSavedToItsTargetAndTheLinkStays) {
+  struct Case {
+    const char* name;
+    std::function<fs::path(const fs::path& dir, const fs::path& dotfiles)> link;  // makes the link(s)
+  };
+  const std::vector<Case> cases = {
+      {"absolute",
+       [](const fs::path& dir, const fs::path& dots) {
+         fs::create_symlink(dots / "velmora.json", dir / "settings.json");
+         return dots / "velmora.json";
+       }},
+      {"relative",
+       [](const fs::path& dir, const fs::path&) {
+         fs::create_symlink("../dotfiles/velmora.json", dir / "settings.json");
+         return dir / ".." / "dotfiles" / "velmora.json";
+       }},
+      // settings.json -> ../links/hop (relative) -> ../dotfiles/velmora.json (relative to hop's own
+      // directory, not to the settings directory).
+      {"chain",
+       [](const fs::path& dir, const fs::path&) {
+         fs::create_directories(dir / ".." / "links");
+         fs::create_symlink("../dotfiles/velmora.json", dir / ".." / "links" / "hop");
+         fs::create_symlink("../links/hop", dir / "settings.json");
+         return dir / ".." / "dotfiles" / "velmora.json";
+       }},
+  };
+  Settings first;
+  first.look.face = "first";
+  Settings second = testdocs::extreme();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path base = root_ / c.name;
+    const fs::path dir = base / "velmora";
+    const fs::path dots = base / "dotfiles";
+    fs::create_directories(dir);
+    fs::create_directories(dots);
+    put(dots / "velmora.json", settings_to_pretty_json(first));
+    fs::permissions(dots / "velmora.json", fs::perms(0600));
+    const fs::path target = c.link(dir, dots);
+    const fs::path link_text = fs::read_symlink(dir / "settings.json");
+
+    EXPECT_EQ(stderr_of([&] { EXPECT_EQ(load_settings(dir), first); }), "");
+    EXPECT_TRUE(write_settings_file(dir, second));
+    ASSERT_TRUE(fs::is_symlink(dir / "settings.json"));
+    EXPECT_EQ(fs::read_symlink(dir / "settings.json"), link_text);
+    EXPECT_EQ(slurp(target), settings_to_pretty_json(second));
+    EXPECT_EQ(fs::status(target).permissions() & fs::perms::all, fs::perms(0600));
+    EXPECT_EQ(load_settings(dir), second);
+    // Only what was there before: the link, the target (and the chain's hop).
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dots), fs::directory_iterator()), 1);
+  }
+}
+
+// A link that leads nowhere is the user's to mend: the app runs on the defaults, says so, and never
+// writes, neither at the link nor at the missing file it names.
+TEST_F(SettingsFile, DanglingLinkIsLeftAsItIs) {
+  const fs::path dir = root_ / "velmora";
+  fs::create_directories(dir);
+  fs::create_symlink(root_ / "unmounted" / "velmora.json", dir / "settings.json");
+  const std::string err = stderr_of([&] { EXPECT_EQ(load_settings(dir), default_settings()); });
+  EXPECT_NE(err.find((dir / "settings.json").string()), std::string::npos) << err;
+  EXPECT_NE(err.find("does not exist"), std::string::npos) << err;
+
+  std::mutex m;
+  std::string last;
+  EXPECT_FALSE(write_settings_file(dir, testdocs::extreme()));
+  EXPECT_FALSE(save_settings_if_changed(dir, m, testdocs::extreme(), last));
+  fs::create_directories(root_ / "unmounted");  // the missing file's directory comes back
+  EXPECT_FALSE(write_settings_file(dir, testdocs::extreme()));
+  EXPECT_TRUE(fs::is_symlink(dir / "settings.json"));
+  EXPECT_FALSE(fs::exists(root_ / "unmounted" / "velmora.json"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+
+  // A link whose target goes away while the app runs: the save fails, is logged, and makes nothing.
+  const fs::path later = root_ / "later";
+  fs::create_directories(later);
+  put(root_ / "moved.json", settings_to_pretty_json(default_settings()));
+  fs::create_symlink(root_ / "moved.json", later / "settings.json");
+  EXPECT_EQ(load_settings(later), default_settings());
+  fs::remove(root_ / "moved.json");
+  const std::string lost = stderr_of([&] { EXPECT_FALSE(write_settings_file(later, testdocs::extreme())); });
+  EXPECT_NE(lost.find("leads to no file"), std::string::npos) << lost;
+  EXPECT_FALSE(fs::exists(root_ / "moved.json"));
+  EXPECT_TRUE(fs::is_symlink(later / "settings.json"));
+}
+
+// One bound for the reader and the writer: a document that fits is written and read back, one that
+// would be a byte longer is not written at all, and the file on disk keeps the last one that fitted.
+TEST_F(SettingsFile, WriterNeverProducesAFileTheReaderRefuses) {
+  Settings doc;
+  const std::size_t base = settings_to_pretty_json(doc).size();
+  doc.look.name = std::string(kMaxSettingsFileBytes - base, 'n');
+  const std::string at_limit = settings_to_pretty_json(doc);
+  ASSERT_EQ(at_limit.size(), kMaxSettingsFileBytes);
+
+  std::mutex m;
+  std::string last;
+  EXPECT_TRUE(save_settings_if_changed(root_, m, doc, last));
+  EXPECT_EQ(fs::file_size(root_ / "settings.json"), kMaxSettingsFileBytes);
+  EXPECT_EQ(load_settings(root_), doc);
+
+  Settings over = doc;
+  over.look.name += 'n';
+  const std::string err = stderr_of([&] {
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_FALSE(save_settings_if_changed(root_, m, over, last));
+      save_settings(root_, m, over);
+    }
+  });
+  EXPECT_EQ(lines(err), 1u) << err;
+  EXPECT_NE(err.find("more than 16 MiB"), std::string::npos) << err;
+  EXPECT_TRUE(slurp(root_ / "settings.json") == at_limit);  // (not printed: 16 MiB)
+  EXPECT_FALSE(fs::exists(root_ / "settings.json.tmp"));
+  EXPECT_EQ(last, settings_to_compact_json(doc));
+
+  // The reader's side of the same bound: one byte past it (a valid document) is not read.
+  put(root_ / "settings.json", at_limit + " ");
+  const std::string refused = stderr_of([&] { EXPECT_EQ(load_settings(root_), default_settings()); });
+  EXPECT_NE(refused.find("larger than 16 MiB"), std::string::npos) << refused;
+}
+
 TEST_F(SettingsFile, ConcurrentSavesNeverLeaveAnUnreadableFile) {
   std::mutex settings_mutex;
   Settings live;
@@ -338,6 +462,13 @@ TEST(SettingsClone, IsADeepCopy) {
   b.alarms[0].days.push_back(true);
   EXPECT_NE(a, b);
   EXPECT_EQ(a, testdocs::extreme());
+
+  // Everything but the monitor table, every other member included.
+  Settings want = testdocs::extreme();
+  want.layout.monitors.clear();
+  ASSERT_FALSE(a.layout.monitors.empty());
+  EXPECT_EQ(clone_settings_but_monitors(a), want);
+  EXPECT_EQ(clone_settings_but_monitors(a).layout.on_start, a.layout.on_start);
 }
 
 }  // namespace

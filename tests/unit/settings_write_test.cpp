@@ -101,9 +101,13 @@ TEST(SettingsWrite, ValueFormKeysAndNumbers) {
   EXPECT_EQ(json_text(d["layout"]), R"({"monitors":{},"on_start":true})");
   EXPECT_EQ(widgets_to_value(s.widgets), v["widgets"]);
   EXPECT_EQ(look_to_value(s.look), v["look"]);
+  // The text written straight from the records (what get_all sends) is the text of the value.
+  EXPECT_EQ(settings_value_text(s), json_text(v));
+  EXPECT_EQ(settings_value_text(default_settings()), json_text(d));
 
   s.mini.opacity = std::numeric_limits<double>::quiet_NaN();
   EXPECT_TRUE(settings_to_value(s)["mini"]["opacity"].is_null());
+  EXPECT_EQ(settings_value_text(s), json_text(settings_to_value(s)));
   EXPECT_NE(settings_to_pretty_json(s).find("\"opacity\": null"), std::string::npos);
 }
 
