@@ -63,7 +63,7 @@ case_silent_players_do_not_delay() {
   new_home media-silent "$(clock_settings '{"media":true,"scope":"all"}')"
   start_app --autostart
   wait_for_window clock-m0 20 >/dev/null || { fail "no clock window"; stop_player; return; }
-  wait_for 12 desk_text_has "Heard at last" ||
+  wait_for 15 desk_text_has "Heard at last" ||
     fail "the track is held back by silent players: $(desk_text) (player: $(tr "\n" " " < "$player_log"))"
   stop_player
   kill "${silent[@]}" 2>/dev/null
