@@ -106,6 +106,7 @@ struct Answer {
 };
 
 std::optional<PlayingTrack> track_of(const std::string& name, const Answer& a) {
+  if (string_of(a.status.get()) != "Playing") return std::nullopt;
   if (!a.metadata || !g_variant_is_of_type(a.metadata.get(), G_VARIANT_TYPE_VARDICT)) return std::nullopt;
   const VariantPtr title(g_variant_lookup_value(a.metadata.get(), "xesam:title", nullptr));
   PlayingTrack track;
@@ -154,12 +155,10 @@ std::optional<PlayingTrack> mpris_now_playing(GDBusConnection* bus, std::chrono:
   if (players.empty()) return std::nullopt;
   std::vector<Answer> answers(players.size());
   Requests requests(bus, until);
-  // Every player's status at once, then the track and name of those that play, at once.
-  for (std::size_t i = 0; i < players.size(); ++i)
-    requests.get(players[i], "org.mpris.MediaPlayer2.Player", "PlaybackStatus", &answers[i].status);
-  requests.wait();
+  // Everything from every player at once, so that one wait covers the whole pass: asking for the
+  // tracks only after the statuses would leave nothing of the deadline when a player never answers.
   for (std::size_t i = 0; i < players.size(); ++i) {
-    if (string_of(answers[i].status.get()) != "Playing") continue;
+    requests.get(players[i], "org.mpris.MediaPlayer2.Player", "PlaybackStatus", &answers[i].status);
     requests.get(players[i], "org.mpris.MediaPlayer2.Player", "Metadata", &answers[i].metadata);
     requests.get(players[i], "org.mpris.MediaPlayer2", "Identity", &answers[i].identity);
   }

@@ -19,7 +19,7 @@ namespace vm::gtk {
 [[nodiscard]] std::vector<std::string> mpris_players(std::vector<std::string> names);
 
 // How long one pass may take: well under the 3 s between the now-playing sampler's passes.
-inline constexpr std::chrono::milliseconds kNowPlayingDeadline{1000};
+inline constexpr std::chrono::milliseconds kNowPlayingDeadline{1500};
 
 // The track of the first player in that order that is Playing with a non-empty title, among those
 // that answered within `deadline`; none when no player plays or the bus cannot be asked. Blocks the

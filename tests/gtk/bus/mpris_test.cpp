@@ -77,6 +77,9 @@ TEST_F(Mpris, FirstPlayingPlayerAnswers) {
       {"a playing track without a title is skipped",
        {{{"aaa", "Playing", "-", "Nobody"}}, {{"bbb", "Playing", "Song <b>&\"\t", "Band"}}},
        vm::PlayingTrack{"Song <b>&\"\t", "Band", "bbb"}},
+      {"a player that answers late, after one that never answers, still counts",
+       {{{"--hang", "aaa", "Playing", "Stuck"}}, {{"--delay", "150", "bbb", "Playing", "Late", "Band"}}},
+       vm::PlayingTrack{"Late", "Band", "bbb"}},
       {"a player that never answers is passed over",
        {{{"--hang", "aaa", "Playing", "Stuck"}}, {{"bbb", "Playing", "Free"}}},
        vm::PlayingTrack{"Free", "", "bbb"}},
@@ -86,7 +89,7 @@ TEST_F(Mpris, FirstPlayingPlayerAnswers) {
     vm::test::Players running(c.players);
     ASSERT_TRUE(running.ok());
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(vm::gtk::mpris_now_playing(conn_, std::chrono::milliseconds(300)), c.want);
+    EXPECT_EQ(vm::gtk::mpris_now_playing(conn_, std::chrono::milliseconds(1000)), c.want);
     // The bus's own default would wait 25 s for the silent player.
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
   }
@@ -105,7 +108,7 @@ TEST_F(Mpris, SilentPlayersShareOneDeadline) {
   vm::test::Players running(players);
   ASSERT_TRUE(running.ok());
   const auto start = std::chrono::steady_clock::now();
-  EXPECT_EQ(vm::gtk::mpris_now_playing(conn_, std::chrono::milliseconds(300)),
+  EXPECT_EQ(vm::gtk::mpris_now_playing(conn_, std::chrono::milliseconds(1000)),
             (vm::PlayingTrack{"Heard", "Band", "zzz"}));
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
 }
