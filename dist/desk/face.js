@@ -61,41 +61,71 @@
     if (pillLabel.textContent !== label) pillLabel.textContent = label;
   }
 
-  function sysItem(row, label, value) {
-    const item = el('span', '', row);
-    el('b', '', item, label);
-    item.appendChild(D.createTextNode(value));
+  // What the widgets box shows: the now-playing row, then the row of system figures, each figure a
+  // label and a value.
+  function widgetRows() {
+    const w = Wg, rows = [];
+    if (!w || !showW || (!w.sys && !w.media) || covered()) return rows;
+    if (w.media && media && typeof media === 'object') {
+      const title = String(media.title == null ? '' : media.title);
+      const artist = media.artist == null ? '' : String(media.artist);
+      rows.push({ texts: artist ? [title, artist] : [title] });
+    }
+    if (w.sys && sys && typeof sys === 'object') {
+      const items = [];
+      if (w.cpu) items.push('CPU', Math.round(Number(sys.cpu) || 0) + '%');
+      if (w.mem) items.push('RAM', F.bytes(sys.mem) + ' / ' + F.bytes(sys.memTotal));
+      if (w.net) items.push('NET', '↓' + F.bytes(sys.rx) + '/s ↑' + F.bytes(sys.tx) + '/s');
+      if (w.battery && sys.bat != null) items.push(sys.charging ? '⚡' : 'BAT', sys.bat + '%');
+      if (w.temp && sys.temp != null) items.push('TEMP', sys.temp + '°C');
+      if (items.length) rows.push({ items });
+    }
+    return rows;
   }
 
-  function drawW() {
+  // The box's nodes are made again only when its rows or their number of texts change; otherwise a
+  // sample rewrites just the texts that differ. A repeated sample thus touches no node, and a new
+  // figure makes the engine repaint its own text, not the whole box.
+  let shape = '', slots = [];
+  function slot(parent) {
+    const t = D.createTextNode('');
+    parent.appendChild(t);
+    slots.push(t);
+  }
+  function buildW(rows) {
     box.textContent = '';
-    const w = Wg;
-    if (!w || !showW || (!w.sys && !w.media) || covered()) { box.className = ''; return; }
-    let any = false;
-    if (w.media && media && typeof media === 'object') {
+    slots = [];
+    for (const r of rows) {
       const row = el('div', '', box);
+      if (r.items) {
+        row.className = 'dk-sys';
+        for (let i = 0; i < r.items.length; i += 2) {
+          const item = el('span', '', row);
+          slot(el('b', '', item));
+          slot(item);
+        }
+        continue;
+      }
       row.className = 'dk-np';
       const bars = el('span', '', row);
       bars.className = 'dk-bars';
       el('i', '', bars); el('i', '', bars); el('i', '', bars);
-      const text = el('span', '', row, String(media.title == null ? '' : media.title));
-      const artist = media.artist == null ? '' : String(media.artist);
-      if (artist) { text.appendChild(D.createTextNode(' ')); el('small', '', text, artist); }
-      any = true;
+      const text = el('span', '', row);
+      slot(text);
+      if (r.texts.length > 1) { text.appendChild(D.createTextNode(' ')); slot(el('small', '', text)); }
     }
-    if (w.sys && sys && typeof sys === 'object') {
-      const row = D.createElement('div');
-      row.className = 'dk-sys';
-      if (w.cpu) sysItem(row, 'CPU', Math.round(Number(sys.cpu) || 0) + '%');
-      if (w.mem) sysItem(row, 'RAM', F.bytes(sys.mem) + ' / ' + F.bytes(sys.memTotal));
-      if (w.net) sysItem(row, 'NET', '↓' + F.bytes(sys.rx) + '/s ↑' + F.bytes(sys.tx) + '/s');
-      if (w.battery && sys.bat != null) sysItem(row, sys.charging ? '⚡' : 'BAT', sys.bat + '%');
-      if (w.temp && sys.temp != null) sysItem(row, 'TEMP', sys.temp + '°C');
-      if (row.childNodes.length) { box.appendChild(row); any = true; }
-    }
+  }
+
+  function drawW() {
+    const rows = widgetRows();
+    const key = rows.map((r) => (r.items ? 's' + r.items.length : 'n' + r.texts.length)).join();
+    if (key !== shape) { buildW(rows); shape = key; }
+    const texts = rows.flatMap((r) => r.items || r.texts);
+    texts.forEach((t, i) => { if (slots[i].data !== t) slots[i].data = t; });
     // Only the four known corners become classes; anything else is drawn bottom left.
-    const corner = CORNERS.includes(w.corner) ? w.corner : 'bl';
-    box.className = any ? 'on ' + corner : '';
+    const corner = Wg && CORNERS.includes(Wg.corner) ? Wg.corner : 'bl';
+    const cls = rows.length ? 'on ' + corner : '';
+    if (box.className !== cls) box.className = cls;
   }
 
   function apply(h) {

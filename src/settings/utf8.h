@@ -3,8 +3,10 @@
 // reader and the desktop-entry writer refuse them, the white-space trimmer never counts them as space.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace vm::utf8 {
@@ -69,6 +71,25 @@ inline bool valid(std::string_view s) noexcept {
     i += len;
   }
   return true;
+}
+
+// The first `max_chars` characters of `s` as well-formed UTF-8: each ill-formed subpart becomes one
+// U+FFFD and counts as one character, and a cut never splits a character.
+inline std::string cut(std::string_view s, std::size_t max_chars) {
+  std::string out;
+  out.reserve(std::min(s.size(), max_chars * 4));
+  for (std::size_t i = 0, n = 0; i < s.size() && n < max_chars; ++n) {
+    std::size_t bad = 0;
+    const std::size_t len = sequence(s, i, bad);
+    if (len == 0) {
+      out += "\xEF\xBF\xBD";
+      i += bad;
+    } else {
+      out.append(s, i, len);
+      i += len;
+    }
+  }
+  return out;
 }
 
 }  // namespace vm::utf8

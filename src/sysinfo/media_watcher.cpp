@@ -2,9 +2,16 @@
 
 #include <chrono>
 
+#include "settings/utf8.h"
+
 namespace vm {
 
 using nlohmann::json;
+
+PlayingTrack cut_track_texts(PlayingTrack track) {
+  for (std::string* text : {&track.title, &track.artist, &track.app}) *text = utf8::cut(*text, kMaxTrackText);
+  return track;
+}
 
 json media_sample_to_value(const std::optional<PlayingTrack>& now) {
   json out{{"t", "media"}, {"now", nullptr}};
@@ -26,6 +33,7 @@ bool MediaWatcher::pass() {
     last_.reset();
   }
   std::optional<PlayingTrack> now = query_();
+  if (now) now = cut_track_texts(std::move(*now));
   if (sent_ && now == last_) return false;
   links_.emit_desk(media_sample_to_value(now));
   last_ = std::move(now);

@@ -13,6 +13,13 @@
 
 namespace vm {
 
+// Track texts come from any program on the session bus: each is cut to this many characters, as
+// well-formed UTF-8, before it is compared, sent to the pages or shown in a window title.
+inline constexpr std::size_t kMaxTrackText = 512;
+
+// `track` with its title, artist and player name cut to kMaxTrackText characters.
+[[nodiscard]] PlayingTrack cut_track_texts(PlayingTrack track);
+
 // The "media" payload: {"now": {app, artist, playing: true, title} or null, "t": "media"}.
 [[nodiscard]] nlohmann::json media_sample_to_value(const std::optional<PlayingTrack>& now);
 

@@ -47,6 +47,29 @@ case_track_shown_as_text() {
     fail "the track stayed after the player went: $(desk_text)"
 }
 
+# Fifty players that never answer do not hold the track back: one pass asks them all at once, with
+# one deadline, instead of waiting for each in turn.
+case_silent_players_do_not_delay() {
+  local silent=() i
+  for i in $(seq 10 59); do
+    "$E2E_BUILD/vm_fake_player" --hang "silent$i" Playing Stuck >"$E2E_WORK/silent$i.out" 2>&1 &
+    silent+=($!)
+  done
+  e2e_pids+=("${silent[@]}")
+  start_player zzz Playing "Heard at last" "Band"
+  for i in $(seq 10 59); do
+    wait_for 10 grep -q ready "$E2E_WORK/silent$i.out" || fail "silent player $i did not start"
+  done
+  new_home media-silent "$(clock_settings '{"media":true,"scope":"all"}')"
+  start_app --autostart
+  wait_for_window clock-m0 20 >/dev/null || { fail "no clock window"; stop_player; return; }
+  wait_for 15 desk_text_has "Heard at last" ||
+    fail "the track is held back by silent players: $(desk_text) (player: $(tr "\n" " " < "$player_log"))"
+  stop_player
+  kill "${silent[@]}" 2>/dev/null
+  wait "${silent[@]}" 2>/dev/null
+}
+
 case_widget_off_never_asks() {
   start_player spotify Playing "Quiet" "Nobody"
   new_home media-off "$(clock_settings '{"media":false,"sys":false,"scope":"all"}')"
@@ -70,5 +93,5 @@ case_system_figures_shown() {
 }
 
 cases=("$@")
-[ ${#cases[@]} -gt 0 ] || cases=(track_shown_as_text widget_off_never_asks system_figures_shown)
+[ ${#cases[@]} -gt 0 ] || cases=(track_shown_as_text silent_players_do_not_delay widget_off_never_asks system_figures_shown)
 run_cases "${cases[@]}"

@@ -97,6 +97,47 @@ test('the widgets box: rows, figures, hostile track titles as text, odd corners'
   await page.context().close();
 });
 
+// Records every change under the widgets box, for counting what a sample touches.
+const WATCH_BOX = () => {
+  window.__changes = [];
+  new MutationObserver((list) => {
+    for (const m of list) window.__changes.push(m.type + ':' + (m.type === 'characterData' ? m.target.data : m.target.nodeName));
+  }).observe(document.getElementById('dk-w'), { subtree: true, childList: true, characterData: true, attributes: true });
+};
+
+test('a repeated sample touches no node of the widgets box; a new figure rewrites only its own text', async () => {
+  const page = await open('clock', hello());
+  await emit(page, 'desk', SYS);
+  await emit(page, 'desk', { t: 'media', now: { app: 'spotify', artist: 'Band', playing: true, title: 'Song' } });
+  const before = (await box(page)).html;
+  await page.evaluate(WATCH_BOX);
+  const changes = async () => page.evaluate(() => { const c = window.__changes; window.__changes = []; return c; });
+  await emit(page, 'desk', { ...SYS });
+  await emit(page, 'desk', { t: 'media', now: { app: 'spotify', artist: 'Band', playing: true, title: 'Song' } });
+  await emit(page, 'face', hello());
+  await emit(page, 'desk', { ...SYS, cpu: 12.3, rx: 1537 }); // the same figures once rounded
+  assert.deepEqual(await changes(), []);
+  assert.equal((await box(page)).html, before);
+
+  await emit(page, 'desk', { ...SYS, cpu: 57 });
+  assert.deepEqual(await changes(), ['characterData:57%']);
+  await emit(page, 'desk', { t: 'media', now: { app: 'spotify', artist: 'Band', playing: true, title: 'Next song' } });
+  assert.deepEqual(await changes(), ['characterData:Next song']);
+  // A new row or a figure more is drawn in full.
+  await emit(page, 'desk', { ...SYS, cpu: 57, temp: 48.0 });
+  assert.ok((await changes()).length > 1);
+  assert.match((await box(page)).text, /^Next song Band.*CPU57%.*TEMP48°C$/);
+  // The playing bars step now and then and change only their painted fill: no layout, no layer.
+  const bars = await page.evaluate(() => document.getAnimations().filter((a) => a.animationName === 'dkbar').map((a) => {
+    const frames = a.effect.getKeyframes();
+    const props = new Set(frames.flatMap((k) => Object.keys(k)).filter((k) => !['offset', 'computedOffset', 'easing', 'composite'].includes(k)));
+    return [...props].join() + ' ' + [...new Set(frames.map((k) => k.easing))].join();
+  }));
+  assert.deepEqual(bars, Array(3).fill('backgroundSize steps(1)'));
+  assert.deepEqual(page.realErrors(), []);
+  await page.context().close();
+});
+
 test('covers, flash and the mini: opacity, widgets scope, no flash, drag and double-click', async () => {
   let page = await open('clock', hello({ dim: true }));
   const cover = () => page.evaluate(() => [document.documentElement.classList.contains('dk-dim'),

@@ -89,6 +89,46 @@ TEST(MediaWatcher, OutsideTextIsData) {
             "\"title\":\"Song <b>&\\\"\\t</script>\xEF\xBF\xBD\xEF\xBF\xBD\"},\"t\":\"media\"}");
 }
 
+// Outside texts leave the sampler cut to 512 whole characters of well-formed UTF-8, the same for the
+// title, the artist and the player's name.
+TEST(MediaWatcher, CutsLongTexts) {
+  const std::string clock = "\xF0\x9F\x95\x90";  // U+1F550, four bytes
+  const std::string fffd = "\xEF\xBF\xBD";
+  auto times = [](const std::string& s, std::size_t n) {
+    std::string out;
+    for (std::size_t i = 0; i < n; ++i) out += s;
+    return out;
+  };
+  struct Case {
+    const char* what;
+    std::string text, want;
+  } cases[] = {
+      {"short text stays", "Song", "Song"},
+      {"exactly 512 stays", std::string(512, 'x'), std::string(512, 'x')},
+      {"200,000 characters", std::string(200000, 'x'), std::string(512, 'x')},
+      {"characters, not bytes", times("\xC3\xA9", 600), times("\xC3\xA9", 512)},
+      {"a character across the limit is kept whole", std::string(511, 'a') + clock + "b",
+       std::string(511, 'a') + clock},
+      {"a sequence cut short at the end", std::string(511, 'a') + "\xF0\x9F\x95",
+       std::string(511, 'a') + fffd},
+      {"ill-formed bytes count as one character each", times("\xFF", 600), times(fffd, 512)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Watch t;
+    t.play(track(c.text, c.text, c.text));
+    ASSERT_TRUE(t.watcher.pass());
+    const auto now = nlohmann::json::parse(t.sent.back())["now"];
+    for (const char* key : {"title", "artist", "app"}) {
+      const auto got = now[key].get<std::string>();
+      EXPECT_EQ(got.size(), c.want.size()) << key;  // bytes, so a failure does not print 200 kB
+      EXPECT_TRUE(got == c.want) << key;
+    }
+    // The same long track again is the same track: nothing is resent.
+    EXPECT_FALSE(t.watcher.pass());
+  }
+}
+
 // A clock page that asks for its face makes the running application's watcher forget its last sample.
 using MediaCore = CoreTest;
 TEST_F(MediaCore, FaceHelloReachesTheWatcher) {

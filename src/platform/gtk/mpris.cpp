@@ -1,6 +1,7 @@
 #include "platform/gtk/mpris.h"
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 
 namespace vm::gtk {
@@ -15,25 +16,69 @@ struct VariantUnref {
 };
 using VariantPtr = std::unique_ptr<GVariant, VariantUnref>;
 
-VariantPtr call(GDBusConnection* bus, const char* dest, const char* path, const char* iface,
-                const char* method, GVariant* args, const GVariantType* reply, int timeout_ms) {
-  GError* err = nullptr;
-  GVariant* v = g_dbus_connection_call_sync(bus, dest, path, iface, method, args, reply,
-                                            G_DBUS_CALL_FLAGS_NO_AUTO_START, timeout_ms, nullptr, &err);
-  if (err) g_error_free(err);
-  return VariantPtr(v);
+using Clock = std::chrono::steady_clock;
+
+// The time left until `deadline` as a call timeout: at least 1 ms, since 0 or less would mean the
+// bus's own default of 25 s.
+int ms_left(Clock::time_point deadline) {
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+  return static_cast<int>(std::clamp<long long>(left, 1, std::numeric_limits<int>::max()));
 }
 
-// One property of a player; none when the call fails or times out.
-VariantPtr property(GDBusConnection* bus, const std::string& name, const char* iface, const char* prop,
-                    int timeout_ms) {
-  VariantPtr reply = call(bus, name.c_str(), "/org/mpris/MediaPlayer2", "org.freedesktop.DBus.Properties",
-                          "Get", g_variant_new("(ss)", iface, prop), G_VARIANT_TYPE("(v)"), timeout_ms);
-  if (!reply) return nullptr;
-  GVariant* inner = nullptr;
-  g_variant_get(reply.get(), "(v)", &inner);
-  return VariantPtr(inner);
-}
+// Property requests of one pass, all in flight at once. Their replies arrive on a main context of
+// the calling thread's own, so the pass neither needs nor disturbs the main loop; each request times
+// out at the pass's deadline, so `wait` returns by then at the latest.
+class Requests {
+ public:
+  Requests(GDBusConnection* bus, Clock::time_point deadline)
+      : bus_(bus), deadline_(deadline), context_(g_main_context_new()) {
+    g_main_context_push_thread_default(context_);
+  }
+  ~Requests() {
+    wait();
+    g_main_context_pop_thread_default(context_);
+    g_main_context_unref(context_);
+  }
+  Requests(const Requests&) = delete;
+  Requests& operator=(const Requests&) = delete;
+
+  // Asks `name` for a property; `*out` holds it once `wait` returned, or stays empty when the player
+  // failed or did not answer in time. `out` must outlive the next `wait`.
+  void get(const std::string& name, const char* iface, const char* prop, VariantPtr* out) {
+    ++pending_;
+    g_dbus_connection_call(bus_, name.c_str(), "/org/mpris/MediaPlayer2", "org.freedesktop.DBus.Properties",
+                           "Get", g_variant_new("(ss)", iface, prop), G_VARIANT_TYPE("(v)"),
+                           G_DBUS_CALL_FLAGS_NO_AUTO_START, ms_left(deadline_), nullptr, &Requests::done,
+                           new Reply{this, out});
+  }
+  // Until every request has its reply or its timeout.
+  void wait() {
+    while (pending_ > 0) g_main_context_iteration(context_, TRUE);
+  }
+
+ private:
+  struct Reply {
+    Requests* owner;
+    VariantPtr* out;
+  };
+  static void done(GObject* source, GAsyncResult* result, gpointer data) {
+    std::unique_ptr<Reply> reply(static_cast<Reply*>(data));
+    GError* err = nullptr;
+    VariantPtr value(g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &err));
+    if (err) g_error_free(err);
+    if (value) {
+      GVariant* inner = nullptr;
+      g_variant_get(value.get(), "(v)", &inner);
+      reply->out->reset(inner);
+    }
+    --reply->owner->pending_;
+  }
+
+  GDBusConnection* bus_;
+  Clock::time_point deadline_;
+  GMainContext* context_;
+  int pending_ = 0;
+};
 
 std::string string_of(GVariant* v) {
   if (!v || !g_variant_is_of_type(v, G_VARIANT_TYPE_STRING)) return {};
@@ -55,22 +100,40 @@ std::string artists_of(GVariant* v) {
   return out;
 }
 
-std::optional<PlayingTrack> ask_player(GDBusConnection* bus, const std::string& name, int timeout_ms) {
-  const VariantPtr status =
-      property(bus, name, "org.mpris.MediaPlayer2.Player", "PlaybackStatus", timeout_ms);
-  if (string_of(status.get()) != "Playing") return std::nullopt;
-  const VariantPtr meta = property(bus, name, "org.mpris.MediaPlayer2.Player", "Metadata", timeout_ms);
-  if (!meta || !g_variant_is_of_type(meta.get(), G_VARIANT_TYPE_VARDICT)) return std::nullopt;
-  const VariantPtr title(g_variant_lookup_value(meta.get(), "xesam:title", nullptr));
+// What one player answered.
+struct Answer {
+  VariantPtr status, metadata, identity;
+};
+
+std::optional<PlayingTrack> track_of(const std::string& name, const Answer& a) {
+  if (string_of(a.status.get()) != "Playing") return std::nullopt;
+  if (!a.metadata || !g_variant_is_of_type(a.metadata.get(), G_VARIANT_TYPE_VARDICT)) return std::nullopt;
+  const VariantPtr title(g_variant_lookup_value(a.metadata.get(), "xesam:title", nullptr));
   PlayingTrack track;
   track.title = string_of(title.get());
   if (track.title.empty()) return std::nullopt;
-  const VariantPtr artist(g_variant_lookup_value(meta.get(), "xesam:artist", nullptr));
+  const VariantPtr artist(g_variant_lookup_value(a.metadata.get(), "xesam:artist", nullptr));
   track.artist = artists_of(artist.get());
-  const VariantPtr identity = property(bus, name, "org.mpris.MediaPlayer2", "Identity", timeout_ms);
-  track.app = string_of(identity.get());
+  track.app = string_of(a.identity.get());
   if (track.app.empty()) track.app = name.substr(kPrefix.size());
   return track;
+}
+
+// The owned names on the bus (not the activatable ones), so no player is started by asking.
+std::vector<std::string> owned_names(GDBusConnection* bus, Clock::time_point deadline) {
+  GError* err = nullptr;
+  const VariantPtr reply(g_dbus_connection_call_sync(
+      bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "ListNames", nullptr,
+      G_VARIANT_TYPE("(as)"), G_DBUS_CALL_FLAGS_NO_AUTO_START, ms_left(deadline), nullptr, &err));
+  if (err) g_error_free(err);
+  std::vector<std::string> names;
+  if (!reply) return names;
+  GVariantIter* iter = nullptr;
+  const char* name = nullptr;
+  g_variant_get(reply.get(), "(as)", &iter);
+  while (g_variant_iter_next(iter, "&s", &name)) names.emplace_back(name);
+  g_variant_iter_free(iter);
+  return names;
 }
 
 }  // namespace
@@ -85,20 +148,23 @@ std::vector<std::string> mpris_players(std::vector<std::string> names) {
   return names;
 }
 
-std::optional<PlayingTrack> mpris_now_playing(GDBusConnection* bus, int timeout_ms) {
+std::optional<PlayingTrack> mpris_now_playing(GDBusConnection* bus, std::chrono::milliseconds deadline) {
   if (!bus) return std::nullopt;
-  // Owned names only (not the activatable ones), so no player is started by asking.
-  const VariantPtr reply = call(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
-                                "ListNames", nullptr, G_VARIANT_TYPE("(as)"), timeout_ms);
-  if (!reply) return std::nullopt;
-  std::vector<std::string> names;
-  GVariantIter* iter = nullptr;
-  const char* name = nullptr;
-  g_variant_get(reply.get(), "(as)", &iter);
-  while (g_variant_iter_next(iter, "&s", &name)) names.emplace_back(name);
-  g_variant_iter_free(iter);
-  for (const auto& player : mpris_players(std::move(names))) {
-    if (auto track = ask_player(bus, player, timeout_ms)) return track;
+  const Clock::time_point until = Clock::now() + deadline;
+  const std::vector<std::string> players = mpris_players(owned_names(bus, until));
+  if (players.empty()) return std::nullopt;
+  std::vector<Answer> answers(players.size());
+  Requests requests(bus, until);
+  // Everything from every player at once, so that one wait covers the whole pass: asking for the
+  // tracks only after the statuses would leave nothing of the deadline when a player never answers.
+  for (std::size_t i = 0; i < players.size(); ++i) {
+    requests.get(players[i], "org.mpris.MediaPlayer2.Player", "PlaybackStatus", &answers[i].status);
+    requests.get(players[i], "org.mpris.MediaPlayer2.Player", "Metadata", &answers[i].metadata);
+    requests.get(players[i], "org.mpris.MediaPlayer2", "Identity", &answers[i].identity);
+  }
+  requests.wait();
+  for (std::size_t i = 0; i < players.size(); ++i) {
+    if (auto track = track_of(players[i], answers[i])) return track;
   }
   return std::nullopt;
 }

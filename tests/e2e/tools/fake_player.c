@@ -1,8 +1,9 @@
 /* A media player on the session bus for tests and benchmarks: owns org.mpris.MediaPlayer2.NAME and
  * answers the Identity, PlaybackStatus and Metadata properties. Every property request is logged.
- *   fake_player [--hang] [--log FILE] [--identity TEXT] NAME STATUS [TITLE [ARTIST...]]
+ *   fake_player [--hang] [--delay MS] [--log FILE] [--identity TEXT] NAME STATUS [TITLE [ARTIST...]]
  * STATUS is Playing, Paused or Stopped; a TITLE of "-" leaves the title out of the metadata. With
- * --hang the player never answers. It prints "ready" once it owns its name and runs until killed. */
+ * --hang the player never answers; with --delay it answers each request MS milliseconds late. It
+ * prints "ready" once it owns its name and runs until killed. */
 #include <gio/gio.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -18,6 +19,7 @@ static const char* xml =
     "</node>";
 
 static gboolean hang = FALSE;
+static guint delay_ms = 0;
 static const char* log_path = NULL;
 static const char* identity = NULL;
 static const char* status = NULL;
@@ -45,6 +47,13 @@ static GVariant* metadata(void) {
   return g_variant_builder_end(&b);
 }
 
+static gboolean answer_late(gpointer data) {
+  GDBusMethodInvocation* inv = data;
+  GVariant* reply = g_object_get_data(G_OBJECT(inv), "reply");
+  g_dbus_method_invocation_return_value(inv, reply); /* drops the invocation, and with it the reply */
+  return G_SOURCE_REMOVE;
+}
+
 /* Property requests arrive here because the interfaces have no get_property handler. */
 static void on_call(GDBusConnection* c, const char* sender, const char* path, const char* iface,
                     const char* method, GVariant* params, GDBusMethodInvocation* inv, gpointer data) {
@@ -70,7 +79,14 @@ static void on_call(GDBusConnection* c, const char* sender, const char* path, co
                                                "no such property");
     return;
   }
-  g_dbus_method_invocation_return_value(inv, g_variant_new("(v)", v));
+  GVariant* reply = g_variant_ref_sink(g_variant_new("(v)", v));
+  if (delay_ms == 0) {
+    g_dbus_method_invocation_return_value(inv, reply);
+    g_variant_unref(reply);
+    return;
+  }
+  g_object_set_data_full(G_OBJECT(inv), "reply", reply, (GDestroyNotify)g_variant_unref);
+  g_timeout_add(delay_ms, answer_late, inv);
 }
 
 static const GDBusInterfaceVTable vtable = {on_call, NULL, NULL, {0}};
@@ -100,6 +116,8 @@ int main(int argc, char** argv) {
   for (; i < argc && strncmp(argv[i], "--", 2) == 0; ++i) {
     if (strcmp(argv[i], "--hang") == 0)
       hang = TRUE;
+    else if (strcmp(argv[i], "--delay") == 0 && i + 1 < argc)
+      delay_ms = (guint)atoi(argv[++i]);
     else if (strcmp(argv[i], "--log") == 0 && i + 1 < argc)
       log_path = argv[++i];
     else if (strcmp(argv[i], "--identity") == 0 && i + 1 < argc)
@@ -107,7 +125,8 @@ int main(int argc, char** argv) {
   }
   if (argc - i < 2) {
     fprintf(stderr,
-            "usage: fake_player [--hang] [--log FILE] [--identity TEXT] NAME STATUS [TITLE [ARTIST...]]\n");
+            "usage: fake_player [--hang] [--delay MS] [--log FILE] [--identity TEXT] NAME STATUS [TITLE "
+            "[ARTIST...]]\n");
     return 2;
   }
   char* bus_name = g_strconcat("org.mpris.MediaPlayer2.", argv[i], NULL);

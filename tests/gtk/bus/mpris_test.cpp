@@ -77,7 +77,10 @@ TEST_F(Mpris, FirstPlayingPlayerAnswers) {
       {"a playing track without a title is skipped",
        {{{"aaa", "Playing", "-", "Nobody"}}, {{"bbb", "Playing", "Song <b>&\"\t", "Band"}}},
        vm::PlayingTrack{"Song <b>&\"\t", "Band", "bbb"}},
-      {"a player that never answers delays the pass by one timeout",
+      {"a player that answers late, after one that never answers, still counts",
+       {{{"--hang", "aaa", "Playing", "Stuck"}}, {{"--delay", "150", "bbb", "Playing", "Late", "Band"}}},
+       vm::PlayingTrack{"Late", "Band", "bbb"}},
+      {"a player that never answers is passed over",
        {{{"--hang", "aaa", "Playing", "Stuck"}}, {{"bbb", "Playing", "Free"}}},
        vm::PlayingTrack{"Free", "", "bbb"}},
   };
@@ -86,11 +89,28 @@ TEST_F(Mpris, FirstPlayingPlayerAnswers) {
     vm::test::Players running(c.players);
     ASSERT_TRUE(running.ok());
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(vm::gtk::mpris_now_playing(conn_, 300), c.want);
+    EXPECT_EQ(vm::gtk::mpris_now_playing(conn_, std::chrono::milliseconds(1000)), c.want);
     // The bus's own default would wait 25 s for the silent player.
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
   }
   EXPECT_FALSE(fs::exists(marker_)) << "asking started an activatable player";
+}
+
+// Players that never answer cost the pass its one deadline, not a timeout each: with forty of them
+// ahead of the playing one, the pass still ends well within the 3 s between passes.
+TEST_F(Mpris, SilentPlayersShareOneDeadline) {
+  ASSERT_TRUE(conn_);
+  std::vector<Player> players;
+  for (int i = 0; i < 40; ++i)
+    players.push_back({{"--hang", "silent" + std::to_string(100 + i), "Playing", "Stuck"}});
+  players.push_back({{"zzz", "Playing", "Heard", "Band"}});
+  players.push_back({{"--hang", "spotify", "Playing", "Stuck"}});
+  vm::test::Players running(players);
+  ASSERT_TRUE(running.ok());
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(vm::gtk::mpris_now_playing(conn_, std::chrono::milliseconds(1000)),
+            (vm::PlayingTrack{"Heard", "Band", "zzz"}));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
 }
 
 }  // namespace
