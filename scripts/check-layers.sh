@@ -10,6 +10,7 @@ cd "$(dirname "$0")/.."
 grep -rnE '^[[:space:]]*#[[:space:]]*include' src --include='*.h' --include='*.cpp' --include='*.c' | awk '
   # The layer of a path under src/: platform/gtk on its own, a feature by its own name.
   function layer(p) {
+    if (p ~ /^base\//) return "base"
     if (p ~ /^settings\//) return "settings"
     if (p ~ /^platform\/gtk\//) return "gtk"
     if (p ~ /^platform\//) return "platform"
@@ -20,6 +21,7 @@ grep -rnE '^[[:space:]]*#[[:space:]]*include' src --include='*.h' --include='*.c
     return ""
   }
   function rank(l) {
+    if (l == "base") return -1
     if (l == "settings") return 0
     if (l == "platform") return 1
     if (l == "gtk" || l == "core") return 2
@@ -29,7 +31,7 @@ grep -rnE '^[[:space:]]*#[[:space:]]*include' src --include='*.h' --include='*.c
   }
   function allowed(from, to) {
     if (from == to || from == "main") return 1
-    if (from == "gtk") return to == "settings" || to == "platform"
+    if (from == "gtk") return to == "base" || to == "settings" || to == "platform"
     if (to == "gtk") return 0
     if (from ~ /^feature:/ && to ~ /^feature:/) return 0
     return rank(to) < rank(from)

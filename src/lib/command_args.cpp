@@ -1,7 +1,7 @@
 #include "lib/command_args.h"
 
-#include "settings/json_emit.h"
-#include "settings/json_nesting.h"
+#include "base/json_emit.h"
+#include "base/json_nesting.h"
 
 namespace vm {
 

@@ -5,8 +5,8 @@
 
 #include <cmath>
 
+#include "base/json_emit.h"
 #include "settings/fields.h"
-#include "settings/json_emit.h"
 
 namespace vm {
 namespace {

@@ -1,6 +1,6 @@
 // The shared emitter: number and string forms, pretty and compact layout, and robustness against
 // values that came from outside.
-#include "settings/json_emit.h"
+#include "base/json_emit.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include <sstream>
 #include <string>
 
-#include "settings/json_emit.h"
+#include "base/json_emit.h"
 #include "settings/settings_read.h"
 #include "settings_test_docs.h"
 

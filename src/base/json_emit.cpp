@@ -1,11 +1,11 @@
-#include "settings/json_emit.h"
+#include "base/json_emit.h"
 
 #include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
 
-#include "settings/utf8.h"
+#include "base/utf8.h"
 
 namespace vm {
 namespace {
