@@ -89,11 +89,9 @@ TEST(UrlOpener, OnlyWebAddressesWithAHost) {
 }
 
 TEST(BridgeScript, LabelIsAStringLiteralWhateverItHolds) {
-  EXPECT_EQ(vm::gtk::js_string_literal("clock-m0"), "\"clock-m0\"");
-  EXPECT_EQ(vm::gtk::js_string_literal("a\"b\\c</script>\n\u2028"),
-            "\"a\\\"b\\\\c\\u003c/script>\\n\\u2028\"");
-  const std::string script = vm::gtk::bridge_script("@DRAG@\");alert(1);//");
-  EXPECT_NE(script.find("label: \"@DRAG@\\\");alert(1);//\""), std::string::npos);
+  EXPECT_NE(vm::gtk::bridge_script("clock-m0").find("label: \"clock-m0\""), std::string::npos);
+  const std::string script = vm::gtk::bridge_script("@DRAG@\");alert(1);//</script>\u2028");
+  EXPECT_NE(script.find("label: \"@DRAG@\\\");alert(1);//\\u003c/script>\\u2028\""), std::string::npos);
 }
 
 TEST(Notifications, BodyMarkupIsShownAsText) {

@@ -91,6 +91,25 @@ TEST(JsonEmit, StringEscapes) {
   }
 }
 
+TEST(JsonEmit, ScriptStringsCannotEndTheScript) {
+  const struct {
+    std::string in;
+    const char* out;
+  } rows[] = {
+      {"clock-m0", R"("clock-m0")"},
+      {"a\"b\\c</script>\n", R"("a\"b\\c\u003c/script>\n")"},
+      {"\xe2\x80\xa8|\xe2\x80\xa9|\xe2\x80\xaa", "\"\\u2028|\\u2029|\xe2\x80\xaa\""},
+      {"<\xe2\x80", "\"\\u003c\xef\xbf\xbd\""},
+  };
+  for (const auto& r : rows) {
+    std::string s;
+    append_json_string(s, r.in, JsonQuote::script);
+    EXPECT_EQ(s, r.out);
+    EXPECT_EQ(s.find('<'), std::string::npos) << s;
+    EXPECT_TRUE(json::accept(s)) << s;
+  }
+}
+
 TEST(JsonEmit, ValueLayout) {
   json v =
       json::parse(R"({"b":[1,-2,1.0,{"z":null,"a":true}],"a":{},"é":[],"A":"x","n":18446744073709551615})");

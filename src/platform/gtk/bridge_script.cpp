@@ -1,51 +1,10 @@
 #include "platform/gtk/bridge_script.h"
 
-#include <cstdio>
 #include <string>
 
-namespace vm::gtk {
+#include "base/json_emit.h"
 
-std::string js_string_literal(std::string_view text) {
-  std::string out = "\"";
-  for (size_t i = 0; i < text.size(); ++i) {
-    const unsigned char c = static_cast<unsigned char>(text[i]);
-    switch (c) {
-      case '"':
-        out += "\\\"";
-        break;
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      case '<':
-        out += "\\u003c";
-        break;
-      default:
-        if (c < 0x20 || c == 0x7f) {
-          char buf[8];
-          std::snprintf(buf, sizeof buf, "\\u%04x", c);
-          out += buf;
-        } else if (c == 0xe2 && i + 2 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0x80 &&
-                   (static_cast<unsigned char>(text[i + 2]) == 0xa8 ||
-                    static_cast<unsigned char>(text[i + 2]) == 0xa9)) {
-          out += static_cast<unsigned char>(text[i + 2]) == 0xa8 ? "\\u2028" : "\\u2029";
-          i += 2;
-        } else {
-          out += static_cast<char>(c);
-        }
-    }
-  }
-  out += "\"";
-  return out;
-}
+namespace vm::gtk {
 
 namespace {
 
@@ -115,6 +74,13 @@ constexpr std::string_view kBody = R"JS(
   Object.defineProperty(window, "__VM__", { value: Object.freeze(api), writable: false, configurable: false, enumerable: false });
 )JS";
 
+// `text` as a string literal in the script.
+std::string script_string(std::string_view text) {
+  std::string out;
+  append_json_string(out, text, JsonQuote::script);
+  return out;
+}
+
 void replace_token(std::string& s, std::string_view token, const std::string& with) {
   for (size_t pos = s.find(token); pos != std::string::npos; pos = s.find(token, pos + with.size()))
     s.replace(pos, token.size(), with);
@@ -124,11 +90,11 @@ void replace_token(std::string& s, std::string_view token, const std::string& wi
 
 std::string bridge_script(std::string_view label) {
   std::string body(kBody);
-  replace_token(body, "@DRAG@", js_string_literal(kCmdStartDragging));
-  replace_token(body, "@OPEN@", js_string_literal(kCmdOpenUrl));
+  replace_token(body, "@DRAG@", script_string(kCmdStartDragging));
+  replace_token(body, "@OPEN@", script_string(kCmdOpenUrl));
   replace_token(body, "@EARLY@", std::to_string(kEarlyEvents));
   // Last, so nothing in the label is ever taken for a token.
-  replace_token(body, "@LABEL@", js_string_literal(label));
+  replace_token(body, "@LABEL@", script_string(label));
   return "(function () {\n  \"use strict\";" + body + "})();\n";
 }
 

@@ -18,8 +18,4 @@ inline constexpr std::size_t kEarlyEvents = 64;
 // The user script for a view bound to `label`.
 std::string bridge_script(std::string_view label);
 
-// `text` as a JSON string literal that is also safe inside script source (U+2028/U+2029 and
-// "</" escaped).
-std::string js_string_literal(std::string_view text);
-
 }  // namespace vm::gtk
