@@ -143,9 +143,6 @@ json settings_to_value(const Settings& s) {
 json widgets_to_value(const Widgets& w) {
   return to_value(w);
 }
-json look_to_value(const Look& l) {
-  return to_value(l);
-}
 
 std::string settings_to_pretty_json(const Settings& s) {
   return text_of(s, true);

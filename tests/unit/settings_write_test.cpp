@@ -100,7 +100,6 @@ TEST(SettingsWrite, ValueFormKeysAndNumbers) {
   EXPECT_TRUE(d["mini"]["x"].is_null());
   EXPECT_EQ(json_text(d["layout"]), R"({"monitors":{},"on_start":true})");
   EXPECT_EQ(widgets_to_value(s.widgets), v["widgets"]);
-  EXPECT_EQ(look_to_value(s.look), v["look"]);
 
   s.mini.opacity = std::numeric_limits<double>::quiet_NaN();
   EXPECT_TRUE(settings_to_value(s)["mini"]["opacity"].is_null());
@@ -144,7 +143,7 @@ TEST(SettingsWrite, RoundTrips) {
     ASSERT_TRUE(from_value) << from_value.error;
     EXPECT_EQ(*from_value.value, doc);
     EXPECT_EQ(settings_to_compact_json(*from_value.value), compact);
-    auto from_backup = settings_from_value(json::parse(json_text_pretty(settings_to_value(doc))));
+    auto from_backup = settings_from_value_ref(json::parse(json_text_pretty(settings_to_value(doc))));
     ASSERT_TRUE(from_backup) << from_backup.error;
     EXPECT_EQ(*from_backup.value, doc);
   }
