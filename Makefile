@@ -25,7 +25,9 @@ configure:
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-run: deps build
+# Builds only the application, not the tests.
+run: deps configure
+	@cmake --build $(BUILD) -j $(JOBS) --target velmora
 	@scripts/run.sh $(BUILD)
 
 test: deps build

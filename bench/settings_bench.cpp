@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <string>
 
-#include "settings/json_emit.h"
+#include "base/json_emit.h"
 #include "settings/settings_file.h"
 #include "settings/settings_read.h"
 #include "settings/settings_write.h"

@@ -4,8 +4,8 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
-#include "settings/file_io.h"
-#include "settings/json_emit.h"
+#include "base/file_io.h"
+#include "base/json_emit.h"
 
 namespace vm {
 namespace {

@@ -2,10 +2,10 @@
 
 #include <cstdlib>
 
+#include "base/json_emit.h"
+#include "base/json_nesting.h"
+#include "base/utf8.h"
 #include "platform/linux/https.h"
-#include "settings/json_emit.h"
-#include "settings/json_nesting.h"
-#include "settings/utf8.h"
 
 #ifndef VM_ACCOUNT_ORIGIN
 #define VM_ACCOUNT_ORIGIN "https://velmora.app"

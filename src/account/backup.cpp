@@ -1,8 +1,8 @@
 // The backup document on the account server: download, upload of the settings, and restore.
 
 #include "account/client.h"
+#include "base/json_emit.h"
 #include "core/app.h"
-#include "settings/json_emit.h"
 #include "settings/settings_read.h"
 #include "settings/settings_write.h"
 

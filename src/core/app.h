@@ -100,9 +100,6 @@ struct App;
 // setup installs these from src/lib; until then they are empty and do nothing.
 struct Conductor {
   std::function<void(App&)> rebuild_tray_menu;  // after a change that the tray menu shows
-  // Replaces the whole live settings document and brings the application in line (a restore from the
-  // account); shortcuts that fail are not reported.
-  std::function<void(App&, Settings)> apply_settings;
   // A desk page has loaded and asked for its face: the now-playing sampler sends the current track
   // again, so the new page shows it.
   std::function<void(App&)> desk_page_ready;

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "settings/json_emit.h"
+#include "base/json_emit.h"
 #include "settings/settings_write.h"
 
 namespace vm {

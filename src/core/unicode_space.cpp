@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <optional>
 
-#include "settings/utf8.h"
+#include "base/utf8.h"
 
 namespace vm {
 

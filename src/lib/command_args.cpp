@@ -1,6 +1,6 @@
 #include "lib/command_args.h"
 
-#include "settings/json_emit.h"
+#include "base/json_emit.h"
 
 namespace vm {
 

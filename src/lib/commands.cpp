@@ -3,6 +3,7 @@
 #include <cmath>
 #include <exception>
 
+#include "base/json_emit.h"
 #include "core/app.h"
 #include "core/events.h"
 #include "core/face_url.h"
@@ -12,7 +13,6 @@
 #include "lib/actions.h"
 #include "lib/apply_settings.h"
 #include "lib/command_args.h"
-#include "settings/json_emit.h"
 #include "settings/settings_read.h"
 #include "settings/settings_write.h"
 #include "wins/identify.h"

@@ -7,7 +7,6 @@
 #include "core/app.h"
 #include "lib/account_commands.h"
 #include "lib/actions.h"
-#include "lib/apply_settings.h"
 #include "lib/commands.h"
 #include "lib/login_item.h"
 #include "lib/run_events.h"
@@ -43,7 +42,6 @@ std::unique_ptr<App> setup(Shell& shell, const Clock& clock, const SetupOptions&
   // store on a worker so that an unlock prompt cannot hold up start-up.
   auto app = std::make_unique<App>(shell, clock, std::move(dir), std::move(settings), Account{});
   app->up.rebuild_tray_menu = [](App& a) { rebuild_tray_menu(a); };
-  app->up.apply_settings = [](App& a, Settings next) { (void)apply_settings(a, std::move(next)); };
   auto account = std::make_shared<AccountClient>();
   account->api = account_api_config();
   account->store = opts.credentials;

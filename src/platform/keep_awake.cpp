@@ -28,10 +28,4 @@ void set_keep_awake(Shell& shell, bool on) {
   s.held = on;
 }
 
-bool keep_awake_held() {
-  Slot& s = slot();
-  std::lock_guard<std::mutex> lock(s.mu);
-  return s.held;
-}
-
 }  // namespace vm

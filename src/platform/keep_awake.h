@@ -10,7 +10,4 @@ class Shell;
 // desktop without an inhibition service simply stays as it is.
 void set_keep_awake(Shell& shell, bool on);
 
-// Whether the slot holds the inhibition now.
-[[nodiscard]] bool keep_awake_held();
-
 }  // namespace vm

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "settings/json_emit.h"
+#include "base/json_emit.h"
 
 namespace vm::readers {
 

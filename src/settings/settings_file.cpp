@@ -12,7 +12,7 @@
 #include <system_error>
 #include <vector>
 
-#include "settings/file_io.h"
+#include "base/file_io.h"
 #include "settings/settings_read.h"
 #include "settings/settings_write.h"
 

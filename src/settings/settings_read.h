@@ -28,25 +28,7 @@ struct ReadResult {
 [[nodiscard]] ReadResult<Settings> settings_from_text(std::string_view text);
 // A value from a page (read without being changed).
 [[nodiscard]] ReadResult<Settings> settings_from_value_ref(const nlohmann::json& v);
-// A value taken over by the read (the backup's entry).
-[[nodiscard]] ReadResult<Settings> settings_from_value(nlohmann::json&& v);
 // One Look from a page (the `look` argument of face_path).
 [[nodiscard]] ReadResult<Look> look_from_value_ref(const nlohmann::json& v);
-
-// Member index: the member's number in declaration order, or nothing when the key (compared byte for
-// byte) names no member.
-[[nodiscard]] std::optional<std::size_t> settings_field_index(std::string_view key) noexcept;
-[[nodiscard]] std::optional<std::size_t> general_field_index(std::string_view key) noexcept;
-[[nodiscard]] std::optional<std::size_t> look_field_index(std::string_view key) noexcept;
-[[nodiscard]] std::optional<std::size_t> layout_field_index(std::string_view key) noexcept;
-[[nodiscard]] std::optional<std::size_t> monitor_cfg_field_index(std::string_view key) noexcept;
-[[nodiscard]] std::optional<std::size_t> mini_field_index(std::string_view key) noexcept;
-[[nodiscard]] std::optional<std::size_t> fullscreen_field_index(std::string_view key) noexcept;
-[[nodiscard]] std::optional<std::size_t> schedule_field_index(std::string_view key) noexcept;
-[[nodiscard]] std::optional<std::size_t> saver_field_index(std::string_view key) noexcept;
-[[nodiscard]] std::optional<std::size_t> widgets_field_index(std::string_view key) noexcept;
-[[nodiscard]] std::optional<std::size_t> shortcuts_field_index(std::string_view key) noexcept;
-[[nodiscard]] std::optional<std::size_t> alarm_field_index(std::string_view key) noexcept;
-[[nodiscard]] std::optional<std::size_t> timers_field_index(std::string_view key) noexcept;
 
 }  // namespace vm

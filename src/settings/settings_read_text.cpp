@@ -10,10 +10,10 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "base/utf8.h"
 #include "settings/fields.h"
 #include "settings/read_common.h"
 #include "settings/settings_read.h"
-#include "settings/utf8.h"
 
 namespace vm {
 namespace {

@@ -187,52 +187,8 @@ ReadResult<T> read_value(const json& v) {
 ReadResult<Settings> settings_from_value_ref(const json& v) {
   return read_value<Settings>(v);
 }
-// The value is consumed by the caller's ownership ending; reading from it in place is enough.
-ReadResult<Settings> settings_from_value(json&& v) {
-  return read_value<Settings>(v);
-}
 ReadResult<Look> look_from_value_ref(const json& v) {
   return read_value<Look>(v);
-}
-
-std::optional<std::size_t> settings_field_index(std::string_view k) noexcept {
-  return fields::index_of<Settings>(k);
-}
-std::optional<std::size_t> general_field_index(std::string_view k) noexcept {
-  return fields::index_of<General>(k);
-}
-std::optional<std::size_t> look_field_index(std::string_view k) noexcept {
-  return fields::index_of<Look>(k);
-}
-std::optional<std::size_t> layout_field_index(std::string_view k) noexcept {
-  return fields::index_of<Layout>(k);
-}
-std::optional<std::size_t> monitor_cfg_field_index(std::string_view k) noexcept {
-  return fields::index_of<MonitorCfg>(k);
-}
-std::optional<std::size_t> mini_field_index(std::string_view k) noexcept {
-  return fields::index_of<Mini>(k);
-}
-std::optional<std::size_t> fullscreen_field_index(std::string_view k) noexcept {
-  return fields::index_of<Fullscreen>(k);
-}
-std::optional<std::size_t> schedule_field_index(std::string_view k) noexcept {
-  return fields::index_of<Schedule>(k);
-}
-std::optional<std::size_t> saver_field_index(std::string_view k) noexcept {
-  return fields::index_of<Saver>(k);
-}
-std::optional<std::size_t> widgets_field_index(std::string_view k) noexcept {
-  return fields::index_of<Widgets>(k);
-}
-std::optional<std::size_t> shortcuts_field_index(std::string_view k) noexcept {
-  return fields::index_of<Shortcuts>(k);
-}
-std::optional<std::size_t> alarm_field_index(std::string_view k) noexcept {
-  return fields::index_of<Alarm>(k);
-}
-std::optional<std::size_t> timers_field_index(std::string_view k) noexcept {
-  return fields::index_of<Timers>(k);
 }
 
 }  // namespace vm

@@ -8,8 +8,8 @@
 #include <tuple>
 #include <vector>
 
+#include "base/json_emit.h"
 #include "settings/fields.h"
-#include "settings/json_emit.h"
 
 namespace vm {
 namespace {
@@ -202,9 +202,6 @@ json settings_to_value(const Settings& s) {
 }
 json widgets_to_value(const Widgets& w) {
   return to_value(w);
-}
-json look_to_value(const Look& l) {
-  return to_value(l);
 }
 
 std::string settings_to_pretty_json(const Settings& s) {

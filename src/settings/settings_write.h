@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "settings/json_emit.h"
+#include "base/json_emit.h"
 #include "settings/settings.h"
 
 namespace vm {
@@ -22,8 +22,6 @@ namespace vm {
 void write_settings_value(JsonWriter& w, const Settings& s);
 // The nine members of Widgets as an object (sent in every face payload).
 [[nodiscard]] nlohmann::json widgets_to_value(const Widgets& w);
-// One Look as an object (keys in byte order).
-[[nodiscard]] nlohmann::json look_to_value(const Look& l);
 
 // The text of settings.json: members in declaration order, two-space indentation, no final line break.
 [[nodiscard]] std::string settings_to_pretty_json(const Settings& s);

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "settings/json_emit.h"
+#include "base/json_emit.h"
 #include "settings/settings_read.h"
 #include "settings/settings_write.h"
 

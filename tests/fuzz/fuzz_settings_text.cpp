@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "settings/json_emit.h"
+#include "base/json_emit.h"
 #include "settings/settings_read.h"
 #include "settings/settings_write.h"
 

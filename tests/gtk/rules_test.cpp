@@ -89,17 +89,14 @@ TEST(UrlOpener, OnlyWebAddressesWithAHost) {
 }
 
 TEST(BridgeScript, LabelIsAStringLiteralWhateverItHolds) {
-  EXPECT_EQ(vm::gtk::js_string_literal("clock-m0"), "\"clock-m0\"");
-  EXPECT_EQ(vm::gtk::js_string_literal("a\"b\\c</script>\n\u2028"),
-            "\"a\\\"b\\\\c\\u003c/script>\\n\\u2028\"");
-  // The embedded bridge.js, called with the view's settings; the label cannot end the literal.
-  const std::string script = vm::gtk::bridge_script("x\");alert(1);//");
+  // The embedded bridge.js, called with the view's settings; the label cannot end the literal or the
+  // script.
+  const std::string script = vm::gtk::bridge_script("x\");alert(1);//</script>\u2028");
   ASSERT_TRUE(script.starts_with(vm::gtk::bridge_source()));
   EXPECT_NE(vm::gtk::bridge_source().find("window.__VM__"), std::string::npos);
-  EXPECT_EQ(
-      script.substr(vm::gtk::bridge_source().size()),
-      "({\"label\":\"x\\\");alert(1);//\",\"origin\":\"velmora://app\",\"drag\":\"__vm:start_dragging\","
-      "\"open\":\"__vm:open_url\",\"early\":64});\n");
+  EXPECT_EQ(script.substr(vm::gtk::bridge_source().size()),
+            "({\"label\":\"x\\\");alert(1);//\\u003c/script>\\u2028\",\"origin\":\"velmora://app\","
+            "\"drag\":\"__vm:start_dragging\",\"open\":\"__vm:open_url\",\"early\":64});\n");
 }
 
 TEST(Notifications, BodyMarkupIsShownAsText) {

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
+#include "base/json_emit.h"
 #include "core_fixture.h"
-#include "settings/json_emit.h"
 #include "wins/desk_windows.h"
 
 namespace vm::test {

@@ -6,8 +6,8 @@
 #include <thread>
 #include <vector>
 
+#include "base/json_emit.h"
 #include "core_fixture.h"
-#include "settings/json_emit.h"
 #include "settings/settings_write.h"
 
 namespace vm::test {

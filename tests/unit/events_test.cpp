@@ -4,8 +4,8 @@
 
 #include <cmath>
 
+#include "base/json_emit.h"
 #include "core_fixture.h"
-#include "settings/json_emit.h"
 
 namespace vm::test {
 namespace {

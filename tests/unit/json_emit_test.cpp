@@ -1,6 +1,6 @@
 // The shared emitter: number and string forms, pretty and compact layout, and robustness against
 // values that came from outside.
-#include "settings/json_emit.h"
+#include "base/json_emit.h"
 
 #include <gtest/gtest.h>
 
@@ -87,6 +87,25 @@ TEST(JsonEmit, StringEscapes) {
     append_json_string(s, r.in);
     EXPECT_EQ(s, r.out);
     // Whatever went in, what comes out is JSON that a strict reader accepts.
+    EXPECT_TRUE(json::accept(s)) << s;
+  }
+}
+
+TEST(JsonEmit, ScriptStringsCannotEndTheScript) {
+  const struct {
+    std::string in;
+    const char* out;
+  } rows[] = {
+      {"clock-m0", R"("clock-m0")"},
+      {"a\"b\\c</script>\n", R"("a\"b\\c\u003c/script>\n")"},
+      {"\xe2\x80\xa8|\xe2\x80\xa9|\xe2\x80\xaa", "\"\\u2028|\\u2029|\xe2\x80\xaa\""},
+      {"<\xe2\x80", "\"\\u003c\xef\xbf\xbd\""},
+  };
+  for (const auto& r : rows) {
+    std::string s;
+    append_json_string(s, r.in, JsonQuote::script);
+    EXPECT_EQ(s, r.out);
+    EXPECT_EQ(s.find('<'), std::string::npos) << s;
     EXPECT_TRUE(json::accept(s)) << s;
   }
 }

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "base/json_emit.h"
 #include "core_fixture.h"
-#include "settings/json_emit.h"
 
 namespace vm::test {
 namespace {

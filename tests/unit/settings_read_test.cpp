@@ -154,10 +154,6 @@ TEST(SettingsRead, ValueTable) {
       EXPECT_FALSE(r.value);
       EXPECT_EQ(r.error, row.error);
     }
-    // Taking the value over reads the same.
-    const auto moved = settings_from_value(json(v));
-    EXPECT_EQ(moved.value, r.value);
-    EXPECT_EQ(moved.error, r.error);
   }
 }
 
@@ -267,14 +263,6 @@ TEST(SettingsRead, SingleRecordReaders) {
   EXPECT_EQ(timers.value->timers.pomo_work, 5u);
   EXPECT_TRUE(settings_from_text(R"({"alarms":[[], {}]})"));
   EXPECT_FALSE(settings_from_text(R"({"layout":{"monitors":[]}})"));
-
-  EXPECT_EQ(settings_field_index("general"), 0u);
-  EXPECT_EQ(settings_field_index("changed"), 12u);
-  EXPECT_EQ(mini_field_index("h"), 8u);
-  EXPECT_EQ(alarm_field_index("days"), 5u);
-  EXPECT_FALSE(look_field_index("Face"));
-  EXPECT_FALSE(general_field_index("lang "));
-  EXPECT_FALSE(widgets_field_index(""));
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include <sstream>
 #include <string>
 
-#include "settings/json_emit.h"
+#include "base/json_emit.h"
 #include "settings/settings_read.h"
 #include "settings_test_docs.h"
 
@@ -100,7 +100,6 @@ TEST(SettingsWrite, ValueFormKeysAndNumbers) {
   EXPECT_TRUE(d["mini"]["x"].is_null());
   EXPECT_EQ(json_text(d["layout"]), R"({"monitors":{},"on_start":true})");
   EXPECT_EQ(widgets_to_value(s.widgets), v["widgets"]);
-  EXPECT_EQ(look_to_value(s.look), v["look"]);
   // The text written straight from the records (what get_all sends) is the text of the value.
   EXPECT_EQ(settings_value_text(s), json_text(v));
   EXPECT_EQ(settings_value_text(default_settings()), json_text(d));
@@ -148,7 +147,7 @@ TEST(SettingsWrite, RoundTrips) {
     ASSERT_TRUE(from_value) << from_value.error;
     EXPECT_EQ(*from_value.value, doc);
     EXPECT_EQ(settings_to_compact_json(*from_value.value), compact);
-    auto from_backup = settings_from_value(json::parse(json_text_pretty(settings_to_value(doc))));
+    auto from_backup = settings_from_value_ref(json::parse(json_text_pretty(settings_to_value(doc))));
     ASSERT_TRUE(from_backup) << from_backup.error;
     EXPECT_EQ(*from_backup.value, doc);
   }

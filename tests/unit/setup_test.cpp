@@ -82,17 +82,12 @@ TEST(Setup, StartsEverythingInOrder) {
   EXPECT_LT(at("create_window clock-m0"), at("create_window mini"));
 
   // The calls up to the conductor that the features below src/lib use are installed.
-  ASSERT_TRUE(app->up.rebuild_tray_menu && app->up.apply_settings);
+  ASSERT_TRUE(app->up.rebuild_tray_menu);
   const auto before = st.shell->calls().size();
   app->up.rebuild_tray_menu(*app);
   const auto after = st.shell->calls();
   EXPECT_NE(std::find(after.begin() + static_cast<std::ptrdiff_t>(before), after.end(), "set_tray_menu"),
             after.end());
-  Settings off = app->settings_copy();
-  off.mini.on = false;
-  app->up.apply_settings(*app, std::move(off));
-  EXPECT_FALSE(app->settings.copy().mini.on);
-  EXPECT_FALSE(st.shell->window("mini")) << "applied settings reach the windows";
 
   // Events now reach the core: the tray's quit runs the quit action, and the exit then goes through.
   st.handler->on_tray_item("quit");

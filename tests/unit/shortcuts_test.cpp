@@ -119,10 +119,8 @@ TEST_F(ShortcutsTest, DeskWindowsAreClockWallSaverAndMini) {
 TEST_F(ShortcutsTest, KeepAwakeSlotSwitchesTheDesktopOnlyOnChange) {
   set_keep_awake(shell_, true);
   set_keep_awake(shell_, true);
-  EXPECT_TRUE(keep_awake_held());
   set_keep_awake(shell_, false);
   set_keep_awake(shell_, false);
-  EXPECT_FALSE(keep_awake_held());
   std::vector<std::string> calls;
   for (const auto& c : shell_.calls())
     if (c.rfind("set_keep_awake", 0) == 0) calls.push_back(c);

@@ -11,7 +11,7 @@
 #include <future>
 #include <limits>
 
-#include "settings/json_emit.h"
+#include "base/json_emit.h"
 
 namespace vm::test {
 namespace {

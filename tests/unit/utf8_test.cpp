@@ -1,5 +1,5 @@
 // The one UTF-8 decoder and the white-space trimmer built on it.
-#include "settings/utf8.h"
+#include "base/utf8.h"
 
 #include <gtest/gtest.h>
 

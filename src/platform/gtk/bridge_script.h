@@ -22,8 +22,4 @@ std::string_view bridge_source();
 // platform's command names and kEarlyEvents.
 std::string bridge_script(std::string_view label);
 
-// `text` as a JSON string literal that is also safe inside script source (U+2028/U+2029 and
-// "</" escaped).
-std::string js_string_literal(std::string_view text);
-
 }  // namespace vm::gtk

@@ -1,3 +1,3 @@
 # The credential store (secret_store.cpp) over the Secret Service.
 pkg_check_modules(VM_SECRET REQUIRED IMPORTED_TARGET libsecret-1)
-target_link_libraries(velmora_gtk PUBLIC PkgConfig::VM_SECRET)
+target_link_libraries(vm_gtk PUBLIC PkgConfig::VM_SECRET)

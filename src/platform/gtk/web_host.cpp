@@ -7,11 +7,11 @@
 #include <optional>
 #include <string_view>
 
+#include "base/json_nesting.h"
 #include "platform/gtk/assets.h"
 #include "platform/gtk/bridge_script.h"
 #include "platform/gtk/glib_util.h"
 #include "platform/gtk/main_thread.h"
-#include "settings/json_nesting.h"
 
 namespace vm::gtk {
 

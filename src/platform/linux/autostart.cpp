@@ -10,8 +10,8 @@
 #include <sstream>
 #include <system_error>
 
-#include "settings/file_io.h"
-#include "settings/utf8.h"
+#include "base/file_io.h"
+#include "base/utf8.h"
 
 namespace vm {
 

@@ -1,11 +1,11 @@
-#include "settings/json_emit.h"
+#include "base/json_emit.h"
 
 #include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
 
-#include "settings/utf8.h"
+#include "base/utf8.h"
 
 namespace vm {
 namespace {
@@ -78,7 +78,8 @@ void append_json_double(std::string& out, double v) noexcept {
   append_unsigned(out, static_cast<std::uint64_t>(exp10 < 0 ? -exp10 : exp10));
 }
 
-void append_json_string(std::string& out, std::string_view s) noexcept {
+void append_json_string(std::string& out, std::string_view s, JsonQuote quote) noexcept {
+  const bool script = quote == JsonQuote::script;
   static constexpr char kHex[] = "0123456789abcdef";
   out += '"';
   std::size_t i = 0;
@@ -108,7 +109,7 @@ void append_json_string(std::string& out, std::string_view s) noexcept {
           out += "\\r";
           break;
         default:
-          if (c < 0x20) {
+          if (c < 0x20 || (script && c == '<')) {
             out += "\\u00";
             out += kHex[c >> 4];
             out += kHex[c & 0xF];
@@ -124,6 +125,10 @@ void append_json_string(std::string& out, std::string_view s) noexcept {
     if (len == 0) {
       out += kReplacement;
       i += bad;
+    } else if (script && len == 3 && s.compare(i, 2, "\xe2\x80") == 0 &&
+               (s[i + 2] == '\xa8' || s[i + 2] == '\xa9')) {
+      out += s[i + 2] == '\xa8' ? "\\u2028" : "\\u2029";
+      i += len;
     } else {
       out.append(s, i, len);
       i += len;

@@ -1,4 +1,4 @@
-#include "settings/json_nesting.h"
+#include "base/json_nesting.h"
 
 namespace vm {
 

@@ -22,8 +22,13 @@ namespace vm {
 // exponent (1.0, 0.35, 1e-7, 1.5e+16); null when the value is not finite.
 void append_json_double(std::string& out, double v) noexcept;
 
-// Appends a quoted JSON string, escaping only what JSON requires.
-void append_json_string(std::string& out, std::string_view s) noexcept;
+// How a string is quoted. `json`: escaping only what JSON requires. `script`: a JSON string that can
+// also stand in script source inside a page: "<" as \u003c (no "</script>" can end the script) and
+// U+2028/U+2029 escaped (line terminators in older script grammars).
+enum class JsonQuote { json, script };
+
+// Appends a quoted JSON string.
+void append_json_string(std::string& out, std::string_view s, JsonQuote quote = JsonQuote::json) noexcept;
 
 // Streaming writer for records whose members keep their declaration order (settings.json, the
 // compact change-detection text, account.json). The caller supplies a well-nested call sequence.
