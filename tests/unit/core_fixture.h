@@ -63,19 +63,26 @@ class CoreTest : public ::testing::Test {
                                       [&](std::string r) { reply = std::move(r); }});
     return reply;
   }
-  // Invokes a task command and waits up to 20 s for its answer, playing the main thread meanwhile.
+  // Invokes a task command and waits for its answer (up to five minutes), playing the main thread
+  // meanwhile.
   std::string call_task(const std::string& cmd, const std::string& args = "{}") {
-    std::optional<std::string> reply;
-    std::mutex m;
-    invoke_handler(app(), CommandCall{"main", cmd, nlohmann::json::parse(args), [&](std::string r) {
-                                        std::lock_guard lk(m);
-                                        reply = std::move(r);
+    // Shared with the responder, so an answer that comes after the limit writes nowhere it should not.
+    struct Slot {
+      std::mutex m;
+      std::optional<std::string> reply;
+    };
+    auto slot = std::make_shared<Slot>();
+    invoke_handler(app(), CommandCall{"main", cmd, nlohmann::json::parse(args), [slot](std::string r) {
+                                        std::lock_guard lk(slot->m);
+                                        slot->reply = std::move(r);
                                       }});
-    for (int i = 0; i < 2000; ++i) {
+    // Large bodies through TLS under a sanitizer on a loaded machine take many seconds.
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(5);
+    while (std::chrono::steady_clock::now() < limit) {
       shell_.run_posted();
       {
-        std::lock_guard lk(m);
-        if (reply) return *reply;
+        std::lock_guard lk(slot->m);
+        if (slot->reply) return *slot->reply;
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
