@@ -1,24 +1,25 @@
 #!/usr/bin/env bash
 # What one full-screen clock window costs, against what a user would run instead, measured in the same
 # run and interleaved (the machine is shared and noisy: read the ratios, not the absolute figures).
-# Anchors (../shared/anchors beside the checkout): clock.html, a seconds clock, and clock-anim.html, the
-# same with an SVG hand turned every frame, each in a Chromium kiosk window and in a bare WebKitGTK
-# window (vm_bare_webkit, compositing off); the bare window also runs clock.html driven by a timer
-# aligned to the next second instead of a frame loop. bench/turn_floor.html, one plain box turned as the
-# flip face turns a card, in both: the floor of the flip face's motion.
+# Anchors (bench/anchors): clock.html, a seconds clock, and clock-hand.html, the same with an SVG hand
+# turned every frame, each in a Chromium kiosk window and in a bare WebKitGTK window (vm_bare_webkit,
+# compositing off); the bare window also runs clock.html?timer=1, driven by a timer aligned to the next
+# second instead of a frame loop. turn_floor.html, one plain box turned as the flip face turns a card,
+# in both: the floor of the flip face's motion.
 # Per window: CPU of the whole process tree and of the native process alone (% of one core), the
 # pictures it delivers to the X server (fps) and the pixels each repaints (px/frame), PSS of the tree.
 # Start-up: launch to the first painted clock, with the web-font service answering at once and after
-# 1 s (the bench build points the font origin at bench/font_server.mjs on loopback).
+# 1 s (the bench build points the font origin at bench/helpers/font_server.mjs on loopback).
 # Xvfb 1920x1080 + openbox + a private session bus, in a loopback-only network namespace when we may.
-# Prints figures; asserts nothing.
+# Prints figures and asserts none; a row that could not be measured fails the run.
 #   bench/clock_window.sh BUILD_DIR
 #   VM_BENCH_SECS=10       seconds measured per row and round (60 for the full minute of the goals)
 #   VM_BENCH_ROUNDS=1      rounds; each round runs every row once, anchors interleaved with Velmora
 #   VM_COMPOSITING=off     the application's compositing policy (what it picks on software GL)
-#   VM_BENCH_ONLY=REGEX    runs only the rows whose name matches (e.g. 'analog|chr-anim')
-#   VM_BENCH_DESIGNS=LIST  more catalogue designs, each a row "vm-d-ID" (e.g. 'mono classic blink'); one that
-#                          moves between seconds is held to the animated anchor, the others to the timer clock
+#   VM_BENCH_ONLY=REGEX    runs only the rows whose name matches (e.g. 'analog|bare-hand')
+#   VM_BENCH_DESIGNS=LIST  catalogue designs, each a row "vm-d-ID" (default: two with a sweeping second hand);
+#                          a dial with a sweeping hand is held to the bare window turning an SVG hand, another
+#                          that moves between seconds to the Chromium animated clock, the others to the timer clock
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "${1:-build-bench}" && pwd)
@@ -29,9 +30,9 @@ app="$build/velmora"
 counter="$build/vm_damage_count"
 first_paint="$build/vm_first_paint"
 bare="$build/vm_bare_webkit"
-anchors=$(cd "$here/../../shared/anchors" 2>/dev/null && pwd)
+anchors=$here/anchors
+designs=${VM_BENCH_DESIGNS-classic station}
 for f in "$app" "$counter" "$first_paint" "$bare"; do [ -x "$f" ] || { echo "clock window bench: no $f (build the benchmarks)"; exit 1; }; done
-[ -f "${anchors:-}/clock.html" ] || { echo "clock window bench: no anchors in ../shared/anchors"; exit 1; }
 font_port=$(sed -n 's|^VM_FONTS_CSS_ORIGIN:STRING=http://127.0.0.1:\([0-9]*\)$|\1|p' "$build/CMakeCache.txt")
 
 if [ -z "${VM_CLOCK_BENCH_IN_SESSION:-}" ]; then
@@ -62,15 +63,12 @@ xvfb_pid=${VM_DISPLAY_PIDS[0]}
 pids+=("${VM_DISPLAY_PIDS[@]}")
 key=$(monitor_key)
 
-# The timer-driven seconds clock: clock.html with its frame loop replaced by a wake-up at the next second.
-sed 's|requestAnimationFrame(frame);|setTimeout(frame, 1004 - Date.now() % 1000);|g' "$anchors/clock.html" > "$work/clock-timer.html"
-grep -q setTimeout "$work/clock-timer.html" || { echo "clock window bench: clock.html changed; no timer variant"; exit 1; }
 
 font_server=
 fonts() {  # fonts DELAY_MS: the loopback font service, answering after DELAY_MS ("none": not running)
   [ -n "$font_server" ] && { kill "$font_server" 2>/dev/null; wait "$font_server" 2>/dev/null; font_server=; }
   [ "$1" = none ] || [ -z "$font_port" ] && return
-  node "$here/font_server.mjs" "$font_port" "$1" & font_server=$!
+  node "$here/helpers/font_server.mjs" "$font_port" "$1" & font_server=$!
   pids+=($font_server)
   sleep 0.3
 }
@@ -214,19 +212,19 @@ fonts 0
 for r in $(seq "$rounds"); do
   run_window chr-clock chromium "$anchors/clock.html"
   run_window vm-flip vm flip
-  run_window bare-turn bare "$here/turn_floor.html"
-  run_window chr-turn chromium "$here/turn_floor.html"
-  run_window bare-timer bare "$work/clock-timer.html"
+  run_window bare-turn bare "$anchors/turn_floor.html"
+  run_window chr-turn chromium "$anchors/turn_floor.html"
+  run_window bare-timer bare "$anchors/clock.html?timer=1"
   run_window vm-minimal vm minimal
   run_window vm-word vm word
   run_window vm-paper vm d:p:paper
-  run_window chr-anim chromium "$anchors/clock-anim.html"
+  run_window chr-anim chromium "$anchors/clock-hand.html"
   run_window vm-analog vm analog
   run_window vm-rings vm rings
   run_window vm-fireflies vm d:p:fireflies
-  for d in ${VM_BENCH_DESIGNS:-}; do run_window "vm-d-$d" vm "d:p:$d"; done
+  for d in $designs; do run_window "vm-d-$d" vm "d:p:$d"; done
   run_window bare-clock bare "$anchors/clock.html"
-  run_window bare-anim bare "$anchors/clock-anim.html"
+  run_window bare-anim bare "$anchors/clock-hand.html"
   run_window vm-hidden vm none
   run_window vm-covered vm minimal "$cover"
   fonts 0
@@ -249,10 +247,10 @@ declare -A why=(
   [vm-analog]="the second hand and its shadow sweep a 53 x 441 px box every frame (the anchor's hand about 6 x 300 px), and the three hands' drop shadows are filtered again in every picture (about a fifth of the cost, measured without them); with compositing off the engine keeps no picture of a hand between frames, so only a smaller dial or plain hands would meet it"
   [dial]="the second hand repaints its own box every frame, and with it what lies under that box (the dial's face, ticks and numerals) on a dial larger than the anchor's, whose hand crosses plain black"
 )
-# Flip: the same turn of one plain box (bench/turn_floor.html) is the floor of the motion itself.
+# Flip: the same turn of one plain box (bench/anchors/turn_floor.html) is the floor of the motion itself.
 bt=$(mean bare-turn cpu) ct=$(mean chr-turn cpu) ft=$(mean bare-turn fps) cc=$(mean chr-clock cpu)
 if [ "$bt" != - ] && [ "$ft" != - ]; then
-  why[vm-flip]="one plain 180x135 px box turned the same way (bench/turn_floor.html) costs $bt % in a bare WebKit window"
+  why[vm-flip]="one plain 180x135 px box turned the same way (bench/anchors/turn_floor.html) costs $bt % in a bare WebKit window"
   why[vm-flip]+=" ($(ratio "$bt" "$cc") the Chromium clock; $ft pictures/s,"
   why[vm-flip]+=" $(awk -v c="$bt" -v f="$ft" 'BEGIN { printf "%.1f", 10 * c / f }') ms of CPU each)"
   why[vm-flip]+=" and $ct % in Chromium ($(ratio "$ct" "$cc")): "
@@ -278,23 +276,24 @@ row() {  # row LABEL VM-ROW ANCHOR-ROW ANCHOR-LABEL GOAL-RATIO [FPS-GOAL]
 echo
 line "row (Velmora)" "CPU %" "native %" fps px/frame "PSS MB" "anchor" "CPU %" ratio ""
 row "default face (flip)" vm-flip chr-clock "Chromium clock.html" 0.5
+row "default face (flip), its motion" vm-flip bare-turn "bare WebKit one box turning" 1.2
 row "minimal" vm-minimal bare-timer "bare WebKit timer clock" 1.0
 row "word" vm-word bare-timer "bare WebKit timer clock" 1.0
 row "design paper (no motion)" vm-paper bare-timer "bare WebKit timer clock" 1.0
-row "analog (smooth seconds)" vm-analog chr-anim "Chromium clock-anim.html" 1.0 50
-row "rings" vm-rings chr-anim "Chromium clock-anim.html" 1.0 50
-row "design fireflies" vm-fireflies chr-anim "Chromium clock-anim.html" 1.0 50
-for d in ${VM_BENCH_DESIGNS:-}; do
+row "analog (smooth seconds)" vm-analog bare-anim "bare WebKit clock-hand.html" 1.0 50
+row "rings" vm-rings chr-anim "Chromium clock-hand.html" 1.0 50
+row "design fireflies" vm-fireflies chr-anim "Chromium clock-hand.html" 1.0 50
+for d in $designs; do
   case $(design "p:$d" moves) in
-    hand) why[vm-d-$d]=${why[dial]}; row "design $d (sweeping hand)" "vm-d-$d" chr-anim "Chromium clock-anim.html" 1.0 50 ;;
-    1) row "design $d (moving)" "vm-d-$d" chr-anim "Chromium clock-anim.html" 1.0 50 ;;
+    hand) why[vm-d-$d]=${why[dial]}; row "design $d (sweeping hand)" "vm-d-$d" bare-anim "bare WebKit clock-hand.html" 1.0 50 ;;
+    1) row "design $d (moving)" "vm-d-$d" chr-anim "Chromium clock-hand.html" 1.0 50 ;;
     *) row "design $d" "vm-d-$d" bare-timer "bare WebKit timer clock" 1.0 ;;
   esac
 done
 echo
 echo "anchors"
-for a in chr-clock:"Chromium clock.html" chr-anim:"Chromium clock-anim.html" bare-clock:"bare WebKit clock.html" \
-  bare-timer:"bare WebKit timer clock" bare-anim:"bare WebKit clock-anim.html" \
+for a in chr-clock:"Chromium clock.html" chr-anim:"Chromium clock-hand.html" bare-clock:"bare WebKit clock.html" \
+  bare-timer:"bare WebKit timer clock" bare-anim:"bare WebKit clock-hand.html" \
   bare-turn:"bare WebKit one box turning" chr-turn:"Chromium one box turning"; do
   line "  ${a#*:}" "$(mean "${a%%:*}" cpu)" "" "$(mean "${a%%:*}" fps)" "$(mean "${a%%:*}" area)" "$(mean "${a%%:*}" pss)" "" "" "" ""
 done
@@ -325,3 +324,9 @@ nm=$(mean vm-minimal native)
 nv=$(awk -v n="$nm" 'BEGIN { print (n != "-" && n + 0 <= 0.5) ? "met" : "NOT met" }')
 echo "native process, once-a-second face (minimal): $nm % of a core (goal <= 0.5: $nv)"
 if [ "$nv" != met ]; then echo "    why not: ${why[native-minimal]}"; fi
+# A row that could not be measured (its window never painted) fails the run, after every figure is out.
+unmeasured=$(grep -lx -- - "$work"/fig/*.cpu "$work"/fig/*.paint 2>/dev/null | xargs -r -n1 basename | sed 's/\.[a-z]*$//' | sort -u)
+if [ -n "$unmeasured" ]; then
+  echo "rows that could not be measured:" $unmeasured
+  exit 1
+fi
