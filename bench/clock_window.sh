@@ -16,7 +16,8 @@
 #   VM_BENCH_SECS=10       seconds measured per row and round (60 for the full minute of the goals)
 #   VM_BENCH_ROUNDS=1      rounds; each round runs every row once, anchors interleaved with Velmora
 #   VM_COMPOSITING=off     the application's compositing policy (what it picks on software GL)
-#   VM_BENCH_ONLY=REGEX    runs only the rows whose name matches (e.g. 'analog|bare-hand')
+#   VM_BENCH_ONLY=REGEX    runs only the rows whose name matches (e.g. 'analog|bare-anim')
+#   VM_BENCH_RECTS=DIR     writes each row's repainted rectangles, one picture a line, to DIR/ROW.rects
 #   VM_BENCH_DESIGNS=LIST  catalogue designs, each a row "vm-d-ID" (default: two with a sweeping second hand);
 #                          a dial with a sweeping hand is held to the bare window turning an SVG hand, another
 #                          that moves between seconds to the Chromium animated clock, the others to the timer clock
@@ -162,13 +163,16 @@ stop() {
   sleep 0.5
 }
 
-# measure: after launch, sets cpu native xcpu fps area pss for SECS of steady running.
+# measure ROW: after launch, sets cpu native xcpu fps area pss for SECS of steady running.
 measure() {
   local procs a0 n0 x0 a1 n1 x1 out
   sleep 3   # past start-up and font loading
   procs=$(process_tree "$pid")
   a0=$(cpu_ticks $procs) n0=$(cpu_ticks "$pid") x0=$(cpu_ticks "$xvfb_pid")
-  if [ -n "$win" ]; then out=$("$counter" "$win" "$secs"); else sleep "$secs"; out="frames 0 fps - px/frame -"; fi
+  if [ -n "$win" ] && [ -n "${VM_BENCH_RECTS:-}" ]; then
+    "$counter" "$win" "$secs" --rects > "$VM_BENCH_RECTS/$1.rects"
+    out=$(tail -n 1 "$VM_BENCH_RECTS/$1.rects")
+  elif [ -n "$win" ]; then out=$("$counter" "$win" "$secs"); else sleep "$secs"; out="frames 0 fps - px/frame -"; fi
   procs=$(process_tree "$pid")
   a1=$(cpu_ticks $procs) n1=$(cpu_ticks "$pid") x1=$(cpu_ticks "$xvfb_pid")
   cpu=$(percent $((a1 - a0))) native=$(percent $((n1 - n0))) xcpu=$(percent $((x1 - x0)))
@@ -187,7 +191,7 @@ run_window() {  # run_window ROW WHAT ARG [EXTRA]
   wanted "$row" || return 0
   shift
   if launch "$@"; then
-    measure
+    measure "$row"
     record "$row" cpu "$cpu"; record "$row" native "$native"; record "$row" x "$xcpu"
     record "$row" fps "$fps"; record "$row" area "$area"; record "$row" pss "$pss"; record "$row" engine "$engine"
     # The once-a-second clock has no frame loop: its "fps" is its pictures per second.
@@ -244,8 +248,6 @@ declare -A why=(
   [vm-fireflies]="25 particles spread over the screen: without compositing the engine repaints the box around every moved particle each frame (one canvas, elements or small canvases alike)"
   [vm-minimal]="each second repaints the seconds' own box (~11 k px); see px/frame: a larger figure means the time line is laid out again"
   [native-minimal]="0.3-0.4 % with no picture at all (the tick's wake-ups, the engine's memory-pressure poll), and each picture received, however small (here ~11 k px), costs the UI process 2-5 ms, more on a busy machine (its shared bitmap mapped and unmapped with TLB shootdowns, GTK's redraw into fresh memory): 0.49-0.91 % measured"
-  [vm-analog]="the second hand and its shadow sweep a 53 x 441 px box every frame (the anchor's hand about 6 x 300 px), and the three hands' drop shadows are filtered again in every picture (about a fifth of the cost, measured without them); with compositing off the engine keeps no picture of a hand between frames, so only a smaller dial or plain hands would meet it"
-  [dial]="the second hand repaints its own box every frame, and with it what lies under that box (the dial's face, ticks and numerals) on a dial larger than the anchor's, whose hand crosses plain black"
 )
 # Flip: the same turn of one plain box (bench/anchors/turn_floor.html) is the floor of the motion itself.
 bt=$(mean bare-turn cpu) ct=$(mean chr-turn cpu) ft=$(mean bare-turn fps) cc=$(mean chr-clock cpu)
@@ -280,12 +282,26 @@ row "default face (flip), its motion" vm-flip bare-turn "bare WebKit one box tur
 row "minimal" vm-minimal bare-timer "bare WebKit timer clock" 1.0
 row "word" vm-word bare-timer "bare WebKit timer clock" 1.0
 row "design paper (no motion)" vm-paper bare-timer "bare WebKit timer clock" 1.0
+# A sweeping second hand: each frame the engine repaints the whole bounding box of the turned hand (with
+# compositing off it keeps no picture of it between frames); what it draws there is the still dial copied
+# from one canvas and the hand. The figures say how much of the cost is the box's size and how much the
+# painting in it.
+sweep_why() {  # sweep_why ROW WHAT
+  local a b
+  a=$(mean "$1" area) b=$(mean bare-anim area)
+  [ "$a" = - ] || [ "$b" = - ] && return
+  why[$1]="each frame repaints the second hand's turned box, $a px against the anchor's $b px ($(ratio "$a" "$b")):"
+  why[$1]+=" $2; per pixel repainted it costs $(awk -v c="$(mean "$1" cpu)" -v f="$(mean "$1" fps)" -v a="$a" \
+    -v d="$(mean bare-anim cpu)" -v g="$(mean bare-anim fps)" -v b="$b" \
+    'BEGIN { if (f * a * d * g * b == 0) print "-"; else printf "%.2fx", (c / (f * a)) / (d / (g * b)) }') the anchor"
+}
+sweep_why vm-analog "the face's dial is 760 px across (the anchor's 561 px) and its hand with its dot and shadow 14 units wide (the anchor's 2), so at any angle but the four quarters the turned box is larger"
 row "analog (smooth seconds)" vm-analog bare-anim "bare WebKit clock-hand.html" 1.0 50
 row "rings" vm-rings chr-anim "Chromium clock-hand.html" 1.0 50
 row "design fireflies" vm-fireflies chr-anim "Chromium clock-hand.html" 1.0 50
 for d in $designs; do
   case $(design "p:$d" moves) in
-    hand) why[vm-d-$d]=${why[dial]}; row "design $d (sweeping hand)" "vm-d-$d" bare-anim "bare WebKit clock-hand.html" 1.0 50 ;;
+    hand) sweep_why "vm-d-$d" "the dial is larger than the anchor's"; row "design $d (sweeping hand)" "vm-d-$d" bare-anim "bare WebKit clock-hand.html" 1.0 50 ;;
     1) row "design $d (moving)" "vm-d-$d" chr-anim "Chromium clock-hand.html" 1.0 50 ;;
     *) row "design $d" "vm-d-$d" bare-timer "bare WebKit timer clock" 1.0 ;;
   esac
