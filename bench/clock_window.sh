@@ -243,7 +243,8 @@ fonts none
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (a == "-" || b == "-" || b + 0 == 0) print "-"; else printf "%.2fx", a / b }'; }
 meets() { awk -v r="${1%x}" -v g="$2" 'BEGIN { if (r == "-") print "?"; else print (r + 0 <= g + 0 ? "met" : "NOT met") }'; }
 line() { printf '%-34s %9s %9s %8s %10s %8s | %-24s %9s %8s  %s\n' "$@"; }
-# Why a row misses its goal, from the measurements behind it; printed under the row when it does.
+# Why a row misses its goal, from the measurements behind it; printed under the row when it does (a key
+# ROW@ANCHOR-ROW for that anchor alone).
 declare -A why=(
   [vm-fireflies]="25 particles spread over the screen: without compositing the engine repaints the box around every moved particle each frame (one canvas, elements or small canvases alike)"
   [vm-minimal]="each second repaints the seconds' own box (~11 k px); see px/frame: a larger figure means the time line is laid out again"
@@ -261,6 +262,15 @@ if [ "$bt" != - ] && [ "$ft" != - ]; then
   else
     why[vm-flip]+="the motion alone costs more than the goal"
   fi
+  # Against the floor itself: the same motion, so what is left is what the face paints in each picture.
+  fc=$(mean vm-flip cpu) ff=$(mean vm-flip fps)
+  per() { awk -v c="$1" -v f="$2" 'BEGIN { if (c == "-" || f == "-" || f + 0 == 0) print "-"; else printf "%.2f", 10 * c / f }'; }
+  why[vm-flip@bare-turn]="the floor, one plain box turned the same way, costs $bt % ($(per "$bt" "$ft") ms of CPU a picture,"
+  why[vm-flip@bare-turn]+=" $(mean bare-turn area) px each); the face $fc % ($(per "$fc" "$ff") ms a picture, $(mean vm-flip area) px):"
+  why[vm-flip@bare-turn]+=" about the same pixels, each painted again through the turning transform with the card's two gradients,"
+  why[vm-flip@bare-turn]+=" its rounded corners, its shadow and a 250 px digit, where the floor fills one flat colour"
+  why[vm-flip@bare-turn]+=" (measured: the card's shadow about a tenth of the face's cost; a brightness filter on the flap,"
+  why[vm-flip@bare-turn]+=" another tenth, is gone)"
 else
   why[vm-flip]="each turn is ~38 pictures a second (60 fps for 0.6 s, its start and its clean-up); the bare-turn row measures the floor of that motion"
 fi
@@ -273,7 +283,8 @@ row() {  # row LABEL VM-ROW ANCHOR-ROW ANCHOR-LABEL GOAL-RATIO [FPS-GOAL]
     verdict+=", fps >= $6: $(awk -v f="$f" -v g="$6" 'BEGIN { print (f != "-" && f + 0 >= g) ? "met" : "NOT met" }')"
   fi
   line "$1" "$c" "$(mean "$2" native)" "$f" "$p" "$(mean "$2" pss)" "$4" "$a" "$rt" "$verdict"
-  if [[ "$verdict" == *"NOT met"* && -n "${why[$2]:-}" ]]; then echo "    why not: ${why[$2]}"; fi
+  local w=${why[$2@$3]:-${why[$2]:-}}
+  if [[ "$verdict" == *"NOT met"* && -n "$w" ]]; then echo "    why not: $w"; fi
 }
 echo
 line "row (Velmora)" "CPU %" "native %" fps px/frame "PSS MB" "anchor" "CPU %" ratio ""
