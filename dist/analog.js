@@ -1,8 +1,9 @@
-// Analog dials: the analog face's and the catalogue designs'. What moves only now and then (the dial,
-// its date, the hour and minute hands with their shadows) is one canvas, painted again only where a
-// hand moved; the second hand is a small picture of its own, a line and a dot over its shadow (a
-// bitmap painted once per size), turned as a whole. A frame of the sweep therefore repaints the second
-// hand's box over plain pixels: no filter runs and no dial is drawn again.
+// Analog dials: the analog face's and the catalogue designs'. The dial (face, marks, numerals, date) is
+// one canvas painted once per size and day; each hand is a small picture of its own, a line (and a dot)
+// over its shadow, a bitmap painted once per size, turned as a whole. A frame of the sweep therefore
+// repaints the second hand's box alone over plain pixels, and a step of the minute hand (twice a second)
+// its own box: no filter runs and the dial is not drawn again (the engine repaints a whole canvas for any
+// drawing in it, however small).
 // Shapes are in dial units: the dial spans -100..100 on both axes, angles turn clockwise from twelve.
 (function () {
   'use strict';
@@ -58,21 +59,6 @@
       cx.fill();
     }
   }
-  // One hand turned by `deg` at the context's dial transform (k device pixels per unit), with its
-  // shadow when it has one: the hand's picture blurred and offset along the hand towards its tail,
-  // turning with it.
-  function drawHand(cx, hand, deg, k, shadow) {
-    const a = rad(deg);
-    cx.save();
-    if (shadow) {
-      cx.shadowColor = shadow.color;
-      cx.shadowBlur = 2 * shadow.sd * k;
-      cx.shadowOffsetX = -Math.sin(a) * shadow.dy * k;
-      cx.shadowOffsetY = Math.cos(a) * shadow.dy * k;
-    }
-    drawShape(cx, hand, a);
-    cx.restore();
-  }
   // The shadow alone of a hand standing at twelve: the whole hand (line and dot together, so they cast
   // one shadow) is drawn aside, out of the canvas, and only its shadow falls into it.
   function drawShadow(cx, hand, k, shadow) {
@@ -93,16 +79,8 @@
     cx.restore();
   }
 
-  // How far a hand's picture reaches past its centre line: half its width, its shadow's offset and blur.
-  const reach = (hand, shadow) => hand.w / 2 + (shadow ? shadow.dy + 3 * shadow.sd : 0) + 1;
-  // The box in dial units that a hand turned by `deg` covers with its shadow: [x0, y0, x1, y1].
-  function handBox(hand, deg, shadow) {
-    const a = rad(deg), s = Math.sin(a), c = Math.cos(a), r = reach(hand, shadow);
-    const xs = [-s * hand.y1, -s * hand.y2], ys = [c * hand.y1, c * hand.y2];
-    return [Math.min(...xs) - r, Math.min(...ys) - r, Math.max(...xs) + r, Math.max(...ys) + r];
-  }
-  // The second hand's picture at twelve with its shadow, in whole dial units: [x, y, width, height].
-  function secondBox(hand, shadow) {
+  // A hand's picture at twelve with its shadow, in whole dial units: [x, y, width, height].
+  function handBox(hand, shadow) {
     const blur = shadow ? 3 * shadow.sd : 0, dy = shadow ? shadow.dy : 0;
     const half = Math.ceil(Math.max(hand.dot || 0, hand.w / 2) + blur);
     const top = Math.floor(Math.min(hand.y2 - hand.w / 2, hand.y2 - hand.w / 2 + dy - blur));
@@ -139,12 +117,12 @@
   /**
    * Builds a dial in `box`, a positioned element that the page sizes, square; `look` gives its dial
    * painter `dial(cx, key)`, its hands { y1, y2, w, color, dot? } (`second` null for none), an optional
-   * `shadow` { dy, sd, color } and `pin` { r, color } over the centre. Returns { still, second,
-   * set({ h, m, s, key }), destroy() }: angles in degrees; a new `key` (the face's date) paints the dial
-   * again. The canvas `still` is styled by the page.
+   * `shadow` { dy, sd, color } and `pin` { r, color } over the centre. Returns { still, set({ h, m, s,
+   * key }), destroy() }: angles in degrees; a new `key` (the face's date) paints the dial again. The
+   * canvas `still` is styled by the page.
    */
   function mount(box, look) {
-    const { shadow = null, hour, minute, second: hand = null } = look;
+    const { shadow = null } = look;
     const svg = (tag, attrs, parent) => {
       const e = D.createElementNS(NS, tag);
       for (const k in attrs) e.setAttribute(k, attrs[k]);
@@ -159,51 +137,33 @@
     still.className = 'dial';
     still.setAttribute('aria-hidden', 'true');
     box.appendChild(still);
-    let second = null, shade = null, bx = 0, by = 0, bw = 0, bh = 0;
-    if (hand) {
-      [bx, by, bw, bh] = secondBox(hand, shadow);
-      second = svg('svg', { class: 'hand S', viewBox: [bx, by, bw, bh].join(' '), 'aria-hidden': 'true' }, box);
-      place(second, [bx, by, bw, bh]);
-      second.style.transformOrigin = `${-bx / bw * 100}% ${-by / bh * 100}%`;
-      if (shadow) shade = svg('image', { x: bx, y: by, width: bw, height: bh, preserveAspectRatio: 'none' }, second);
+    // Each hand: its picture at twelve, turned about the dial's centre.
+    const hands = [['h', look.hour, ''], ['m', look.minute, ''], ['s', look.second, ' S']].filter((x) => x[1]).map(([k, hand, cls]) => {
+      const b = handBox(hand, shadow);
+      const el = svg('svg', { class: 'hand' + cls, viewBox: b.join(' '), 'aria-hidden': 'true' }, box);
+      place(el, b);
+      el.style.transformOrigin = `${-b[0] / b[2] * 100}% ${-b[1] / b[3] * 100}%`;
+      const shade = shadow ? svg('image', { x: b[0], y: b[1], width: b[2], height: b[3], preserveAspectRatio: 'none' }, el) : null;
       svg('line', { x1: 0, y1: hand.y1, x2: 0, y2: hand.y2, stroke: hand.color, 'stroke-width': hand.w,
-        'stroke-linecap': 'round' }, second);
-      if (hand.dot) svg('circle', { r: hand.dot, fill: hand.color }, second);
-    }
+        'stroke-linecap': 'round' }, el);
+      if (hand.dot) svg('circle', { r: hand.dot, fill: hand.color }, el);
+      return { k, hand, b, el, shade, v: '' };
+    });
     if (look.pin) {
       const pin = svg('svg', { class: 'pin', viewBox: [-2, -2, 4, 4].join(' '), 'aria-hidden': 'true' }, box);
       place(pin, [-2, -2, 4, 4]);
       svg('circle', { r: look.pin.r, fill: look.pin.color }, pin);
     }
 
-    const dial = D.createElement('canvas'); // the dial without hands, copied under the hands
-    const st = { px: 0, k: 0, key: '', h: null, m: null, s: '', dead: false };
-
-    // The still canvas inside `rect` (device pixels; the whole canvas when absent): the dial, then the hands.
-    function paintStill(rect) {
-      const cx = still.getContext('2d');
-      cx.save();
-      if (rect) {
-        cx.beginPath();
-        cx.rect(rect[0], rect[1], rect[2] - rect[0], rect[3] - rect[1]);
-        cx.clip();
-      }
-      cx.clearRect(0, 0, st.px, st.px);
-      cx.drawImage(dial, 0, 0);
-      cx.setTransform(st.k, 0, 0, st.k, st.px / 2, st.px / 2);
-      drawHand(cx, hour, st.h, st.k, shadow);
-      drawHand(cx, minute, st.m, st.k, shadow);
-      cx.restore();
-    }
+    const st = { px: 0, k: 0, key: null, dead: false };
     function paintDial() {
-      const cx = dial.getContext('2d');
+      const cx = still.getContext('2d');
       cx.setTransform(1, 0, 0, 1, 0, 0);
       cx.clearRect(0, 0, st.px, st.px);
       cx.setTransform(st.k, 0, 0, st.k, st.px / 2, st.px / 2);
-      look.dial(cx, st.key);
+      look.dial(cx, st.key || '');
     }
-    function paintShadow() {
-      if (!shade) return;
+    function paintShadow({ hand, b: [bx, by, bw, bh], shade }) {
       const sheet = D.createElement('canvas');
       sheet.width = Math.max(1, Math.round(bw * st.k));
       sheet.height = Math.max(1, Math.round(bh * st.k));
@@ -214,8 +174,8 @@
       shade.setAttribute('href', sheet.toDataURL());
     }
 
-    // Sizes every picture to the box's size in device pixels; nothing is drawn while it has no size. A
-    // dial whose box has left the page is put away when its size is next reported.
+    // Sizes the dial and the shadows to the box's size in device pixels; nothing is drawn while it has
+    // no size. A dial whose box has left the page is put away when its size is next reported.
     function fit(reported) {
       if (st.dead) return;
       if (!still.isConnected) { if (reported === true) destroy(); return; }
@@ -223,16 +183,15 @@
       if (!px || px === st.px) return;
       st.px = px;
       st.k = px / 200;
-      still.width = still.height = dial.width = dial.height = px;
-      paintDial();
-      paintShadow();
-      if (st.h !== null) paintStill(null);
+      still.width = still.height = px;
+      if (st.key !== null) paintDial();
+      for (const x of hands) if (x.shade) paintShadow(x);
     }
     // Web fonts that arrive later draw the dial's texts again in their own letters.
     function fonts() {
       if (st.dead) return;
       if (!still.isConnected) { destroy(); return; }
-      if (st.px) { paintDial(); if (st.h !== null) paintStill(null); }
+      if (st.px && st.key !== null) paintDial();
     }
     const watch = window.ResizeObserver ? new ResizeObserver(() => fit(true)) : null;
     if (watch) watch.observe(box);
@@ -243,33 +202,20 @@
       if (D.fonts && D.fonts.removeEventListener) D.fonts.removeEventListener('loadingdone', fonts);
     }
 
-    function set({ h, m, s, key = '' }) {
+    // Unchanged values are not written again, so a frame where nothing visibly moved paints nothing.
+    function set(at) {
       if (!st.px) fit();
+      const key = at.key || '';
       if (key !== st.key) {
         st.key = key;
         if (st.px) paintDial();
-        st.h = null; // the whole still canvas again
       }
-      if (st.h === null || !st.px) {
-        st.h = h; st.m = m;
-        if (st.px) paintStill(null);
-      } else if (h !== st.h || m !== st.m) {
-        // Only the boxes the hands leave and enter are painted again.
-        const boxes = [];
-        if (h !== st.h) boxes.push(handBox(hour, st.h, shadow), handBox(hour, h, shadow));
-        if (m !== st.m) boxes.push(handBox(minute, st.m, shadow), handBox(minute, m, shadow));
-        st.h = h; st.m = m;
-        const to = (v) => v * st.k + st.px / 2;
-        const edge = (i, pick) => to(pick(...boxes.map((b) => b[i])));
-        paintStill([Math.floor(edge(0, Math.min)), Math.floor(edge(1, Math.min)),
-          Math.ceil(edge(2, Math.max)), Math.ceil(edge(3, Math.max))]);
-      }
-      if (second) {
-        const v = 'rotate(' + s.toFixed(3) + 'deg)';
-        if (st.s !== v) { st.s = v; second.style.transform = v; }
+      for (const x of hands) {
+        const v = 'rotate(' + at[x.k].toFixed(3) + 'deg)';
+        if (x.v !== v) { x.v = v; x.el.style.transform = v; }
       }
     }
-    return { still, second, set, destroy };
+    return { still, set, destroy };
   }
 
   window.VMAnalog = Object.freeze({ mount, FACE, disc, marks });

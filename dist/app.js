@@ -385,8 +385,7 @@
     if (S.t === 'analog') {
       const m = t.m + s / 60, h = (t.h % 12) + m / 60;
       // The hour and minute hands turn in steps of 1/20 degree, about a quarter of a pixel at their
-      // tips on the largest dial: they look as smooth, and the dial under them is painted again about
-      // twice a second, only where the minute hand moved; every other frame repaints the second hand alone.
+      // tips on the largest dial: they look as smooth, and most frames repaint the second hand alone.
       const step = (deg) => Math.floor(deg * 20) / 20;
       dial.set({ h: step(h * 30), m: step(m * 6), s: s * 6, key: dialDate });
     } else {

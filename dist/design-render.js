@@ -652,8 +652,8 @@
       img.src = imageUrl(e.src);
       it.node.appendChild(img);
     }
-    // The dial (analog.js): face, marks, numerals and the hour and minute hands on one canvas painted
-    // again only where a hand moved, the second hand a small picture of its own turned over it.
+    // The dial (analog.js): face, marks and numerals on one canvas painted once, each hand a small
+    // picture of its own turned over it.
     buildDial(it, e) {
       if (e.num) loadFont(e.font, this.d.fonts);
       const family = famCss(e.font, this.d.fonts), node = it.node;
@@ -755,8 +755,7 @@
         if (it.dial) {
           const s = t.S + t.ms / 1000, m = t.M + s / 60, h = (t.H % 12) + m / 60;
           // The hour and minute hands turn in steps of 1/20 degree (a quarter of a pixel at their tips
-          // on a full-screen dial): the dial under them is painted again about twice a second, and most
-          // frames repaint the second hand's box alone.
+          // on a full-screen dial): most frames then repaint the second hand's box alone.
           const step = (deg) => Math.floor(deg * 20) / 20;
           it.dial.set({ h: step(h * 30), m: step(m * 6), s: s * 6 });
         } else if (it.fill) {

@@ -118,9 +118,9 @@ test('texts are written at most once a second; only sweeping faces run a frame l
     const { max, total, raf, hand, hands } = await page.evaluate(() => ({
       max: Math.max(0, ...window.__writes.values()), total: [...window.__writes.values()].reduce((a, b) => a + b, 0),
       raf: window.__rafCalls, hand: document.querySelector('.an .hand.S')?.style.transform,
-      hands: document.querySelectorAll('.an > canvas.dial, .an > .hand.S line').length,
+      hands: document.querySelectorAll('.an .hand line').length,
     }));
-    if (face.startsWith('analog')) assert.equal(hands, 2, 'the dial and the second hand survive the per-second texts');
+    if (face.startsWith('analog')) assert.equal(hands, 3, 'the hands survive the per-second texts');
     assert.ok(max <= 1, `${face}: an element was written ${max} times in one second`);
     if (face === 'minimal') assert.ok(total >= 5, `${face}: the seconds must tick (${total} writes)`);
     if (frames) assert.ok(raf > 100, `${face}/${reducedMotion}: expected a frame loop, got ${raf}`);
@@ -408,31 +408,6 @@ test('the analog face and a dial design draw their hour, minute and second hands
     assert.deepEqual(page.realErrors(), []);
     await page.context().close();
   }
-});
-
-// The analog dial is painted again only where its hour and minute hands moved: after ten minutes of
-// such small repaints and a jump of hours (a machine waking up) it must hold the picture a dial painted
-// whole at that moment holds. A repaint box that misses where a hand was leaves a trace of it: thousands
-// of colour values. Painted inside a clip, a hand's edge is smoothed a little differently (a few pixels
-// off by up to 40 of 255, measured), which is all that may differ.
-test('the analog dial repainted where the hands moved equals the dial painted whole', async () => {
-  const stillPixels = (page) => page.evaluate(() => {
-    const c = document.querySelector('.an canvas.dial');
-    return Array.from(c.getContext('2d').getImageData(0, 0, c.width, c.height).data);
-  });
-  const moved = await openFace(browser, server.base, 'face=analog&embed=1', { time: '2026-03-14T02:44:50Z', reducedMotion: 'reduce' });
-  await moved.clock.runFor(10 * 60000);
-  await moved.clock.setSystemTime(new Date('2026-03-14T05:31:20.050Z'));
-  await moved.clock.runFor(2000);
-  const after = await stillPixels(moved);
-  const fresh = await openFace(browser, server.base, 'face=analog&embed=1', { time: '2026-03-14T05:31:22Z', reducedMotion: 'reduce' });
-  const whole = await stillPixels(fresh);
-  assert.equal(after.length, whole.length);
-  let off = 0;
-  for (let i = 0; i < whole.length; i++) if (Math.abs(after[i] - whole[i]) > 24) off++;
-  assert.ok(off < 60, `${off} colour values differ from the dial painted whole`);
-  await moved.context().close();
-  await fresh.context().close();
 });
 
 // The picture of the rings face: each ring is lit up to the moment, its moving tip included, and dim
