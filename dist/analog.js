@@ -118,8 +118,8 @@
    * Builds a dial in `box`, a positioned element that the page sizes, square; `look` gives its dial
    * painter `dial(cx, key)`, its hands { y1, y2, w, color, dot? } (`second` null for none), an optional
    * `shadow` { dy, sd, color } and `pin` { r, color } over the centre. Returns { still, set({ h, m, s,
-   * key }), destroy() }: angles in degrees; a new `key` (the face's date) paints the dial again. The
-   * canvas `still` is styled by the page.
+   * key }), destroy() }: angles in degrees; a new `key` (the face's date) paints the dial again. `still`,
+   * the dial's svg, is styled by the page.
    */
   function mount(box, look) {
     const { shadow = null } = look;
@@ -133,10 +133,11 @@
     const place = (e, [x, y, w, h]) => Object.assign(e.style, { position: 'absolute', display: 'block', margin: 0,
       left: pc(x + 100), top: pc(y + 100), width: pc(w), height: pc(h) });
 
-    const still = D.createElement('canvas');
-    still.className = 'dial';
-    still.setAttribute('aria-hidden', 'true');
-    box.appendChild(still);
+    // The dial is painted on a canvas out of the page and shown as an image of it: the engine then
+    // copies a decoded picture where the second hand passes instead of reading the canvas back.
+    const still = svg('svg', { class: 'dial', viewBox: '-100 -100 200 200', 'aria-hidden': 'true' }, box);
+    const face = svg('image', { x: -100, y: -100, width: 200, height: 200 }, still);
+    const sheet = D.createElement('canvas');
     // Each hand: its picture at twelve, turned about the dial's centre.
     const hands = [['h', look.hour, ''], ['m', look.minute, ''], ['s', look.second, ' S']].filter((x) => x[1]).map(([k, hand, cls]) => {
       const b = handBox(hand, shadow);
@@ -157,11 +158,12 @@
 
     const st = { px: 0, k: 0, key: null, dead: false };
     function paintDial() {
-      const cx = still.getContext('2d');
+      const cx = sheet.getContext('2d');
       cx.setTransform(1, 0, 0, 1, 0, 0);
       cx.clearRect(0, 0, st.px, st.px);
       cx.setTransform(st.k, 0, 0, st.k, st.px / 2, st.px / 2);
       look.dial(cx, st.key || '');
+      face.setAttribute('href', sheet.toDataURL());
     }
     function paintShadow({ hand, b: [bx, by, bw, bh], shade }) {
       const sheet = D.createElement('canvas');
@@ -183,7 +185,7 @@
       if (!px || px === st.px) return;
       st.px = px;
       st.k = px / 200;
-      still.width = still.height = px;
+      sheet.width = sheet.height = px;
       if (st.key !== null) paintDial();
       for (const x of hands) if (x.shade) paintShadow(x);
     }

@@ -36,7 +36,6 @@
 .dz-in,.dz-tx{display:inline-block;box-sizing:border-box}
 .dz-stk{display:block;line-height:.82}
 .dz-el svg{display:block;width:1em;height:1em;overflow:visible}
-.dz .dz-el canvas.dial{position:static;display:block;width:1em;height:1em}
 .dz-el img{display:block;width:100%;height:auto}
 .dz-sh,.dz-tr{box-sizing:border-box;width:1em}
 .dz-tr{overflow:hidden}
