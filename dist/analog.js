@@ -1,5 +1,5 @@
-// Analog dials: the analog face's and the catalogue designs'. The dial (face, marks, numerals, date) is
-// one canvas painted once per size and day; each hand is a small picture of its own, a line (and a dot)
+// The analog face's dial. The dial itself (rim, face, marks, date) is painted on a canvas once per size
+// and day and shown as an image; each hand is a small picture of its own, a line (and a dot)
 // over its shadow, a bitmap painted once per size, turned as a whole. A frame of the sweep therefore
 // repaints the second hand's box alone over plain pixels, and a step of the minute hand (twice a second)
 // its own box: no filter runs and the dial is not drawn again (the engine repaints a whole canvas for any
@@ -220,5 +220,5 @@
     return { still, set, destroy };
   }
 
-  window.VMAnalog = Object.freeze({ mount, FACE, disc, marks });
+  window.VMAnalog = Object.freeze({ mount, FACE });
 })();

@@ -578,15 +578,14 @@
       if (f.length) st.filter = f.join(' ');
       const key = e.type === 'analog' ? JSON.stringify([e.face, e.ring, e.tick, e.hand, e.secc, e.num, e.secOn, e.minor, famOf(e.font, this.d.fonts)]) : null;
       if (!(key && it.key === key && it.type === 'analog')) {
-        if (it.dial) { it.dial.destroy(); it.dial = null; }
         n.textContent = '';
-        Object.assign(it, { type: e.type, key, tx: null, dial: null, fill: null, panel: null, last: null });
+        Object.assign(it, { type: e.type, key, tx: null, hands: null, fill: null, panel: null, last: null });
       }
       it.e = e;
       if (text) this.styleText(it, e);
       else if (e.type === 'shape') this.styleShape(it, e);
       else if (e.type === 'image') this.styleImage(it, e);
-      else if (e.type === 'analog') { if (!it.dial) this.buildDial(it, e); }
+      else if (e.type === 'analog') { if (!it.hands) this.buildDial(it, e); }
       else if (e.type === 'bar') this.styleBar(it, e);
       else this.styleWidget(it, e);
     }
@@ -651,30 +650,40 @@
       img.src = imageUrl(e.src);
       it.node.appendChild(img);
     }
-    // The dial (analog.js): face, marks and numerals on one canvas painted once, each hand a small
-    // picture of its own turned over it.
     buildDial(it, e) {
-      if (e.num) loadFont(e.font, this.d.fonts);
-      const family = famCss(e.font, this.d.fonts), node = it.node;
-      const look = {
-        hour: { y1: 12, y2: -46, w: 6, color: e.hand },
-        minute: { y1: 14, y2: -74, w: 3.6, color: e.hand },
-        second: e.secOn ? { y1: 22, y2: -82, w: 1.4, color: e.secc, dot: 3.6 } : null,
-        dial(cx) {
-          G.VMAnalog.disc(cx, 96, e.face, e.ring, 2);
-          G.VMAnalog.marks(cx, (major) => (major ? [e.tick, 2.6, 1, 77] : e.minor ? [e.tick, 1, 0.55, 85] : null));
-          if (!e.num) return;
-          cx.font = G.getComputedStyle(node).fontWeight + ' 13px ' + family;
-          cx.fillStyle = e.tick;
-          cx.textAlign = 'center';
-          cx.textBaseline = 'alphabetic';
-          for (let h = 1; h <= 12; h++) {
-            const a = h * Math.PI / 6;
-            cx.fillText(String(h), Math.sin(a) * 64, -Math.cos(a) * 64 + 4.5);
-          }
-        },
+      const s = svg('svg', { viewBox: '-100 -100 200 200' });
+      s.appendChild(svg('circle', { r: 96, fill: e.face, stroke: e.ring, 'stroke-width': 2 }));
+      for (let i = 0; i < 60; i++) {
+        const major = i % 5 === 0;
+        if (!major && !e.minor) continue;
+        s.appendChild(svg('line', { x1: 0, y1: -90, x2: 0, y2: major ? -77 : -85, stroke: e.tick, 'stroke-width': major ? 2.6 : 1,
+          opacity: major ? 1 : 0.55, 'stroke-linecap': 'round', transform: 'rotate(' + i * 6 + ')' }));
+      }
+      if (e.num) {
+        loadFont(e.font, this.d.fonts);
+        for (let h = 1; h <= 12; h++) {
+          const a = h * Math.PI / 6;
+          const t = svg('text', { x: (Math.sin(a) * 64).toFixed(1), y: (-Math.cos(a) * 64 + 4.5).toFixed(1), 'text-anchor': 'middle',
+            'font-size': 13, fill: e.tick });
+          t.style.fontFamily = famCss(e.font, this.d.fonts);
+          t.textContent = String(h);
+          s.appendChild(t);
+        }
+      }
+      const hand = (y1, y2, w, c) => {
+        const g = svg('g', {});
+        g.appendChild(svg('line', { x1: 0, y1, x2: 0, y2, stroke: c, 'stroke-width': w, 'stroke-linecap': 'round' }));
+        s.appendChild(g);
+        return g;
       };
-      it.dial = G.VMAnalog.mount(node, look);
+      const hh = hand(12, -46, 6, e.hand), mh = hand(14, -74, 3.6, e.hand);
+      let sh = null;
+      if (e.secOn) {
+        sh = hand(22, -82, 1.4, e.secc);
+        sh.appendChild(svg('circle', { r: 3.6, fill: e.secc }));
+      }
+      it.hands = [hh, mh, sh];
+      it.node.appendChild(s);
     }
     styleBar(it, e) {
       const tr = mk('div', 'dz-tr'), fi = mk('div', 'dz-fi');
@@ -751,12 +760,13 @@
       for (const it of this.items) {
         const e = it.e;
         if (e.hide) continue;
-        if (it.dial) {
+        if (it.hands) {
           const s = t.S + t.ms / 1000, m = t.M + s / 60, h = (t.H % 12) + m / 60;
+          const set = (g, deg) => { if (g) { const v = 'rotate(' + deg.toFixed(2) + ')'; if (g._r !== v) { g._r = v; g.setAttribute('transform', v); } } };
           // The hour and minute hands turn in steps of 1/20 degree (a quarter of a pixel at their tips
           // on a full-screen dial): most frames then repaint the second hand's box alone.
           const step = (deg) => Math.floor(deg * 20) / 20;
-          it.dial.set({ h: step(h * 30), m: step(m * 6), s: s * 6 });
+          set(it.hands[0], step(h * 30)); set(it.hands[1], step(m * 6)); set(it.hands[2], s * 6);
         } else if (it.fill) {
           const w = (Math.min(1, Math.max(0, progress(e.unit, t))) * 100).toFixed(2) + '%';
           if (it.fill._w !== w) { it.fill._w = w; it.fill.style.width = w; }
@@ -765,7 +775,7 @@
     }
     needsFrames() {
       if (this.parts && this.opts.live) return true;
-      return this.items.some((it) => !it.e.hide && ((it.dial && it.e.secOn) || (it.fill && it.e.unit === 'minute')));
+      return this.items.some((it) => !it.e.hide && ((it.hands && it.e.secOn) || (it.fill && it.e.unit === 'minute')));
     }
     step(dt) {
       if (this.dead) return;

@@ -72,7 +72,7 @@ test('a hostile design renders inert: no markup, no script, no outside request, 
   });
   assert.equal(got.pwned, undefined);
   assert.equal(got.injected, 0);
-  assert.deepEqual(got.tags.filter((t) => !['div', 'span', 'svg', 'circle', 'line', 'g', 'text', 'path', 'image'].includes(t)), []);
+  assert.deepEqual(got.tags.filter((t) => !['div', 'span', 'svg', 'circle', 'line', 'g', 'text', 'path'].includes(t)), []);
   assert.ok(!/evil|javascript|url\(/.test(got.styles), got.styles);
   assert.equal(got.text, design.els[0].text);
   assert.ok(got.label.includes('<b id="inj2">label</b>'));

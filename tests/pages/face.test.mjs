@@ -379,7 +379,7 @@ test('the analog face and a dial design draw their hour, minute and second hands
   const red = (p) => p[0] > 180 && p[1] < 80 && p[2] < 80;
   const cases = [
     { name: 'analog face', query: 'face=analog&embed=1', dial: '.an .dial', hand: white, second: yellow },
-    { name: 'station design', query: 'embed=1', design: 'p:station', dial: '.t-analog .dial', hand: black, second: red },
+    { name: 'station design', query: 'embed=1', design: 'p:station', dial: '.t-analog svg', hand: black, second: red },
   ];
   for (const c of cases) {
     // About 02:40:50: hour hand near 80 degrees, minute hand near 245, second hand near 300; nothing at 150.
