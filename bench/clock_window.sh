@@ -294,9 +294,9 @@ row "minimal" vm-minimal bare-timer "bare WebKit timer clock" 1.0
 row "word" vm-word bare-timer "bare WebKit timer clock" 1.0
 row "design paper (no motion)" vm-paper bare-timer "bare WebKit timer clock" 1.0
 # A sweeping second hand: each frame the engine repaints the whole bounding box of the turned hand (with
-# compositing off it keeps no picture of it between frames); what it draws there is the still dial copied
-# from one canvas and the hand. The figures say how much of the cost is the box's size and how much the
-# painting in it.
+# compositing off it keeps no picture of it between frames); what it draws there is, on the analog face,
+# its dial copied from one picture and the hands' pictures, on a catalogue dial its few shapes again. The
+# figures say how much of the cost is the box's size and how much the painting in it.
 sweep_why() {  # sweep_why ROW WHAT
   local a b
   a=$(mean "$1" area) b=$(mean bare-anim area)
