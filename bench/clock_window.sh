@@ -1,24 +1,26 @@
 #!/usr/bin/env bash
 # What one full-screen clock window costs, against what a user would run instead, measured in the same
 # run and interleaved (the machine is shared and noisy: read the ratios, not the absolute figures).
-# Anchors (../shared/anchors beside the checkout): clock.html, a seconds clock, and clock-anim.html, the
-# same with an SVG hand turned every frame, each in a Chromium kiosk window and in a bare WebKitGTK
-# window (vm_bare_webkit, compositing off); the bare window also runs clock.html driven by a timer
-# aligned to the next second instead of a frame loop. bench/turn_floor.html, one plain box turned as the
-# flip face turns a card, in both: the floor of the flip face's motion.
+# Anchors (bench/anchors): clock.html, a seconds clock, and clock-hand.html, the same with an SVG hand
+# turned every frame, each in a Chromium kiosk window and in a bare WebKitGTK window (vm_bare_webkit,
+# compositing off); the bare window also runs clock.html?timer=1, driven by a timer aligned to the next
+# second instead of a frame loop. turn_floor.html, one plain box turned as the flip face turns a card,
+# in both: the floor of the flip face's motion.
 # Per window: CPU of the whole process tree and of the native process alone (% of one core), the
 # pictures it delivers to the X server (fps) and the pixels each repaints (px/frame), PSS of the tree.
 # Start-up: launch to the first painted clock, with the web-font service answering at once and after
-# 1 s (the bench build points the font origin at bench/font_server.mjs on loopback).
+# 1 s (the bench build points the font origin at bench/helpers/font_server.mjs on loopback).
 # Xvfb 1920x1080 + openbox + a private session bus, in a loopback-only network namespace when we may.
-# Prints figures; asserts nothing.
+# Prints figures and asserts none; a row that could not be measured fails the run.
 #   bench/clock_window.sh BUILD_DIR
 #   VM_BENCH_SECS=10       seconds measured per row and round (60 for the full minute of the goals)
 #   VM_BENCH_ROUNDS=1      rounds; each round runs every row once, anchors interleaved with Velmora
 #   VM_COMPOSITING=off     the application's compositing policy (what it picks on software GL)
-#   VM_BENCH_ONLY=REGEX    runs only the rows whose name matches (e.g. 'analog|chr-anim')
-#   VM_BENCH_DESIGNS=LIST  more catalogue designs, each a row "vm-d-ID" (e.g. 'mono classic blink'); one that
-#                          moves between seconds is held to the animated anchor, the others to the timer clock
+#   VM_BENCH_ONLY=REGEX    runs only the rows whose name matches (e.g. 'analog|bare-anim')
+#   VM_BENCH_RECTS=DIR     writes each row's repainted rectangles, one picture a line, to DIR/ROW.rects
+#   VM_BENCH_DESIGNS=LIST  catalogue designs, each a row "vm-d-ID" (default: two with a sweeping second hand);
+#                          a dial with a sweeping hand is held to the bare window turning an SVG hand, another
+#                          that moves between seconds to the Chromium animated clock, the others to the timer clock
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "${1:-build-bench}" && pwd)
@@ -29,9 +31,9 @@ app="$build/velmora"
 counter="$build/vm_damage_count"
 first_paint="$build/vm_first_paint"
 bare="$build/vm_bare_webkit"
-anchors=$(cd "$here/../../shared/anchors" 2>/dev/null && pwd)
+anchors=$here/anchors
+designs=${VM_BENCH_DESIGNS-classic station}
 for f in "$app" "$counter" "$first_paint" "$bare"; do [ -x "$f" ] || { echo "clock window bench: no $f (build the benchmarks)"; exit 1; }; done
-[ -f "${anchors:-}/clock.html" ] || { echo "clock window bench: no anchors in ../shared/anchors"; exit 1; }
 font_port=$(sed -n 's|^VM_FONTS_CSS_ORIGIN:STRING=http://127.0.0.1:\([0-9]*\)$|\1|p' "$build/CMakeCache.txt")
 
 if [ -z "${VM_CLOCK_BENCH_IN_SESSION:-}" ]; then
@@ -62,15 +64,12 @@ xvfb_pid=${VM_DISPLAY_PIDS[0]}
 pids+=("${VM_DISPLAY_PIDS[@]}")
 key=$(monitor_key)
 
-# The timer-driven seconds clock: clock.html with its frame loop replaced by a wake-up at the next second.
-sed 's|requestAnimationFrame(frame);|setTimeout(frame, 1004 - Date.now() % 1000);|g' "$anchors/clock.html" > "$work/clock-timer.html"
-grep -q setTimeout "$work/clock-timer.html" || { echo "clock window bench: clock.html changed; no timer variant"; exit 1; }
 
 font_server=
 fonts() {  # fonts DELAY_MS: the loopback font service, answering after DELAY_MS ("none": not running)
   [ -n "$font_server" ] && { kill "$font_server" 2>/dev/null; wait "$font_server" 2>/dev/null; font_server=; }
   [ "$1" = none ] || [ -z "$font_port" ] && return
-  node "$here/font_server.mjs" "$font_port" "$1" & font_server=$!
+  node "$here/helpers/font_server.mjs" "$font_port" "$1" & font_server=$!
   pids+=($font_server)
   sleep 0.3
 }
@@ -164,13 +163,16 @@ stop() {
   sleep 0.5
 }
 
-# measure: after launch, sets cpu native xcpu fps area pss for SECS of steady running.
+# measure ROW: after launch, sets cpu native xcpu fps area pss for SECS of steady running.
 measure() {
   local procs a0 n0 x0 a1 n1 x1 out
   sleep 3   # past start-up and font loading
   procs=$(process_tree "$pid")
   a0=$(cpu_ticks $procs) n0=$(cpu_ticks "$pid") x0=$(cpu_ticks "$xvfb_pid")
-  if [ -n "$win" ]; then out=$("$counter" "$win" "$secs"); else sleep "$secs"; out="frames 0 fps - px/frame -"; fi
+  if [ -n "$win" ] && [ -n "${VM_BENCH_RECTS:-}" ]; then
+    "$counter" "$win" "$secs" --rects > "$VM_BENCH_RECTS/$1.rects"
+    out=$(tail -n 1 "$VM_BENCH_RECTS/$1.rects")
+  elif [ -n "$win" ]; then out=$("$counter" "$win" "$secs"); else sleep "$secs"; out="frames 0 fps - px/frame -"; fi
   procs=$(process_tree "$pid")
   a1=$(cpu_ticks $procs) n1=$(cpu_ticks "$pid") x1=$(cpu_ticks "$xvfb_pid")
   cpu=$(percent $((a1 - a0))) native=$(percent $((n1 - n0))) xcpu=$(percent $((x1 - x0)))
@@ -189,7 +191,7 @@ run_window() {  # run_window ROW WHAT ARG [EXTRA]
   wanted "$row" || return 0
   shift
   if launch "$@"; then
-    measure
+    measure "$row"
     record "$row" cpu "$cpu"; record "$row" native "$native"; record "$row" x "$xcpu"
     record "$row" fps "$fps"; record "$row" area "$area"; record "$row" pss "$pss"; record "$row" engine "$engine"
     # The once-a-second clock has no frame loop: its "fps" is its pictures per second.
@@ -214,19 +216,19 @@ fonts 0
 for r in $(seq "$rounds"); do
   run_window chr-clock chromium "$anchors/clock.html"
   run_window vm-flip vm flip
-  run_window bare-turn bare "$here/turn_floor.html"
-  run_window chr-turn chromium "$here/turn_floor.html"
-  run_window bare-timer bare "$work/clock-timer.html"
+  run_window bare-turn bare "$anchors/turn_floor.html"
+  run_window chr-turn chromium "$anchors/turn_floor.html"
+  run_window bare-timer bare "$anchors/clock.html?timer=1"
   run_window vm-minimal vm minimal
   run_window vm-word vm word
   run_window vm-paper vm d:p:paper
-  run_window chr-anim chromium "$anchors/clock-anim.html"
+  run_window chr-anim chromium "$anchors/clock-hand.html"
   run_window vm-analog vm analog
   run_window vm-rings vm rings
   run_window vm-fireflies vm d:p:fireflies
-  for d in ${VM_BENCH_DESIGNS:-}; do run_window "vm-d-$d" vm "d:p:$d"; done
+  for d in $designs; do run_window "vm-d-$d" vm "d:p:$d"; done
   run_window bare-clock bare "$anchors/clock.html"
-  run_window bare-anim bare "$anchors/clock-anim.html"
+  run_window bare-anim bare "$anchors/clock-hand.html"
   run_window vm-hidden vm none
   run_window vm-covered vm minimal "$cover"
   fonts 0
@@ -241,18 +243,17 @@ fonts none
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (a == "-" || b == "-" || b + 0 == 0) print "-"; else printf "%.2fx", a / b }'; }
 meets() { awk -v r="${1%x}" -v g="$2" 'BEGIN { if (r == "-") print "?"; else print (r + 0 <= g + 0 ? "met" : "NOT met") }'; }
 line() { printf '%-34s %9s %9s %8s %10s %8s | %-24s %9s %8s  %s\n' "$@"; }
-# Why a row misses its goal, from the measurements behind it; printed under the row when it does.
+# Why a row misses its goal, from the measurements behind it; printed under the row when it does (a key
+# ROW@ANCHOR-ROW for that anchor alone).
 declare -A why=(
   [vm-fireflies]="25 particles spread over the screen: without compositing the engine repaints the box around every moved particle each frame (one canvas, elements or small canvases alike)"
   [vm-minimal]="each second repaints the seconds' own box (~11 k px); see px/frame: a larger figure means the time line is laid out again"
   [native-minimal]="0.3-0.4 % with no picture at all (the tick's wake-ups, the engine's memory-pressure poll), and each picture received, however small (here ~11 k px), costs the UI process 2-5 ms, more on a busy machine (its shared bitmap mapped and unmapped with TLB shootdowns, GTK's redraw into fresh memory): 0.49-0.91 % measured"
-  [vm-analog]="the second hand and its shadow sweep a 53 x 441 px box every frame (the anchor's hand about 6 x 300 px), and the three hands' drop shadows are filtered again in every picture (about a fifth of the cost, measured without them); with compositing off the engine keeps no picture of a hand between frames, so only a smaller dial or plain hands would meet it"
-  [dial]="the second hand repaints its own box every frame, and with it what lies under that box (the dial's face, ticks and numerals) on a dial larger than the anchor's, whose hand crosses plain black"
 )
-# Flip: the same turn of one plain box (bench/turn_floor.html) is the floor of the motion itself.
+# Flip: the same turn of one plain box (bench/anchors/turn_floor.html) is the floor of the motion itself.
 bt=$(mean bare-turn cpu) ct=$(mean chr-turn cpu) ft=$(mean bare-turn fps) cc=$(mean chr-clock cpu)
 if [ "$bt" != - ] && [ "$ft" != - ]; then
-  why[vm-flip]="one plain 180x135 px box turned the same way (bench/turn_floor.html) costs $bt % in a bare WebKit window"
+  why[vm-flip]="one plain 180x135 px box turned the same way (bench/anchors/turn_floor.html) costs $bt % in a bare WebKit window"
   why[vm-flip]+=" ($(ratio "$bt" "$cc") the Chromium clock; $ft pictures/s,"
   why[vm-flip]+=" $(awk -v c="$bt" -v f="$ft" 'BEGIN { printf "%.1f", 10 * c / f }') ms of CPU each)"
   why[vm-flip]+=" and $ct % in Chromium ($(ratio "$ct" "$cc")): "
@@ -261,6 +262,15 @@ if [ "$bt" != - ] && [ "$ft" != - ]; then
   else
     why[vm-flip]+="the motion alone costs more than the goal"
   fi
+  # Against the floor itself: the same motion, so what is left is what the face paints in each picture.
+  fc=$(mean vm-flip cpu) ff=$(mean vm-flip fps)
+  per() { awk -v c="$1" -v f="$2" 'BEGIN { if (c == "-" || f == "-" || f + 0 == 0) print "-"; else printf "%.2f", 10 * c / f }'; }
+  why[vm-flip@bare-turn]="the floor, one plain box turned the same way, costs $bt % ($(per "$bt" "$ft") ms of CPU a picture,"
+  why[vm-flip@bare-turn]+=" $(mean bare-turn area) px each); the face $fc % ($(per "$fc" "$ff") ms a picture, $(mean vm-flip area) px):"
+  why[vm-flip@bare-turn]+=" about the same pixels, each painted again through the turning transform with the card's two gradients,"
+  why[vm-flip@bare-turn]+=" its rounded corners, its shadow and a 250 px digit, where the floor fills one flat colour"
+  why[vm-flip@bare-turn]+=" (measured: the card's shadow about a tenth of the face's cost; a brightness filter on the flap,"
+  why[vm-flip@bare-turn]+=" another tenth, is gone)"
 else
   why[vm-flip]="each turn is ~38 pictures a second (60 fps for 0.6 s, its start and its clean-up); the bare-turn row measures the floor of that motion"
 fi
@@ -273,28 +283,44 @@ row() {  # row LABEL VM-ROW ANCHOR-ROW ANCHOR-LABEL GOAL-RATIO [FPS-GOAL]
     verdict+=", fps >= $6: $(awk -v f="$f" -v g="$6" 'BEGIN { print (f != "-" && f + 0 >= g) ? "met" : "NOT met" }')"
   fi
   line "$1" "$c" "$(mean "$2" native)" "$f" "$p" "$(mean "$2" pss)" "$4" "$a" "$rt" "$verdict"
-  if [[ "$verdict" == *"NOT met"* && -n "${why[$2]:-}" ]]; then echo "    why not: ${why[$2]}"; fi
+  local w=${why[$2@$3]:-${why[$2]:-}}
+  if [[ "$verdict" == *"NOT met"* && -n "$w" ]]; then echo "    why not: $w"; fi
 }
 echo
 line "row (Velmora)" "CPU %" "native %" fps px/frame "PSS MB" "anchor" "CPU %" ratio ""
 row "default face (flip)" vm-flip chr-clock "Chromium clock.html" 0.5
+row "default face (flip), its motion" vm-flip bare-turn "bare WebKit one box turning" 1.2
 row "minimal" vm-minimal bare-timer "bare WebKit timer clock" 1.0
 row "word" vm-word bare-timer "bare WebKit timer clock" 1.0
 row "design paper (no motion)" vm-paper bare-timer "bare WebKit timer clock" 1.0
-row "analog (smooth seconds)" vm-analog chr-anim "Chromium clock-anim.html" 1.0 50
-row "rings" vm-rings chr-anim "Chromium clock-anim.html" 1.0 50
-row "design fireflies" vm-fireflies chr-anim "Chromium clock-anim.html" 1.0 50
-for d in ${VM_BENCH_DESIGNS:-}; do
+# A sweeping second hand: each frame the engine repaints the whole bounding box of the turned hand (with
+# compositing off it keeps no picture of it between frames); what it draws there is, on the analog face,
+# its dial copied from one picture and the hands' pictures, on a catalogue dial its few shapes again. The
+# figures say how much of the cost is the box's size and how much the painting in it.
+sweep_why() {  # sweep_why ROW WHAT
+  local a b
+  a=$(mean "$1" area) b=$(mean bare-anim area)
+  [ "$a" = - ] || [ "$b" = - ] && return
+  why[$1]="each frame repaints the second hand's turned box, $a px against the anchor's $b px ($(ratio "$a" "$b")):"
+  why[$1]+=" $2; per pixel repainted it costs $(awk -v c="$(mean "$1" cpu)" -v f="$(mean "$1" fps)" -v a="$a" \
+    -v d="$(mean bare-anim cpu)" -v g="$(mean bare-anim fps)" -v b="$b" \
+    'BEGIN { if (f * a * d * g * b == 0) print "-"; else printf "%.2fx", (c / (f * a)) / (d / (g * b)) }') the anchor"
+}
+sweep_why vm-analog "the face's dial is 760 px across (the anchor's 561 px) and its hand with its dot and shadow 14 units wide (the anchor's 2), so at any angle but the four quarters the turned box is larger"
+row "analog (smooth seconds)" vm-analog bare-anim "bare WebKit clock-hand.html" 1.0 50
+row "rings" vm-rings chr-anim "Chromium clock-hand.html" 1.0 50
+row "design fireflies" vm-fireflies chr-anim "Chromium clock-hand.html" 1.0 50
+for d in $designs; do
   case $(design "p:$d" moves) in
-    hand) why[vm-d-$d]=${why[dial]}; row "design $d (sweeping hand)" "vm-d-$d" chr-anim "Chromium clock-anim.html" 1.0 50 ;;
-    1) row "design $d (moving)" "vm-d-$d" chr-anim "Chromium clock-anim.html" 1.0 50 ;;
+    hand) sweep_why "vm-d-$d" "the dial is larger than the anchor's"; row "design $d (sweeping hand)" "vm-d-$d" bare-anim "bare WebKit clock-hand.html" 1.0 50 ;;
+    1) row "design $d (moving)" "vm-d-$d" chr-anim "Chromium clock-hand.html" 1.0 50 ;;
     *) row "design $d" "vm-d-$d" bare-timer "bare WebKit timer clock" 1.0 ;;
   esac
 done
 echo
 echo "anchors"
-for a in chr-clock:"Chromium clock.html" chr-anim:"Chromium clock-anim.html" bare-clock:"bare WebKit clock.html" \
-  bare-timer:"bare WebKit timer clock" bare-anim:"bare WebKit clock-anim.html" \
+for a in chr-clock:"Chromium clock.html" chr-anim:"Chromium clock-hand.html" bare-clock:"bare WebKit clock.html" \
+  bare-timer:"bare WebKit timer clock" bare-anim:"bare WebKit clock-hand.html" \
   bare-turn:"bare WebKit one box turning" chr-turn:"Chromium one box turning"; do
   line "  ${a#*:}" "$(mean "${a%%:*}" cpu)" "" "$(mean "${a%%:*}" fps)" "$(mean "${a%%:*}" area)" "$(mean "${a%%:*}" pss)" "" "" "" ""
 done
@@ -325,3 +351,9 @@ nm=$(mean vm-minimal native)
 nv=$(awk -v n="$nm" 'BEGIN { print (n != "-" && n + 0 <= 0.5) ? "met" : "NOT met" }')
 echo "native process, once-a-second face (minimal): $nm % of a core (goal <= 0.5: $nv)"
 if [ "$nv" != met ]; then echo "    why not: ${why[native-minimal]}"; fi
+# A row that could not be measured (its window never painted) fails the run, after every figure is out.
+unmeasured=$(grep -lx -- - "$work"/fig/*.cpu "$work"/fig/*.paint 2>/dev/null | xargs -r -n1 basename | sed 's/\.[a-z]*$//' | sort -u)
+if [ -n "$unmeasured" ]; then
+  echo "rows that could not be measured:" $unmeasured
+  exit 1
+fi

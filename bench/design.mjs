@@ -2,9 +2,9 @@
 // catalogue design (the heaviest listed), the delivered frame rate of the heaviest and of 600 particles,
 // and encode/decode times of a large design. Printed only; nothing here passes or fails on a figure.
 import { serve, launch, newPage } from '../tests/pages/harness.mjs';
-import { hostRoutes, hasCatalog } from '../tests/pages/design-host.mjs';
+import { hostRoutes } from '../tests/pages/design-host.mjs';
 
-const server = await serve({ extra: hostRoutes({ catalog: hasCatalog }) });
+const server = await serve({ extra: hostRoutes() });
 const browser = await launch();
 const quiet = (page) => page.route('https://fonts.googleapis.com/**', (r) => r.fulfill({ status: 200, contentType: 'text/css', body: '' }));
 
@@ -41,35 +41,31 @@ function measure(page, design, steps = 60) {
 const fmt = (n, d = 2) => n.toFixed(d).padStart(8);
 
 const page = await openPage(1);
-if (hasCatalog) {
-  const ids = await page.evaluate(() => VMC.LIST.map((e) => e.id));
-  const rows = [];
-  // The first pass warms the script engine up; the second is the one measured.
-  for (const pass of [0, 1]) for (const id of ids) {
-    const d = await page.evaluate((id) => VMC.get('p:' + id).make(), id);
-    const r = await page.evaluate(async ([d]) => {
-      document.querySelectorAll('.dz').forEach((n) => n.remove());
-      const api = VMD.mount(document.getElementById('host'), d, {});
-      await new Promise((r) => requestAnimationFrame(r));
-      const t0 = performance.now();
-      for (let i = 0; i < 30; i++) { api._v.lastSec = -1; api._v.step(16.7); }
-      const ms = (performance.now() - t0) / 30;
-      api.destroy();
-      return ms;
-    }, [d]);
-    if (pass) rows.push([id, r, d]);
-  }
-  rows.sort((a, b) => b[1] - a[1]);
-  console.log('catalogue frame step, script ms (texts redrawn each step), heaviest first:');
-  for (const [id, ms] of rows.slice(0, 8)) console.log(`  ${id.padEnd(16)}${fmt(ms, 3)} ms`);
-  console.log(`  median of ${rows.length}: ${rows[rows.length >> 1][1].toFixed(3)} ms`);
-  console.log('heaviest designs live at 1920x1080:');
-  for (const [id, , d] of rows.slice(0, 4)) {
-    const r = await measure(page, d);
-    console.log(`  ${id.padEnd(16)} step ${fmt(r.step, 3)} ms   ${fmt(r.fps, 1)} fps   ${r.particles} particles`);
-  }
-} else {
-  console.log('no catalogue here: catalogue figures skipped');
+const ids = await page.evaluate(() => VMC.LIST.map((e) => e.id));
+const rows = [];
+// The first pass warms the script engine up; the second is the one measured.
+for (const pass of [0, 1]) for (const id of ids) {
+  const d = await page.evaluate((id) => VMC.get('p:' + id).make(), id);
+  const r = await page.evaluate(async ([d]) => {
+    document.querySelectorAll('.dz').forEach((n) => n.remove());
+    const api = VMD.mount(document.getElementById('host'), d, {});
+    await new Promise((r) => requestAnimationFrame(r));
+    const t0 = performance.now();
+    for (let i = 0; i < 30; i++) { api._v.lastSec = -1; api._v.step(16.7); }
+    const ms = (performance.now() - t0) / 30;
+    api.destroy();
+    return ms;
+  }, [d]);
+  if (pass) rows.push([id, r, d]);
+}
+rows.sort((a, b) => b[1] - a[1]);
+console.log('catalogue frame step, script ms (texts redrawn each step), heaviest first:');
+for (const [id, ms] of rows.slice(0, 8)) console.log(`  ${id.padEnd(16)}${fmt(ms, 3)} ms`);
+console.log(`  median of ${rows.length}: ${rows[rows.length >> 1][1].toFixed(3)} ms`);
+console.log('heaviest designs live at 1920x1080:');
+for (const [id, , d] of rows.slice(0, 4)) {
+  const r = await measure(page, d);
+  console.log(`  ${id.padEnd(16)} step ${fmt(r.step, 3)} ms   ${fmt(r.fps, 1)} fps   ${r.particles} particles`);
 }
 await page.context().close();
 

@@ -182,52 +182,9 @@
   const alarmDigits = buildSeg(faces.alarm.querySelector('.sg7'));
   const lcdDigits = buildSeg(faces.lcd.querySelector('.sg7'));
 
-  const hands = {};
-  (function buildAnalog() {
-    const s = faces.analog.querySelector('svg.dial');
-    const defs = svg('defs', {}, s);
-    const rim = svg('linearGradient', { id: 'vmf-rim', x1: 0, y1: 0, x2: 0, y2: 1 }, defs);
-    svg('stop', { offset: 0, 'stop-color': '#4a4a52' }, rim);
-    svg('stop', { offset: 1, 'stop-color': '#1c1c20' }, rim);
-    const dial = svg('radialGradient', { id: 'vmf-dial', cx: 0.5, cy: 0.3, r: 0.75 }, defs);
-    svg('stop', { offset: 0, 'stop-color': '#2b2b30' }, dial);
-    svg('stop', { offset: 0.7, 'stop-color': '#1b1b1f' }, dial);
-    svg('stop', { offset: 1, 'stop-color': '#121214' }, dial);
-    // The region is in the dial's units and holds every hand standing at twelve with its shadow: a
-    // region relative to the bounding box is empty for a hand that is one straight line (its box has
-    // no width), and the hand would not be drawn at all.
-    const sh = svg('filter', { id: 'vmf-sh', filterUnits: 'userSpaceOnUse', x: -8, y: -88, width: 16, height: 120 }, defs);
-    svg('feDropShadow', { dx: 0, dy: 2.2, stdDeviation: 0.9, 'flood-color': '#000', 'flood-opacity': 0.6 }, sh);
-    svg('circle', { r: 98, fill: 'url(#vmf-rim)' }, s);
-    svg('circle', { r: 95.5, fill: 'url(#vmf-dial)', stroke: 'rgba(255,255,255,.05)', 'stroke-width': 1 }, s);
-    for (let i = 0; i < 60; i++) {
-      const a = i * 6 * Math.PI / 180, major = i % 5 === 0, r2 = major ? 77 : 85;
-      const f = (v) => +v.toFixed(3);
-      svg('line', { x1: f(Math.sin(a) * 90), y1: f(-Math.cos(a) * 90), x2: f(Math.sin(a) * r2), y2: f(-Math.cos(a) * r2),
-        stroke: major ? '#e8e8e8' : '#6a6a72', 'stroke-width': major ? 2.6 : 1, 'stroke-linecap': 'round' }, s);
-    }
-    hands.date = svg('text', { class: 'dw', x: 0, y: 50, 'text-anchor': 'middle', 'dominant-baseline': 'middle',
-      fill: '#9a9aa2', 'font-size': 7.5, 'letter-spacing': 0.8 }, s);
-    // Each hand is a small picture of its own, just large enough for the hand and its shadow, turned
-    // about the dial's centre: a frame repaints the box the hand sweeps, not a dial-sized square.
-    const hand = (cls, [x, y, w, h]) => {
-      const e = svg('svg', { class: 'hand' + cls, viewBox: `${x} ${y} ${w} ${h}`, 'aria-hidden': 'true' }, s.parentNode);
-      const pc = (v) => (v / 2) + '%';
-      Object.assign(e.style, { left: pc(x + 100), top: pc(y + 100), width: pc(w), height: pc(h),
-        transformOrigin: `${-x / w * 100}% ${-y / h * 100}%` });
-      return { el: e, g: svg('g', { filter: 'url(#vmf-sh)', 'stroke-linecap': 'round' }, e), deg: '' };
-    };
-    hands.h = hand('', [-7, -53, 14, 74]);
-    svg('line', { x1: 0, y1: 12, x2: 0, y2: -46, stroke: '#f4f4f2', 'stroke-width': 6.4 }, hands.h.g);
-    hands.m = hand('', [-6, -80, 12, 101]);
-    svg('line', { x1: 0, y1: 14, x2: 0, y2: -74, stroke: '#f4f4f2', 'stroke-width': 3.8 }, hands.m.g);
-    hands.s = hand(' S', [-7, -86, 14, 116]);
-    svg('line', { x1: 0, y1: 22, x2: 0, y2: -82, stroke: '#ffcc00', 'stroke-width': 1.4 }, hands.s.g);
-    svg('circle', { r: 4, fill: '#ffcc00' }, hands.s.g);
-    const cap = hand('', [-2, -2, 4, 4]);
-    cap.g.remove();
-    svg('circle', { r: 1.6, fill: '#151517' }, cap.el);
-  })();
+  // The analog dial (analog.js): its still parts painted only where they change, the second hand turned.
+  const dial = W.VMAnalog.mount(faces.analog.querySelector('.an'), W.VMAnalog.FACE);
+  let dialDate = '';
 
   const ko = S.lang === 'ko';
   const grid = ko ? WORDS.KO : WORDS.EN;
@@ -361,7 +318,8 @@
       case 'flip': cards.forEach((c, i) => setCard(c, six[i])); break;
       case 'nixie': tubes.forEach((e, i) => put(e, six[i])); break;
       case 'analog':
-        put(hands.date, S.date ? fmt({ weekday: 'short', day: 'numeric' }).format(t.d).toLocaleUpperCase(loc()) : '');
+        dialDate = S.date ? fmt({ weekday: 'short', day: 'numeric' }).format(t.d).toLocaleUpperCase(loc()) : '';
+        move(t);
         break;
       case 'word': {
         const lit = WORDS.cells(grid, ko ? WORDS.ko(t.h, t.m) : WORDS.en(t.h, t.m));
@@ -395,10 +353,6 @@
 
   // Parts that move between seconds: the analog hands and the ring arcs. Unchanged values are not
   // written again, so a frame where nothing visibly moved paints nothing.
-  function turn(hand, deg) {
-    const v = 'rotate(' + deg.toFixed(3) + 'deg)';
-    if (hand.deg !== v) { hand.deg = v; hand.el.style.transform = v; }
-  }
   function dashTo(arc, v) {
     if (arc.__dash !== v) { arc.__dash = v; arc.setAttribute('stroke-dasharray', v); }
   }
@@ -422,9 +376,7 @@
       // The hour and minute hands turn in steps of 1/20 degree, about a quarter of a pixel at their
       // tips on the largest dial: they look as smooth, and most frames repaint the second hand alone.
       const step = (deg) => Math.floor(deg * 20) / 20;
-      turn(hands.h, step(h * 30));
-      turn(hands.m, step(m * 6));
-      turn(hands.s, s * 6);
+      dial.set({ h: step(h * 30), m: step(m * 6), s: s * 6, key: dialDate });
     } else {
       // The hour and minute rings' tips grow likewise in steps of 1/20 degree, ahead of the moment
       // rather than behind it: once past the whole second a tip is never empty, so the arc's end shows

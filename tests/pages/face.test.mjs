@@ -117,7 +117,7 @@ test('texts are written at most once a second; only sweeping faces run a frame l
     await page.clock.runFor(5000);
     const { max, total, raf, hand, hands } = await page.evaluate(() => ({
       max: Math.max(0, ...window.__writes.values()), total: [...window.__writes.values()].reduce((a, b) => a + b, 0),
-      raf: window.__rafCalls, hand: document.querySelector('.an svg.hand.S')?.style.transform,
+      raf: window.__rafCalls, hand: document.querySelector('.an .hand.S')?.style.transform,
       hands: document.querySelectorAll('.an .hand line').length,
     }));
     if (face.startsWith('analog')) assert.equal(hands, 3, 'the hands survive the per-second texts');
@@ -143,7 +143,7 @@ test('a hidden page draws nothing and runs no frame loop; shown again it draws t
     await page.clock.runFor(2000);
     const seen = () => page.evaluate(() => ({
       writes: [...window.__writes.values()].reduce((a, b) => a + b, 0), raf: window.__rafCalls,
-      sec: document.querySelector('.th.on .S')?.textContent, hand: document.querySelector('.an svg.hand.S')?.style.transform,
+      sec: document.querySelector('.th.on .S')?.textContent, hand: document.querySelector('.an .hand.S')?.style.transform,
     }));
     await page.evaluate(() => window.__show(false));
     await page.clock.runFor(50);
@@ -374,30 +374,42 @@ const dialAt = (page, sel) => page.evaluate((sel) => {
 }, sel);
 
 // The picture of the analog face: a screenshot, read back pixel by pixel along each hand's angle.
-test('the analog face draws its hour, minute and second hands where the time puts them', async () => {
-  // About 02:40:50: hour hand near 80 degrees, minute hand near 245, second hand near 300; nothing at 150.
-  const page = await openFace(browser, server.base, 'face=analog&embed=1', { time: '2026-03-14T02:40:50Z' });
-  const at = await dialAt(page, '.an svg.dial');
+test('the analog face and a dial design draw their hour, minute and second hands where the time puts them', async () => {
   const white = (p) => p[0] > 200 && p[1] > 200 && p[2] > 200;
   const yellow = (p) => p[0] > 200 && p[1] > 150 && p[2] < 90;
-  // The share of points from radius r0 to r1 (dial units) along an angle that pass a colour test.
-  const along = async (deg, r0, r1, ok) => {
-    const a = deg * Math.PI / 180, pts = [];
-    for (let u = r0; u <= r1; u += 1) pts.push([at.ox + Math.sin(a) * u * at.k, at.oy - Math.cos(a) * u * at.k]);
-    return (await shotColours(page, pts)).filter(ok).length / pts.length;
-  };
-  const min = at.min + at.sec / 60;
-  const seen = {
-    hour: await along((at.h % 12 + min / 60) * 30, 16, 40, white), minute: await along(min * 6, 20, 68, white),
-    second: await along(at.sec * 6, 20, 78, yellow),
-    nothing: await along(150, 16, 68, (p) => white(p) || yellow(p)),
-  };
-  assert.ok(seen.hour > 0.9, `hour hand: ${JSON.stringify(seen)}`);
-  assert.ok(seen.minute > 0.9, `minute hand: ${JSON.stringify(seen)}`);
-  assert.ok(seen.second > 0.9, `second hand: ${JSON.stringify(seen)}`);
-  assert.equal(seen.nothing, 0, `no hand at 150 degrees: ${JSON.stringify(seen)}`);
-  assert.deepEqual(page.realErrors(), []);
-  await page.context().close();
+  const black = (p) => p[0] < 60 && p[1] < 60 && p[2] < 60;
+  const red = (p) => p[0] > 180 && p[1] < 80 && p[2] < 80;
+  const cases = [
+    { name: 'analog face', query: 'face=analog&embed=1', dial: '.an .dial', hand: white, second: yellow },
+    { name: 'station design', query: 'embed=1', design: 'p:station', dial: '.t-analog svg', hand: black, second: red },
+  ];
+  for (const c of cases) {
+    // About 02:40:50: hour hand near 80 degrees, minute hand near 245, second hand near 300; nothing at 150.
+    const page = await openFace(browser, server.base, c.query, { time: '2026-03-14T02:40:50Z' });
+    if (c.design) {
+      await page.evaluate((id) => window.VM.face(id), c.design);
+      await page.clock.runFor(50);
+    }
+    const at = await dialAt(page, c.dial);
+    // The share of points from radius r0 to r1 (dial units) along an angle that pass a colour test.
+    const along = async (deg, r0, r1, ok) => {
+      const a = deg * Math.PI / 180, pts = [];
+      for (let u = r0; u <= r1; u += 1) pts.push([at.ox + Math.sin(a) * u * at.k, at.oy - Math.cos(a) * u * at.k]);
+      return (await shotColours(page, pts)).filter(ok).length / pts.length;
+    };
+    const min = at.min + at.sec / 60;
+    const seen = {
+      hour: await along((at.h % 12 + min / 60) * 30, 16, 40, c.hand), minute: await along(min * 6, 20, 68, c.hand),
+      second: await along(at.sec * 6, 20, 78, c.second),
+      nothing: await along(150, 16, 68, (p) => c.hand(p) || c.second(p)),
+    };
+    assert.ok(seen.hour > 0.9, `${c.name}, hour hand: ${JSON.stringify(seen)}`);
+    assert.ok(seen.minute > 0.9, `${c.name}, minute hand: ${JSON.stringify(seen)}`);
+    assert.ok(seen.second > 0.9, `${c.name}, second hand: ${JSON.stringify(seen)}`);
+    assert.equal(seen.nothing, 0, `${c.name}, no hand at 150 degrees: ${JSON.stringify(seen)}`);
+    assert.deepEqual(page.realErrors(), []);
+    await page.context().close();
+  }
 });
 
 // The picture of the rings face: each ring is lit up to the moment, its moving tip included, and dim

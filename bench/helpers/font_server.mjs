@@ -1,7 +1,7 @@
 // A stand-in web-font service on loopback for the start-up rows of bench/clock_window.sh: it answers
 // the stylesheet request after DELAY_MS (a slow network) with one local font file for every family
 // asked for, so pages can be timed with fonts that arrive late.
-//   node bench/font_server.mjs PORT DELAY_MS
+//   node bench/helpers/font_server.mjs PORT DELAY_MS
 import http from 'node:http';
 import fs from 'node:fs';
 
