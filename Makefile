@@ -10,6 +10,8 @@ SAN_CMAKE = -DCMAKE_BUILD_TYPE=Debug -DVM_WERROR=ON -DVM_APP=OFF -DVM_TEST_BUILD
 ASAN_FLAGS = -O1 -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
 TSAN_FLAGS = -O1 -fsanitize=thread -fno-omit-frame-pointer
 CXX_SOURCES = git ls-files '*.cpp' '*.h' '*.c'
+# The pages and their tests: formatted by prettier and linted by eslint (both pinned in package.json).
+PAGE_SOURCES = dist tests/pages
 
 .PHONY: all deps configure build run test test-layers test-unit test-asan test-tsan test-pages test-e2e bench fuzz \
   format format-check release install deb clean
@@ -89,11 +91,14 @@ fuzz: deps
 	@cmake --build $(BUILD)-fuzz -j $(JOBS)
 	@tests/fuzz/run.sh $(BUILD)-fuzz
 
-format:
+format: deps
 	@$(CXX_SOURCES) | xargs clang-format -i
+	@npx --no-install prettier --log-level warn --write $(PAGE_SOURCES)
 
 format-check:
 	@$(CXX_SOURCES) | xargs clang-format --dry-run --Werror
+	@npx --no-install prettier --log-level warn --check $(PAGE_SOURCES)
+	@npx --no-install eslint --max-warnings 0 $(PAGE_SOURCES)
 
 clean:
 	rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-fuzz $(BUILD)-asan $(BUILD)-tsan $(RELEASE)

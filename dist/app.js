@@ -73,7 +73,7 @@
   const offsets = new Map();
   function off(z) {
     if (offsets.has(z)) return offsets.get(z);
-    let v = '';
+    let v;
     try {
       const p = new Intl.DateTimeFormat('en-US', { timeZone: z, timeZoneName: 'shortOffset' })
         .formatToParts(new Date()).find((x) => x.type === 'timeZoneName');
@@ -431,7 +431,7 @@
     if (t.startsWith('p:') && typeof VMC.get === 'function') {
       if (!catalogDesigns.has(t)) {
         const e = VMC.get(t);
-        let des = null;
+        let des;
         try { des = e && typeof e.make === 'function' ? e.make() : null; } catch (err) { des = null; }
         catalogDesigns.set(t, des);
       }

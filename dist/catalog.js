@@ -3,25 +3,25 @@
 // the same entry get different element ids (and so different design codes).
 (function () {
   'use strict';
-  var D = typeof VMD === 'object' && VMD && typeof VMD.el === 'function' ? VMD : null;
+  const D = typeof VMD === 'object' && VMD && typeof VMD.el === 'function' ? VMD : null;
   // Without the engine there is nothing to build designs with; pages fall back to an empty list.
   if (!D) return;
-  var own = Object.prototype.hasOwnProperty;
+  const own = Object.prototype.hasOwnProperty;
 
-  var CATS = ['minimal', 'retro', 'neon', 'gradient', 'nature', 'analog', 'typo', 'art', 'data', 'photo'];
+  const CATS = ['minimal', 'retro', 'neon', 'gradient', 'nature', 'analog', 'typo', 'art', 'data', 'photo'];
 
-  var BUILTIN_CAT = {
+  const BUILTIN_CAT = {
     minimal: 'minimal', swiss: 'minimal', serif: 'minimal',
     flip: 'retro', nixie: 'retro', alarm: 'retro', lcd: 'retro', dots: 'retro',
     analog: 'analog', aurora: 'gradient', sky: 'nature', word: 'typo', rings: 'data',
   };
 
-  var BASE_BG = { kind: 'solid', color: '#0b0b0e', angle: 160, stops: [['#000000', 0], ['#222222', 100]] };
+  const BASE_BG = { kind: 'solid', color: '#0b0b0e', angle: 160, stops: [['#000000', 0], ['#222222', 100]] };
 
   // The photo templates sit over the engine's own default background rather than the catalogue's.
   function engineBg() {
     if (typeof D.clean === 'function') {
-      try { var bg = D.clean({}).bg; if (bg && typeof bg === 'object') return bg; } catch (e) { /* fall through */ }
+      try { const bg = D.clean({}).bg; if (bg && typeof bg === 'object') return bg; } catch (e) { /* fall through */ }
     }
     return { kind: 'solid', color: '#0b0b0e', angle: 160, stops: [['#2b1055', 0], ['#d16ba5', 100]] };
   }
@@ -30,13 +30,13 @@
 
   // A colour list for a gradient: a bare colour is spread evenly, [colour, position] keeps its own.
   function stops(list) {
-    var n = list.length;
+    const n = list.length;
     return list.map(function (c, i) {
       return Array.isArray(c) ? [c[0], c[1]] : [c, n > 1 ? Math.round(i / (n - 1) * 100) : 0];
     });
   }
   function more(bg, extra) {
-    if (extra) for (var k in extra) bg[k] = extra[k];
+    if (extra) for (const k in extra) bg[k] = extra[k];
     return bg;
   }
   function solid(color, extra) { return more({ kind: 'solid', color: color }, extra); }
@@ -53,13 +53,13 @@
     };
   }
   function sticker(name, members) {
-    var m = { src: 'vm:' + name };
-    for (var k in members) m[k] = members[k];
+    const m = { src: 'vm:' + name };
+    for (const k in members) m[k] = members[k];
     return ['image', m];
   }
 
   // [id, name, background, elements as [type, members], portrait list or null]
-  var DEFS = {
+  const DEFS = {
     minimal: [
       ['paper', 'Paper', solid('#f2efe9'), [
         ['time', { y: 46, s: 28, w: 200, color: '#1a1a1a', ls: -0.04 }],
@@ -392,8 +392,8 @@
 
   // The first ten photo designs are the engine's photo templates: the engine's own builders are used
   // when it carries them, the copies above otherwise.
-  var TEMPLATE_COUNT = 10;
-  var engineTemplates = {};
+  const TEMPLATE_COUNT = 10;
+  const engineTemplates = {};
   if (Array.isArray(D.PHOTO_TEMPLATES)) {
     D.PHOTO_TEMPLATES.forEach(function (t) {
       if (t && typeof t.id === 'string' && typeof t.make === 'function') engineTemplates[t.id] = t.make;
@@ -401,38 +401,38 @@
   }
 
   function builder(def, template) {
-    var bgDef = def[2], elDefs = def[3], portrait = def[4] || null;
+    const bgDef = def[2], elDefs = def[3], portrait = def[4] || null;
     return function make() {
-      var els = elDefs.map(function (e) { return D.el(e[0], copy(e[1])); });
-      var pl = {};
+      const els = elDefs.map(function (e) { return D.el(e[0], copy(e[1])); });
+      const pl = {};
       if (portrait) {
         portrait.forEach(function (p, i) {
           if (p && els[i]) pl[els[i].id] = { x: p[0], y: p[1], s: p[2] };
         });
       }
-      var bg = copy(template ? engineBg() : BASE_BG);
-      var given = copy(bgDef);
-      for (var k in given) bg[k] = given[k];
+      const bg = copy(template ? engineBg() : BASE_BG);
+      const given = copy(bgDef);
+      for (const k in given) bg[k] = given[k];
       return { v: 1, name: '', h24: true, pl: pl, els: els, bg: bg };
     };
   }
 
-  var LIST = [];
+  const LIST = [];
   CATS.forEach(function (cat) {
     DEFS[cat].forEach(function (def, i) {
-      var template = cat === 'photo' && i < TEMPLATE_COUNT;
-      var make = template && own.call(engineTemplates, def[0]) ? engineTemplates[def[0]] : builder(def, template);
+      const template = cat === 'photo' && i < TEMPLATE_COUNT;
+      const make = template && own.call(engineTemplates, def[0]) ? engineTemplates[def[0]] : builder(def, template);
       LIST.push(Object.freeze({ key: 'p:' + def[0], id: def[0], cat: cat, name: def[1], make: make }));
     });
   });
 
-  var byKey = {};
+  const byKey = {};
   LIST.forEach(function (e) { byKey[e.key] = e; });
 
   function get(key) { return typeof key === 'string' && own.call(byKey, key) ? byKey[key] : undefined; }
   function has(key) { return get(key) !== undefined; }
   function catOf(key) {
-    var e = get(key);
+    const e = get(key);
     if (e) return e.cat;
     if (typeof key === 'string' && own.call(BUILTIN_CAT, key)) return BUILTIN_CAT[key];
     return 'minimal';

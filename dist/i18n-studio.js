@@ -4,9 +4,9 @@
 (function () {
   'use strict';
   if (typeof I18N !== 'object' || !I18N) return;
-  var own = Object.prototype.hasOwnProperty;
-  var KEYS = ['minimal', 'retro', 'neon', 'gradient', 'nature', 'analog', 'typo', 'art', 'data', 'photo'];
-  var CATS = {
+  const own = Object.prototype.hasOwnProperty;
+  const KEYS = ['minimal', 'retro', 'neon', 'gradient', 'nature', 'analog', 'typo', 'art', 'data', 'photo'];
+  const CATS = {
     en: 'Minimal|Retro|Neon|Gradient|Nature|Analog|Type|Art|Data|Photo',
     ko: '미니멀|레트로|네온|그라데이션|자연|아날로그|타이포|아트|데이터|사진',
     ja: 'ミニマル|レトロ|ネオン|グラデーション|自然|アナログ|タイポ|アート|データ|写真',
@@ -22,10 +22,10 @@
     id: 'Minimal|Retro|Neon|Gradasi|Alam|Analog|Tipografi|Seni|Data|Foto',
   };
   Object.keys(CATS).forEach(function (code) {
-    var lang = own.call(I18N, code) ? I18N[code] : null;
+    const lang = own.call(I18N, code) ? I18N[code] : null;
     if (!lang || typeof lang !== 'object') return;
-    var names = CATS[code].split('|');
-    var cats = lang.cats && typeof lang.cats === 'object' ? lang.cats : (lang.cats = {});
+    const names = CATS[code].split('|');
+    const cats = lang.cats && typeof lang.cats === 'object' ? lang.cats : (lang.cats = {});
     KEYS.forEach(function (k, i) { cats[k] = names[i]; });
   });
 })();

@@ -75,7 +75,7 @@ window.ICONS = {
 
 (function () {
   'use strict';
-  var own = Object.prototype.hasOwnProperty;
+  const own = Object.prototype.hasOwnProperty;
 
   function attr(s) {
     return String(s).replace(/[&<>"']/g, function (c) {
@@ -85,12 +85,12 @@ window.ICONS = {
 
   window.ico = function ico(name, cls) {
     if (typeof name !== 'string' || !own.call(ICONS, name)) return '';
-    var klass = 'ico' + (cls ? ' ' + attr(cls) : '');
+    const klass = 'ico' + (cls ? ' ' + attr(cls) : '');
     return '<svg class="' + klass + '" viewBox="0 0 24 24" fill="none" stroke="currentColor" stroke-width="2"' +
       ' stroke-linecap="round" stroke-linejoin="round" aria-hidden="true">' + ICONS[name] + '</svg>';
   };
 
-  var ERR = {
+  const ERR = {
     en: {
       offline: 'You’re offline. Check your connection and try again.',
       rate: 'Too many tries in a short time. Please try again in about an hour.',
@@ -103,16 +103,16 @@ window.ICONS = {
 
   // The page's language decides; a language that is not in the table reads as English.
   function pageLang() {
-    var el = typeof document === 'object' && document && document.documentElement;
-    var code = el && el.getAttribute ? el.getAttribute('data-lang') : null;
+    const el = typeof document === 'object' && document && document.documentElement;
+    const code = el && el.getAttribute ? el.getAttribute('data-lang') : null;
     if (!code) return 'en';
-    var known = typeof I18N === 'object' && I18N ? own.call(I18N, code) : own.call(ERR, code);
+    const known = typeof I18N === 'object' && I18N ? own.call(I18N, code) : own.call(ERR, code);
     return known ? code : 'en';
   }
 
   window.vmErr = function vmErr(fallback, status) {
-    var lang = pageLang();
-    var texts = own.call(ERR, lang) ? ERR[lang] : null;
+    const lang = pageLang();
+    const texts = own.call(ERR, lang) ? ERR[lang] : null;
     if (!texts) return fallback;
     if (typeof navigator === 'object' && navigator && navigator.onLine === false) return texts.offline;
     if (Number(status) === 429) return texts.rate;

@@ -172,7 +172,7 @@
     let m;
     if ((m = /^Key([A-Z])$/.exec(code))) key = m[1];
     else if ((m = /^Digit([0-9])$/.exec(code))) key = m[1];
-    else if ((m = /^F([1-9]|1[0-9]|2[0-4])$/.exec(code))) { key = code; fn = true; }
+    else if (/^F([1-9]|1[0-9]|2[0-4])$/.test(code)) { key = code; fn = true; }
     else if (NAMED[code]) key = NAMED[code];
     if (!key) return { act: 'ignore' };
     const mods = [];

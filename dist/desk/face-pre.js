@@ -4,7 +4,7 @@
 (function () {
   'use strict';
   const R = document.documentElement;
-  let role = '';
+  let role;
   try { role = new URLSearchParams(location.search).get('role') || ''; } catch (e) { role = ''; }
   if (!role) role = 'clock';
   R.dataset.role = role;

@@ -7,7 +7,7 @@
   const VM = W.__VM__;
   const ok = VM && typeof VM.invoke === 'function' && typeof VM.listen === 'function' &&
     typeof VM.startDragging === 'function';
-  let framed = true;
+  let framed;
   try { framed = W.top !== W; } catch (e) { framed = true; }
   if (!ok || framed) return; // previews inside the main window show the bare clock
 

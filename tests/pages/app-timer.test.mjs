@@ -221,7 +221,7 @@ test('alarms: add at 23:57, edit, switch, label, days, delete', async () => {
   await page.locator('.alarm input[type=text]').dispatchEvent('change');
   await page.click('.alarm .day[data-i="1"]');
   await page.clock.runFor(200);
-  let a = (await sets(page)).at(-1).args.settings.alarms[0];
+  const a = (await sets(page)).at(-1).args.settings.alarms[0];
   assert.deepEqual([a.h, a.m, a.on, a.label, a.days[1]], [6, 45, true, '<script>x</script> wake', false]);
   await page.click('.alarm .del');
   await page.clock.runFor(200);

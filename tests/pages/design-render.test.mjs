@@ -4,7 +4,7 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { serve, launch, newPage } from './harness.mjs';
 import { hostRoutes, quietFonts, mountIn } from './design-host.mjs';
-import { rng, randomValue, richDesign, mutate } from './design-fuzz.mjs';
+import { rng, randomValue, mutate } from './design-fuzz.mjs';
 
 let server, browser;
 before(async () => { server = await serve({ extra: hostRoutes({ catalog: false }) }); browser = await launch(); });

@@ -197,7 +197,7 @@ test('alarm and LCD digits, the PM lamp, the rings and the word grid', async () 
     [...s.querySelectorAll('rect')].map((r) => (r.classList.contains('on') ? '1' : '0')).join('')), face);
   const SEG = { ' ': '0000000', 0: '1111110', 1: '0110000', 3: '1111001', 5: '1011011', 9: '1111011' };
   const want = (s) => [...s].map((c) => SEG[c]);
-  let page = await openFace(browser, server.base, 'face=alarm&h24=0&embed=1', { time: '2026-03-14T13:05:09.200Z' });
+  const page = await openFace(browser, server.base, 'face=alarm&h24=0&embed=1', { time: '2026-03-14T13:05:09.200Z' });
   assert.deepEqual(await segs(page, 'alarm'), want(' 10509'));
   assert.deepEqual(await page.evaluate(() => {
     const pm = document.querySelector('.pm');

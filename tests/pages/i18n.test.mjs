@@ -7,7 +7,6 @@ import vm from 'node:vm';
 import { DIST } from './harness.mjs';
 
 const read = (f) => fs.readFileSync(path.join(DIST, f), 'utf8');
-const plain = (x) => JSON.parse(JSON.stringify(x));
 
 /** Loads the given page scripts into a fresh global with a root element and a network state. */
 function load(files, { lang = null, online = true, before } = {}) {

@@ -1,0 +1,31 @@
+// Lint rules for the pages (dist/) and their tests: the recommended set, and one style of declaration.
+import js from '@eslint/js';
+import globals from 'globals';
+
+// What one page script leaves on window for the others (and for the tests' page-side code).
+const pageGlobals = { VM: 'readonly', VMD: 'readonly', VMC: 'readonly', I18N: 'readonly', ICONS: 'readonly', ico: 'readonly' };
+
+export default [
+  { ignores: ['node_modules/**', 'build*/**'] },
+  js.configs.recommended,
+  {
+    rules: {
+      'no-var': 'error',
+      'prefer-const': 'error',
+      'no-unused-vars': ['error', { args: 'none', caughtErrors: 'none' }],
+    },
+  },
+  {
+    files: ['dist/**/*.js'],
+    languageOptions: { sourceType: 'script', globals: { ...globals.browser, ...pageGlobals } },
+  },
+  {
+    // The rules are shared with node, which loads them as CommonJS modules.
+    files: ['dist/rules/*.js'],
+    languageOptions: { globals: { module: 'readonly' } },
+  },
+  {
+    files: ['tests/**/*.mjs', 'tests/**/*.js', 'bench/**/*.mjs', 'bench/**/*.js', '*.mjs'],
+    languageOptions: { sourceType: 'module', globals: { ...globals.node, ...globals.browser, ...pageGlobals } },
+  },
+];
