@@ -9,7 +9,7 @@
   'use strict';
   const D = document;
   const NS = 'http://www.w3.org/2000/svg';
-  const rad = (deg) => deg * Math.PI / 180;
+  const rad = (deg) => (deg * Math.PI) / 180;
 
   // ---- drawing in dial units
   function disc(cx, r, fill, stroke, width) {
@@ -35,7 +35,9 @@
     for (let i = 0; i < 60; i++) {
       const m = mark(i % 5 === 0);
       if (!m) continue;
-      const a = rad(i * 6), s = Math.sin(a), c = Math.cos(a);
+      const a = rad(i * 6),
+        s = Math.sin(a),
+        c = Math.cos(a);
       [cx.strokeStyle, cx.lineWidth, cx.globalAlpha] = m;
       cx.beginPath();
       cx.moveTo(s * 90, -c * 90);
@@ -81,7 +83,8 @@
 
   // A hand's picture at twelve with its shadow, in whole dial units: [x, y, width, height].
   function handBox(hand, shadow) {
-    const blur = shadow ? 3 * shadow.sd : 0, dy = shadow ? shadow.dy : 0;
+    const blur = shadow ? 3 * shadow.sd : 0,
+      dy = shadow ? shadow.dy : 0;
     const half = Math.ceil(Math.max(hand.dot || 0, hand.w / 2) + blur);
     const top = Math.floor(Math.min(hand.y2 - hand.w / 2, hand.y2 - hand.w / 2 + dy - blur));
     const bottom = Math.ceil(Math.max(hand.y1 + hand.w / 2, hand.dot || 0) + dy + blur);
@@ -97,9 +100,25 @@
     pin: { r: 1.6, color: '#151517' },
     // The dial without hands: rim, face, the sixty marks and the date (`key`).
     dial(cx, date) {
-      disc(cx, 98, gradient(cx.createLinearGradient(0, -98, 0, 98), [[0, '#4a4a52'], [1, '#1c1c20']]));
-      disc(cx, 95.5, gradient(cx.createRadialGradient(0, -38.2, 0, 0, -38.2, 143.25),
-        [[0, '#2b2b30'], [0.7, '#1b1b1f'], [1, '#121214']]), 'rgba(255,255,255,.05)', 1);
+      disc(
+        cx,
+        98,
+        gradient(cx.createLinearGradient(0, -98, 0, 98), [
+          [0, '#4a4a52'],
+          [1, '#1c1c20'],
+        ]),
+      );
+      disc(
+        cx,
+        95.5,
+        gradient(cx.createRadialGradient(0, -38.2, 0, 0, -38.2, 143.25), [
+          [0, '#2b2b30'],
+          [0.7, '#1b1b1f'],
+          [1, '#121214'],
+        ]),
+        'rgba(255,255,255,.05)',
+        1,
+      );
       marks(cx, (major) => (major ? ['#e8e8e8', 2.6, 1, 77] : ['#6a6a72', 1, 1, 85]));
       if (!date) return;
       // Letter by letter with 0.8 units between them, centred on (0, 50).
@@ -107,10 +126,14 @@
       cx.fillStyle = '#9a9aa2';
       cx.textBaseline = 'middle';
       cx.textAlign = 'left';
-      const chars = Array.from(date), gap = 0.8;
+      const chars = Array.from(date),
+        gap = 0.8;
       const widths = chars.map((c) => cx.measureText(c).width);
-      let x = -(widths.reduce((s, w) => s + w + gap, 0)) / 2;
-      chars.forEach((c, i) => { cx.fillText(c, x, 50); x += widths[i] + gap; });
+      let x = -widths.reduce((s, w) => s + w + gap, 0) / 2;
+      chars.forEach((c, i) => {
+        cx.fillText(c, x, 50);
+        x += widths[i] + gap;
+      });
     },
   });
 
@@ -129,9 +152,17 @@
       parent.appendChild(e);
       return e;
     };
-    const pc = (v) => (v / 2) + '%';
-    const place = (e, [x, y, w, h]) => Object.assign(e.style, { position: 'absolute', display: 'block', margin: 0,
-      left: pc(x + 100), top: pc(y + 100), width: pc(w), height: pc(h) });
+    const pc = (v) => v / 2 + '%';
+    const place = (e, [x, y, w, h]) =>
+      Object.assign(e.style, {
+        position: 'absolute',
+        display: 'block',
+        margin: 0,
+        left: pc(x + 100),
+        top: pc(y + 100),
+        width: pc(w),
+        height: pc(h),
+      });
 
     // The dial is painted on a canvas out of the page and shown as an image of it: the engine then
     // copies a decoded picture where the second hand passes instead of reading the canvas back.
@@ -139,17 +170,36 @@
     const face = svg('image', { x: -100, y: -100, width: 200, height: 200 }, still);
     const sheet = D.createElement('canvas');
     // Each hand: its picture at twelve, turned about the dial's centre.
-    const hands = [['h', look.hour, ''], ['m', look.minute, ''], ['s', look.second, ' S']].filter((x) => x[1]).map(([k, hand, cls]) => {
-      const b = handBox(hand, shadow);
-      const el = svg('svg', { class: 'hand' + cls, viewBox: b.join(' '), 'aria-hidden': 'true' }, box);
-      place(el, b);
-      el.style.transformOrigin = `${-b[0] / b[2] * 100}% ${-b[1] / b[3] * 100}%`;
-      const shade = shadow ? svg('image', { x: b[0], y: b[1], width: b[2], height: b[3], preserveAspectRatio: 'none' }, el) : null;
-      svg('line', { x1: 0, y1: hand.y1, x2: 0, y2: hand.y2, stroke: hand.color, 'stroke-width': hand.w,
-        'stroke-linecap': 'round' }, el);
-      if (hand.dot) svg('circle', { r: hand.dot, fill: hand.color }, el);
-      return { k, hand, b, el, shade, v: '' };
-    });
+    const hands = [
+      ['h', look.hour, ''],
+      ['m', look.minute, ''],
+      ['s', look.second, ' S'],
+    ]
+      .filter((x) => x[1])
+      .map(([k, hand, cls]) => {
+        const b = handBox(hand, shadow);
+        const el = svg('svg', { class: 'hand' + cls, viewBox: b.join(' '), 'aria-hidden': 'true' }, box);
+        place(el, b);
+        el.style.transformOrigin = `${(-b[0] / b[2]) * 100}% ${(-b[1] / b[3]) * 100}%`;
+        const shade = shadow
+          ? svg('image', { x: b[0], y: b[1], width: b[2], height: b[3], preserveAspectRatio: 'none' }, el)
+          : null;
+        svg(
+          'line',
+          {
+            x1: 0,
+            y1: hand.y1,
+            x2: 0,
+            y2: hand.y2,
+            stroke: hand.color,
+            'stroke-width': hand.w,
+            'stroke-linecap': 'round',
+          },
+          el,
+        );
+        if (hand.dot) svg('circle', { r: hand.dot, fill: hand.color }, el);
+        return { k, hand, b, el, shade, v: '' };
+      });
     if (look.pin) {
       const pin = svg('svg', { class: 'pin', viewBox: [-2, -2, 4, 4].join(' '), 'aria-hidden': 'true' }, box);
       place(pin, [-2, -2, 4, 4]);
@@ -170,7 +220,8 @@
       sheet.width = Math.max(1, Math.round(bw * st.k));
       sheet.height = Math.max(1, Math.round(bh * st.k));
       const cx = sheet.getContext('2d');
-      const kx = sheet.width / bw, ky = sheet.height / bh;
+      const kx = sheet.width / bw,
+        ky = sheet.height / bh;
       cx.setTransform(kx, 0, 0, ky, -bx * kx, -by * ky);
       drawShadow(cx, hand, (kx + ky) / 2, shadow);
       shade.setAttribute('href', sheet.toDataURL());
@@ -180,7 +231,10 @@
     // no size. A dial whose box has left the page is put away when its size is next reported.
     function fit(reported) {
       if (st.dead) return;
-      if (!still.isConnected) { if (reported === true) destroy(); return; }
+      if (!still.isConnected) {
+        if (reported === true) destroy();
+        return;
+      }
       const px = Math.round(box.clientWidth * (window.devicePixelRatio || 1));
       if (!px || px === st.px) return;
       st.px = px;
@@ -192,7 +246,10 @@
     // Web fonts that arrive later draw the dial's texts again in their own letters.
     function fonts() {
       if (st.dead) return;
-      if (!still.isConnected) { destroy(); return; }
+      if (!still.isConnected) {
+        destroy();
+        return;
+      }
       if (st.px && st.key !== null) paintDial();
     }
     const watch = window.ResizeObserver ? new ResizeObserver(() => fit(true)) : null;
@@ -214,7 +271,10 @@
       }
       for (const x of hands) {
         const v = 'rotate(' + at[x.k].toFixed(3) + 'deg)';
-        if (x.v !== v) { x.v = v; x.el.style.transform = v; }
+        if (x.v !== v) {
+          x.v = v;
+          x.el.style.transform = v;
+        }
       }
     }
     return { still, set, destroy };

@@ -5,10 +5,17 @@
 // which costs far less on software-rendered desktops.
 (function () {
   'use strict';
-  const W = window, D = document, R = D.documentElement;
+  const W = window,
+    D = document,
+    R = D.documentElement;
   const obj = (x) => (x && typeof x === 'object' ? x : {});
-  const WORDS = W.VMWords, G = W.VMDigits, SKY = W.VMSky, RINGS = W.VMRings;
-  const I18N = obj(W.I18N), VMD = obj(W.VMD), VMC = obj(W.VMC);
+  const WORDS = W.VMWords,
+    G = W.VMDigits,
+    SKY = W.VMSky,
+    RINGS = W.VMRings;
+  const I18N = obj(W.I18N),
+    VMD = obj(W.VMD),
+    VMC = obj(W.VMC);
 
   const TH = W.VMFaces;
   const LIGHT = ['swiss', 'lcd'];
@@ -21,14 +28,23 @@
 
   function validZone(z) {
     if (!z) return false;
-    try { new Intl.DateTimeFormat('en-US', { timeZone: z }); return true; } catch (e) { return false; }
+    try {
+      new Intl.DateTimeFormat('en-US', { timeZone: z });
+      return true;
+    } catch (e) {
+      return false;
+    }
   }
   const flag = (k, dflt) => (q.has(k) ? q.get(k) !== '0' : dflt);
 
   // ---- page settings (never stored in overlay mode)
   const qlang = (q.get('lang') || '').toLowerCase();
   const S = {
-    t: 'flip', h24: true, sec: true, date: true, tz: '',
+    t: 'flip',
+    h24: true,
+    sec: true,
+    date: true,
+    tz: '',
     lang: codes.find((c) => c.toLowerCase() === qlang) || 'en',
   };
   if (TH.includes(q.get('face'))) S.t = q.get('face');
@@ -47,9 +63,17 @@
   (function addFonts() {
     const host = obj(W.VM_HOSTS).fonts;
     if (!host) return;
-    const fam = ['Big+Shoulders+Display:wght@300', 'Instrument+Serif:ital@0;1',
-      'Inter+Tight:wght@200;300;500;600;800', 'Noto+Sans+KR:wght@300;500', 'Oswald:wght@500',
-      'Outfit:wght@200;300;400', 'Orbitron:wght@500', 'Silkscreen', 'Pacifico'];
+    const fam = [
+      'Big+Shoulders+Display:wght@300',
+      'Instrument+Serif:ital@0;1',
+      'Inter+Tight:wght@200;300;500;600;800',
+      'Noto+Sans+KR:wght@300;500',
+      'Oswald:wght@500',
+      'Outfit:wght@200;300;400',
+      'Orbitron:wght@500',
+      'Silkscreen',
+      'Pacifico',
+    ];
     const link = D.createElement('link');
     link.rel = 'stylesheet';
     link.href = host + '/css2?' + fam.map((f) => 'family=' + f).join('&') + '&display=swap';
@@ -57,28 +81,49 @@
     // engine waits for a stylesheet that applies); it applies once it is here, and the faces draw
     // with the system fonts until the web fonts swap in.
     link.media = 'print';
-    link.addEventListener('load', () => { link.media = 'all'; }, { once: true });
+    link.addEventListener(
+      'load',
+      () => {
+        link.media = 'all';
+      },
+      { once: true },
+    );
     D.head.insertBefore(link, D.head.querySelector('link[rel=stylesheet]'));
   })();
 
   // ---- locale, zone and time
-  function langLoc(l) { return obj(I18N[l]).loc || 'en-US'; }
+  function langLoc(l) {
+    return obj(I18N[l]).loc || 'en-US';
+  }
   function loc() {
     const own = (W.navigator && W.navigator.language) || '';
     if (!/^zh/i.test(S.lang) && own.split('-')[0].toLowerCase() === S.lang.toLowerCase()) return own;
     return langLoc(S.lang);
   }
-  const sysZone = () => { try { return Intl.DateTimeFormat().resolvedOptions().timeZone || 'UTC'; } catch (e) { return 'UTC'; } };
-  const city = (z) => String(z || '').split('/').pop().replace(/_/g, ' ');
+  const sysZone = () => {
+    try {
+      return Intl.DateTimeFormat().resolvedOptions().timeZone || 'UTC';
+    } catch (e) {
+      return 'UTC';
+    }
+  };
+  const city = (z) =>
+    String(z || '')
+      .split('/')
+      .pop()
+      .replace(/_/g, ' ');
   const offsets = new Map();
   function off(z) {
     if (offsets.has(z)) return offsets.get(z);
     let v;
     try {
       const p = new Intl.DateTimeFormat('en-US', { timeZone: z, timeZoneName: 'shortOffset' })
-        .formatToParts(new Date()).find((x) => x.type === 'timeZoneName');
+        .formatToParts(new Date())
+        .find((x) => x.type === 'timeZoneName');
       v = p ? (p.value === 'GMT' ? 'GMT+0' : p.value) : '';
-    } catch (e) { v = ''; }
+    } catch (e) {
+      v = '';
+    }
     offsets.set(z, v);
     return v;
   }
@@ -89,21 +134,32 @@
     if (!S.tz) return { h: d.getHours(), m: d.getMinutes(), s: d.getSeconds(), ms: d.getMilliseconds(), d };
     let f = zoneFmts.get(S.tz);
     if (!f) {
-      f = new Intl.DateTimeFormat('en-US', { timeZone: S.tz, hourCycle: 'h23', hour: 'numeric', minute: 'numeric', second: 'numeric' });
+      f = new Intl.DateTimeFormat('en-US', {
+        timeZone: S.tz,
+        hourCycle: 'h23',
+        hour: 'numeric',
+        minute: 'numeric',
+        second: 'numeric',
+      });
       zoneFmts.set(S.tz, f);
     }
     const p = {};
     for (const x of f.formatToParts(d)) p[x.type] = x.value;
-    return { h: (+p.hour) % 24, m: +p.minute, s: +p.second, ms: d.getMilliseconds(), d };
+    return { h: +p.hour % 24, m: +p.minute, s: +p.second, ms: d.getMilliseconds(), d };
   }
 
   const dateFmts = new Map();
   function fmt(opts) {
-    const l = loc(), key = l + '|' + S.tz + '|' + JSON.stringify(opts);
+    const l = loc(),
+      key = l + '|' + S.tz + '|' + JSON.stringify(opts);
     let f = dateFmts.get(key);
     if (!f) {
       const o = Object.assign({}, opts, S.tz ? { timeZone: S.tz } : {});
-      try { f = new Intl.DateTimeFormat(l, o); } catch (e) { f = new Intl.DateTimeFormat('en-US', o); }
+      try {
+        f = new Intl.DateTimeFormat(l, o);
+      } catch (e) {
+        f = new Intl.DateTimeFormat('en-US', o);
+      }
       if (dateFmts.size > 200) dateFmts.clear();
       dateFmts.set(key, f);
     }
@@ -111,9 +167,13 @@
   }
   function dayPeriod(d, h) {
     try {
-      const p = fmt({ hour: 'numeric', hourCycle: 'h12' }).formatToParts(d).find((x) => x.type === 'dayPeriod');
+      const p = fmt({ hour: 'numeric', hourCycle: 'h12' })
+        .formatToParts(d)
+        .find((x) => x.type === 'dayPeriod');
       if (p && p.value) return p.value;
-    } catch (e) { /* fall through to the plain form */ }
+    } catch (e) {
+      /* fall through to the plain form */
+    }
     return h < 12 ? 'AM' : 'PM';
   }
 
@@ -141,7 +201,11 @@
   (function buildFlip() {
     const row = faces.flip.querySelector('.fr');
     for (let g = 0; g < 3; g++) {
-      if (g) { const sep = el('div', 'fsep' + (g === 2 ? ' sg' : ''), row); el('i', '', sep); el('i', '', sep); }
+      if (g) {
+        const sep = el('div', 'fsep' + (g === 2 ? ' sg' : ''), row);
+        el('i', '', sep);
+        el('i', '', sep);
+      }
       const grp = el('div', 'fg' + (g === 2 ? ' sg' : ''), row);
       for (let k = 0; k < 2; k++) {
         const card = el('div', 'card', grp);
@@ -155,7 +219,11 @@
   (function buildNixie() {
     const row = faces.nixie.querySelector('.tubes');
     for (let i = 0; i < 6; i++) {
-      if (i === 2 || i === 4) { const sep = el('div', 'nsep' + (i === 4 ? ' sg' : ''), row); el('i', '', sep); el('i', '', sep); }
+      if (i === 2 || i === 4) {
+        const sep = el('div', 'nsep' + (i === 4 ? ' sg' : ''), row);
+        el('i', '', sep);
+        el('i', '', sep);
+      }
       const tube = el('div', 'tube' + (i >= 4 ? ' sg' : ''), row);
       el('i', 'gh', tube).textContent = '8';
       tubes.push(el('b', 'dg', tube));
@@ -170,13 +238,16 @@
       digits.push(G.BARS.map(([x, y, w, h]) => svg('rect', { x, y, width: w, height: h, rx: 4 }, g)));
       digits[digits.length - 1].v = null;
     };
-    digit(row); digit(row);
+    digit(row);
+    digit(row);
     const colon = svg('svg', { class: 'cl', viewBox: '0 0 20 100', 'aria-hidden': 'true' }, row);
     svg('circle', { cx: 12, cy: 32, r: 5 }, colon);
     svg('circle', { cx: 8, cy: 68, r: 5 }, colon);
-    digit(row); digit(row);
+    digit(row);
+    digit(row);
     const secs = el('div', 'sgs sg', row);
-    digit(secs); digit(secs);
+    digit(secs);
+    digit(secs);
     return digits;
   }
   const alarmDigits = buildSeg(faces.alarm.querySelector('.sg7'));
@@ -193,11 +264,13 @@
     const box = faces.word.querySelector('.wd');
     box.classList.toggle('ko', ko);
     const g = box.querySelector('.grid');
-    grid.rows.forEach((row, r) => Array.from(row).forEach((ch, c) => {
-      const span = el('span', '', g);
-      span.textContent = ch;
-      wordCells.set(r + ',' + c, span);
-    }));
+    grid.rows.forEach((row, r) =>
+      Array.from(row).forEach((ch, c) => {
+        const span = el('span', '', g);
+        span.textContent = ch;
+        wordCells.set(r + ',' + c, span);
+      }),
+    );
   })();
   const minuteDots = Array.from(faces.word.querySelectorAll('.mdots i'));
 
@@ -212,7 +285,11 @@
     const mid = faces.rings.querySelector('.mid');
     for (const k of ['hr', 'mi', 'se']) {
       const arc = faces.rings.querySelector('.arc.' + k);
-      const e = svg('svg', { class: 'tip' + (k === 'se' ? ' S' : ''), viewBox: '-100 -100 200 200', 'aria-hidden': 'true' });
+      const e = svg('svg', {
+        class: 'tip' + (k === 'se' ? ' S' : ''),
+        viewBox: '-100 -100 200 200',
+        'aria-hidden': 'true',
+      });
       mid.parentNode.insertBefore(e, mid);
       const tip = svg('path', { class: k }, svg('g', { transform: 'rotate(-90)' }, e));
       ringArcs[k] = { arc, tip, r: Number(arc.getAttribute('d').slice(1).split(' ')[0]) };
@@ -222,14 +299,30 @@
   // The text slots of each face, looked up once.
   const slots = {};
   for (const k of TH) {
-    const f = faces[k], one = (sel) => Array.from(f.querySelectorAll(sel));
-    slots[k] = { H: one('.H'), HH: one('.HH'), M: one('.M'), S: one('span.S'), AP: one('.AP'), D: one('.D'),
-      wk: one('.wk'), md: one('.md') };
+    const f = faces[k],
+      one = (sel) => Array.from(f.querySelectorAll(sel));
+    slots[k] = {
+      H: one('.H'),
+      HH: one('.HH'),
+      M: one('.M'),
+      S: one('span.S'),
+      AP: one('.AP'),
+      D: one('.D'),
+      wk: one('.wk'),
+      md: one('.md'),
+    };
   }
 
   // ---- drawing
-  function put(e, v) { if (e.__v !== v) { e.__v = v; e.textContent = v; } }
-  function cls(e, c, on) { if (e.classList.contains(c) !== on) e.classList.toggle(c, on); }
+  function put(e, v) {
+    if (e.__v !== v) {
+      e.__v = v;
+      e.textContent = v;
+    }
+  }
+  function cls(e, c, on) {
+    if (e.classList.contains(c) !== on) e.classList.toggle(c, on);
+  }
 
   function setCard(card, v) {
     if (card.d === v) return;
@@ -240,12 +333,18 @@
       u.textContent = l.textContent = fu.textContent = fl.textContent = v;
     } else {
       const o = card.d;
-      u.textContent = v; l.textContent = o; fu.textContent = o; fl.textContent = v;
+      u.textContent = v;
+      l.textContent = o;
+      fu.textContent = o;
+      fl.textContent = v;
       card.el.classList.remove('flip');
       void card.el.offsetWidth; // restart the flap animations from their start
       card.el.classList.add('flip');
       clearTimeout(card.timer);
-      card.timer = setTimeout(() => { l.textContent = v; card.el.classList.remove('flip'); }, 620);
+      card.timer = setTimeout(() => {
+        l.textContent = v;
+        card.el.classList.remove('flip');
+      }, 620);
     }
     card.d = v;
   }
@@ -277,13 +376,16 @@
       dots.box.style.setProperty('--cols', m.cols);
       dotSize();
     }
-    for (let r = 0; r < 7; r++) for (let c = 0; c < m.cols; c++) cls(dots.cells[r * m.cols + c], 'on', m.lit[r][c]);
+    for (let r = 0; r < 7; r++)
+      for (let c = 0; c < m.cols; c++) cls(dots.cells[r * m.cols + c], 'on', m.lit[r][c]);
   }
 
   let skyKey = '';
   function drawSky(t) {
     const x = t.h + t.m / 60;
-    const col = SKY.colors(x), b = SKY.body(x), f = faces.sky;
+    const col = SKY.colors(x),
+      b = SKY.body(x),
+      f = faces.sky;
     const key = col.top + col.bottom;
     if (key !== skyKey) {
       skyKey = key;
@@ -301,7 +403,10 @@
   // Texts of the shown face, once a second.
   function drawTexts(t) {
     const k = S.t;
-    if (k.startsWith('d:') || k.startsWith('p:')) { passDesignOptions(); return; }
+    if (k.startsWith('d:') || k.startsWith('p:')) {
+      passDesignOptions();
+      return;
+    }
     const sl = slots[k];
     const h12 = t.h % 12 || 12;
     const H = S.h24 ? pad2(t.h) : String(h12);
@@ -313,12 +418,19 @@
     sl.S.forEach((e) => put(e, pad2(t.s)));
     sl.AP.forEach((e) => put(e, AP));
     sl.D.forEach((e) => put(e, date));
-    const six = G.six(t.h, t.m, t.s, S.h24), seg = G.seg(t.h, t.m, t.s, S.h24);
+    const six = G.six(t.h, t.m, t.s, S.h24),
+      seg = G.seg(t.h, t.m, t.s, S.h24);
     switch (k) {
-      case 'flip': cards.forEach((c, i) => setCard(c, six[i])); break;
-      case 'nixie': tubes.forEach((e, i) => put(e, six[i])); break;
+      case 'flip':
+        cards.forEach((c, i) => setCard(c, six[i]));
+        break;
+      case 'nixie':
+        tubes.forEach((e, i) => put(e, six[i]));
+        break;
       case 'analog':
-        dialDate = S.date ? fmt({ weekday: 'short', day: 'numeric' }).format(t.d).toLocaleUpperCase(loc()) : '';
+        dialDate = S.date
+          ? fmt({ weekday: 'short', day: 'numeric' }).format(t.d).toLocaleUpperCase(loc())
+          : '';
         move(t);
         break;
       case 'word': {
@@ -331,7 +443,7 @@
       case 'swiss':
         sl.wk.forEach((e) => put(e, fmt({ weekday: 'long' }).format(t.d)));
         sl.md.forEach((e) => put(e, fmt({ month: 'long', day: 'numeric' }).format(t.d)));
-        faces.swiss.querySelector('.bar i').style.width = (t.s / 59 * 100).toFixed(2) + '%';
+        faces.swiss.querySelector('.bar i').style.width = ((t.s / 59) * 100).toFixed(2) + '%';
         break;
       case 'alarm': {
         setSeg(alarmDigits, seg);
@@ -345,34 +457,48 @@
         sl.wk.forEach((e) => put(e, fmt({ weekday: 'short' }).format(t.d).toLocaleUpperCase(loc())));
         sl.md.forEach((e) => put(e, fmt({ month: 'numeric', day: 'numeric' }).format(t.d)));
         break;
-      case 'dots': drawDots(G.dotText(seg, S.sec)); break;
-      case 'sky': drawSky(t); break;
-      default: break;
+      case 'dots':
+        drawDots(G.dotText(seg, S.sec));
+        break;
+      case 'sky':
+        drawSky(t);
+        break;
+      default:
+        break;
     }
   }
 
   // Parts that move between seconds: the analog hands and the ring arcs. Unchanged values are not
   // written again, so a frame where nothing visibly moved paints nothing.
   function dashTo(arc, v) {
-    if (arc.__dash !== v) { arc.__dash = v; arc.setAttribute('stroke-dasharray', v); }
+    if (arc.__dash !== v) {
+      arc.__dash = v;
+      arc.setAttribute('stroke-dasharray', v);
+    }
   }
   // ring: the arc drawn to fraction `whole` (at the last whole second), the tip from there to `f`.
   function ringTo(ring, whole, f) {
     const v = RINGS.dash(whole);
     dashTo(ring.arc, v);
-    const from = parseFloat(v) / 100, r = ring.r;
+    const from = parseFloat(v) / 100,
+      r = ring.r;
     let d = '';
     if (f > from) {
-      const p = (x) => (r * Math.cos(x * 2 * Math.PI)).toFixed(2) + ' ' + (r * Math.sin(x * 2 * Math.PI)).toFixed(2);
+      const p = (x) =>
+        (r * Math.cos(x * 2 * Math.PI)).toFixed(2) + ' ' + (r * Math.sin(x * 2 * Math.PI)).toFixed(2);
       d = 'M' + p(from) + 'A' + r + ' ' + r + ' 0 ' + (f - from > 0.5 ? 1 : 0) + ' 1 ' + p(f);
     }
-    if (ring.tip.__d !== d) { ring.tip.__d = d; ring.tip.setAttribute('d', d); }
+    if (ring.tip.__d !== d) {
+      ring.tip.__d = d;
+      ring.tip.setAttribute('d', d);
+    }
   }
   function move(t) {
     if (S.t !== 'analog' && S.t !== 'rings') return;
     const s = reduced() ? t.s : t.s + t.ms / 1000;
     if (S.t === 'analog') {
-      const m = t.m + s / 60, h = (t.h % 12) + m / 60;
+      const m = t.m + s / 60,
+        h = (t.h % 12) + m / 60;
       // The hour and minute hands turn in steps of 1/20 degree, about a quarter of a pixel at their
       // tips on the largest dial: they look as smooth, and most frames repaint the second hand alone.
       const step = (deg) => Math.floor(deg * 20) / 20;
@@ -382,7 +508,8 @@
       // rather than behind it: once past the whole second a tip is never empty, so the arc's end shows
       // where the tip ends, as at every other moment.
       const step = (f) => Math.ceil(f * 7200) / 7200;
-      const f = RINGS.fractions(t.h, t.m, s, S.h24), w = RINGS.fractions(t.h, t.m, t.s, S.h24);
+      const f = RINGS.fractions(t.h, t.m, s, S.h24),
+        w = RINGS.fractions(t.h, t.m, t.s, S.h24);
       ringTo(ringArcs.hr, w.hour, f.hour > w.hour ? step(f.hour) : f.hour);
       ringTo(ringArcs.mi, w.minute, f.minute > w.minute ? step(f.minute) : f.minute);
       ringTo(ringArcs.se, w.second, f.second);
@@ -390,10 +517,13 @@
   }
 
   // ---- the clock driver
-  let lastSec = null, raf = 0, tmo = 0;
+  let lastSec = null,
+    raf = 0,
+    tmo = 0;
   const perFrame = () => (S.t === 'analog' || S.t === 'rings') && S.sec && !reduced();
   function tick() {
-    raf = 0; tmo = 0;
+    raf = 0;
+    tmo = 0;
     // A page nobody can see (a closed main window's preview, a hidden window) draws nothing until
     // it shows again; the next tick then draws the current time at once.
     if (D.hidden) return;
@@ -407,7 +537,10 @@
     const t = now();
     move(t);
     const key = t.h * 3600 + t.m * 60 + t.s;
-    if (key !== lastSec) { lastSec = key; drawTexts(t); }
+    if (key !== lastSec) {
+      lastSec = key;
+      drawTexts(t);
+    }
     if (perFrame() && W.requestAnimationFrame) raf = W.requestAnimationFrame(tick);
     else tmo = setTimeout(tick, 1000 - t.ms + 4);
   }
@@ -416,15 +549,25 @@
     clearTimeout(tmo);
     tick();
   }
-  D.addEventListener('visibilitychange', () => { if (!D.hidden) restart(); });
-  if (W.MutationObserver) new MutationObserver(restart).observe(R, { attributes: true, attributeFilter: ['class'] });
+  D.addEventListener('visibilitychange', () => {
+    if (!D.hidden) restart();
+  });
+  if (W.MutationObserver)
+    new MutationObserver(restart).observe(R, { attributes: true, attributeFilter: ['class'] });
   if (rmq) {
-    const onChange = () => { lastSec = null; restart(); };
-    if (rmq.addEventListener) rmq.addEventListener('change', onChange); else if (rmq.addListener) rmq.addListener(onChange);
+    const onChange = () => {
+      lastSec = null;
+      restart();
+    };
+    if (rmq.addEventListener) rmq.addEventListener('change', onChange);
+    else if (rmq.addListener) rmq.addListener(onChange);
   }
 
   // ---- designs
-  let ovDesign = null, view = null, viewKey = '', viewOpts = '';
+  let ovDesign = null,
+    view = null,
+    viewKey = '',
+    viewOpts = '';
   const catalogDesigns = new Map();
   function designFor(t) {
     if (t === 'd:' + OV) return ovDesign;
@@ -432,7 +575,11 @@
       if (!catalogDesigns.has(t)) {
         const e = VMC.get(t);
         let des;
-        try { des = e && typeof e.make === 'function' ? e.make() : null; } catch (err) { des = null; }
+        try {
+          des = e && typeof e.make === 'function' ? e.make() : null;
+        } catch (err) {
+          des = null;
+        }
         catalogDesigns.set(t, des);
       }
       return catalogDesigns.get(t);
@@ -441,13 +588,27 @@
   }
   const designOptions = () => ({ tz: S.tz, locale: loc(), h24: S.h24 });
   function dropDesign() {
-    if (view && typeof view.destroy === 'function') { try { view.destroy(); } catch (e) { /* already gone */ } }
-    view = null; viewKey = ''; viewOpts = '';
+    if (view && typeof view.destroy === 'function') {
+      try {
+        view.destroy();
+      } catch (e) {
+        /* already gone */
+      }
+    }
+    view = null;
+    viewKey = '';
+    viewOpts = '';
   }
   function showDesign() {
     const des = designFor(S.t);
-    if (!des || !host || typeof VMD.mount !== 'function') { dropDesign(); return; }
-    if (view && viewKey === S.t) { passDesignOptions(); return; }
+    if (!des || !host || typeof VMD.mount !== 'function') {
+      dropDesign();
+      return;
+    }
+    if (view && viewKey === S.t) {
+      passDesignOptions();
+      return;
+    }
     dropDesign();
     try {
       view = VMD.mount(host, des, Object.assign(designOptions(), { transparent: !opaque }));
@@ -460,8 +621,12 @@
   }
   function passDesignOptions() {
     if (!view || typeof view.set !== 'function') return;
-    const o = designOptions(), k = JSON.stringify(o);
-    if (k !== viewOpts) { viewOpts = k; view.set(o); }
+    const o = designOptions(),
+      k = JSON.stringify(o);
+    if (k !== viewOpts) {
+      viewOpts = k;
+      view.set(o);
+    }
   }
 
   // ---- redraw of the settings
@@ -473,7 +638,8 @@
     R.classList.toggle('light', LIGHT.includes(S.t));
     const design = S.t.startsWith('d:') || S.t.startsWith('p:');
     for (const k in faces) faces[k].classList.toggle('on', design ? k === 'design' : k === S.t);
-    if (design) showDesign(); else dropDesign();
+    if (design) showDesign();
+    else dropDesign();
     lastSec = null;
     restart();
     W.dispatchEvent(new Event('vm:ui'));
@@ -490,8 +656,12 @@
     toastTimer = setTimeout(() => e.classList.remove('on'), 2200);
   }
   function nameOf(t) {
-    const ui = obj(obj(I18N[S.lang]).ui), en = obj(obj(I18N.en).ui);
-    if (t.startsWith('p:')) { const e = typeof VMC.get === 'function' ? VMC.get(t) : null; return (e && e.name) || t; }
+    const ui = obj(obj(I18N[S.lang]).ui),
+      en = obj(obj(I18N.en).ui);
+    if (t.startsWith('p:')) {
+      const e = typeof VMC.get === 'function' ? VMC.get(t) : null;
+      return (e && e.name) || t;
+    }
     const k = t === 'd:' + OV ? 'custom' : t;
     return ui[k] || en[k] || t;
   }
@@ -499,7 +669,8 @@
     const cats = Array.isArray(VMC.CATS) ? VMC.CATS : [];
     const list = Array.isArray(VMC.LIST) ? VMC.LIST : [];
     if (!cats.length) return TH.slice();
-    const bc = obj(VMC.BUILTIN_CAT), catOf = (k) => bc[k];
+    const bc = obj(VMC.BUILTIN_CAT),
+      catOf = (k) => bc[k];
     const out = [];
     for (const c of cats) {
       for (const k of TH) if (catOf(k) === c) out.push(k);
@@ -525,7 +696,8 @@
       redraw();
     },
     face(key) {
-      const ok = TH.includes(key) || (typeof key === 'string' && typeof VMC.has === 'function' && VMC.has(key));
+      const ok =
+        TH.includes(key) || (typeof key === 'string' && typeof VMC.has === 'function' && VMC.has(key));
       if (!ok) return;
       S.t = key;
       redraw();
@@ -544,15 +716,27 @@
   redraw();
   const code = q.get('d');
   if (code !== null && typeof VMD.decode === 'function') {
-    Promise.resolve().then(() => VMD.decode(code)).then((des) => {
-      if (!des) return;
-      ovDesign = des;
-      S.t = 'd:' + OV;
-      redraw();
-    }, () => { /* an unreadable code keeps the face already shown */ });
+    Promise.resolve()
+      .then(() => VMD.decode(code))
+      .then(
+        (des) => {
+          if (!des) return;
+          ovDesign = des;
+          S.t = 'd:' + OV;
+          redraw();
+        },
+        () => {
+          /* an unreadable code keeps the face already shown */
+        },
+      );
   }
   W.addEventListener('resize', dotSize);
-  if (D.fonts && D.fonts.ready) D.fonts.ready.then(() => W.dispatchEvent(new Event('resize')), () => {});
+  if (D.fonts && D.fonts.ready)
+    D.fonts.ready.then(
+      () => W.dispatchEvent(new Event('resize')),
+      () => {},
+    );
   // Web fonts that arrive later change the sizes again.
-  if (D.fonts && D.fonts.addEventListener) D.fonts.addEventListener('loadingdone', () => W.dispatchEvent(new Event('resize')));
+  if (D.fonts && D.fonts.addEventListener)
+    D.fonts.addEventListener('loadingdone', () => W.dispatchEvent(new Event('resize')));
 })();

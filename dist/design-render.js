@@ -12,10 +12,14 @@
   const hosts = () => G.VM_HOSTS || {};
 
   // ---- style rules ------------------------------------------------------------------------------
-  const GRAIN = 'url("data:image/svg+xml,' + encodeURIComponent(
-    '<svg xmlns="http://www.w3.org/2000/svg" width="220" height="220"><filter id="n"><feTurbulence ' +
-    'type="fractalNoise" baseFrequency="0.85" numOctaves="3" stitchTiles="stitch"/></filter>' +
-    '<rect width="100%" height="100%" filter="url(#n)"/></svg>') + '")';
+  const GRAIN =
+    'url("data:image/svg+xml,' +
+    encodeURIComponent(
+      '<svg xmlns="http://www.w3.org/2000/svg" width="220" height="220"><filter id="n"><feTurbulence ' +
+        'type="fractalNoise" baseFrequency="0.85" numOctaves="3" stitchTiles="stitch"/></filter>' +
+        '<rect width="100%" height="100%" filter="url(#n)"/></svg>',
+    ) +
+    '")';
   const RULES = `
 .dz{position:absolute;inset:0;container:dz/size;overflow:hidden;isolation:isolate;font-variant-numeric:tabular-nums}
 .dz>.l{position:absolute;inset:0;pointer-events:none}
@@ -50,7 +54,7 @@
   function ensureStyles(doc) {
     if (styled.has(doc)) return;
     styled.add(doc);
-    const rules = RULES + ((VMD._.widgetRules) || '');
+    const rules = RULES + (VMD._.widgetRules || '');
     // A constructed sheet needs no inline-style permission in the page's Content-Security-Policy.
     try {
       const sheet = new G.CSSStyleSheet();
@@ -71,7 +75,10 @@
     let h = hashes.get(src);
     if (h) return h;
     let x = 0x811c9dc5;
-    for (let i = 0; i < src.length; i++) { x ^= src.charCodeAt(i); x = Math.imul(x, 16777619); }
+    for (let i = 0; i < src.length; i++) {
+      x ^= src.charCodeAt(i);
+      x = Math.imul(x, 16777619);
+    }
     h = (x >>> 0).toString(36);
     if (hashes.size > 64) hashes.clear();
     hashes.set(src, h);
@@ -103,8 +110,11 @@
   function withTimeout(url, ms) {
     const ctl = typeof AbortController === 'function' ? new AbortController() : null;
     const t = ctl ? setTimeout(() => ctl.abort(), ms) : 0;
-    return fetch(url, { credentials: 'omit', referrerPolicy: 'no-referrer', signal: ctl && ctl.signal })
-      .finally(() => clearTimeout(t));
+    return fetch(url, {
+      credentials: 'omit',
+      referrerPolicy: 'no-referrer',
+      signal: ctl && ctl.signal,
+    }).finally(() => clearTimeout(t));
   }
 
   // Only @font-face rules pointing at the font file host are taken from the service's answer, as
@@ -115,34 +125,52 @@
     let n = 0;
     const blocks = css.match(/@font-face\s*\{[^}]*\}/g) || [];
     for (const b of blocks) {
-      const prop = (k) => { const m = new RegExp('(?:^|[;{\\s])' + k + '\\s*:\\s*([^;}]*)').exec(b); return m ? m[1].trim() : ''; };
+      const prop = (k) => {
+        const m = new RegExp('(?:^|[;{\\s])' + k + '\\s*:\\s*([^;}]*)').exec(b);
+        return m ? m[1].trim() : '';
+      };
       const u = /url\(\s*['"]?([^'")\s]+)['"]?\s*\)/.exec(prop('src'));
       if (!u || !u[1].startsWith(files + '/') || /["'\\()\s]/.test(u[1])) continue;
       const desc = { display: 'swap' };
-      const style = prop('font-style'), weight = prop('font-weight'), range = prop('unicode-range');
+      const style = prop('font-style'),
+        weight = prop('font-weight'),
+        range = prop('unicode-range');
       if (/^(normal|italic|oblique)$/.test(style)) desc.style = style;
       if (/^\d{1,4}( \d{1,4})?$/.test(weight)) desc.weight = weight;
       if (/^[Uu0-9A-Fa-f+?,\s-]{1,4000}$/.test(range)) desc.unicodeRange = range;
       try {
         D.fonts.add(new G.FontFace(family, 'url("' + u[1] + '")', desc));
         n++;
-      } catch (e) { /* a face the engine refuses is skipped */ }
+      } catch (e) {
+        /* a face the engine refuses is skipped */
+      }
     }
     return n;
   }
 
-  const LADDER = ['ital,wght@0,100..900;1,100..900', 'wght@100..900', 'wght@300;400;500;700;900', 'wght@400;700', ''];
+  const LADDER = [
+    'ital,wght@0,100..900;1,100..900',
+    'wght@100..900',
+    'wght@300;400;500;700;900',
+    'wght@400;700',
+    '',
+  ];
   async function loadGoogle(family) {
     const base = hosts().fonts;
     if (!base) return;
     const q = encodeURIComponent(family).replace(/%20/g, '+');
     for (const ax of LADDER) {
       try {
-        const r = await withTimeout(base + '/css2?family=' + q + (ax ? ':' + ax : '') + '&display=swap', 15000);
+        const r = await withTimeout(
+          base + '/css2?family=' + q + (ax ? ':' + ax : '') + '&display=swap',
+          15000,
+        );
         if (!r.ok) continue;
         const css = await r.text();
         if (css.includes('@font-face') && addFaces(family, css)) return;
-      } catch (e) { /* the next form of the request */ }
+      } catch (e) {
+        /* the next form of the request */
+      }
     }
     failed.add(family);
   }
@@ -157,7 +185,11 @@
       const ax = VMD.FONTS[name];
       const link = D.createElement('link');
       link.rel = 'stylesheet';
-      link.href = base + '/css2?family=' + encodeURIComponent(name).replace(/%20/g, '+') + (ax ? ':' + ax : '') +
+      link.href =
+        base +
+        '/css2?family=' +
+        encodeURIComponent(name).replace(/%20/g, '+') +
+        (ax ? ':' + ax : '') +
         '&display=swap';
       D.head.appendChild(link);
     } else if (G_FONT.test(name)) {
@@ -175,11 +207,16 @@
       loaded.add(fam);
       try {
         const face = new G.FontFace(fam, 'url("' + src + '")');
-        face.load().then(() => {
-          D.fonts.add(face);
-          G.dispatchEvent(new Event('resize'));
-        }).catch(() => {});
-      } catch (e) { /* an unreadable font leaves the system font */ }
+        face
+          .load()
+          .then(() => {
+            D.fonts.add(face);
+            G.dispatchEvent(new Event('resize'));
+          })
+          .catch(() => {});
+      } catch (e) {
+        /* an unreadable font leaves the system font */
+      }
     }
   }
 
@@ -190,7 +227,11 @@
     let f = fmtCache.get(key);
     if (!f) {
       if (fmtCache.size > 400) fmtCache = new Map();
-      try { f = new Intl.DateTimeFormat(locale, opts); } catch (e) { f = new Intl.DateTimeFormat('en', opts.timeZone ? { timeZone: opts.timeZone } : {}); }
+      try {
+        f = new Intl.DateTimeFormat(locale, opts);
+      } catch (e) {
+        f = new Intl.DateTimeFormat('en', opts.timeZone ? { timeZone: opts.timeZone } : {});
+      }
       fmtCache.set(key, f);
     }
     return f;
@@ -201,17 +242,45 @@
     const now = new Date();
     const ms = now.getMilliseconds();
     if (!tz) {
-      return { H: now.getHours(), M: now.getMinutes(), S: now.getSeconds(), ms, y: now.getFullYear(),
-        mo: now.getMonth() + 1, d: now.getDate(), wd: now.getDay(), now };
+      return {
+        H: now.getHours(),
+        M: now.getMinutes(),
+        S: now.getSeconds(),
+        ms,
+        y: now.getFullYear(),
+        mo: now.getMonth() + 1,
+        d: now.getDate(),
+        wd: now.getDay(),
+        now,
+      };
     }
     const sec = Math.floor(now.getTime() / 1000);
     const c = zoneTimes.get(tz);
     if (c && c.sec === sec) return Object.assign({}, c.t, { ms, now });
     const p = {};
-    for (const x of fmt('en-US', { timeZone: tz, hourCycle: 'h23', year: 'numeric', month: 'numeric', day: 'numeric',
-      weekday: 'short', hour: 'numeric', minute: 'numeric', second: 'numeric' }).formatToParts(now)) p[x.type] = x.value;
-    const t = { H: (+p.hour) % 24, M: +p.minute, S: +p.second, ms, y: +p.year, mo: +p.month, d: +p.day,
-      wd: WD[p.weekday] || 0, now };
+    for (const x of fmt('en-US', {
+      timeZone: tz,
+      hourCycle: 'h23',
+      year: 'numeric',
+      month: 'numeric',
+      day: 'numeric',
+      weekday: 'short',
+      hour: 'numeric',
+      minute: 'numeric',
+      second: 'numeric',
+    }).formatToParts(now))
+      p[x.type] = x.value;
+    const t = {
+      H: +p.hour % 24,
+      M: +p.minute,
+      S: +p.second,
+      ms,
+      y: +p.year,
+      mo: +p.month,
+      d: +p.day,
+      wd: WD[p.weekday] || 0,
+      now,
+    };
     if (zoneTimes.size > 50) zoneTimes.clear();
     zoneTimes.set(tz, { sec, t });
     return t;
@@ -221,24 +290,40 @@
     try {
       const o = { hour: 'numeric', hour12: true };
       if (tz) o.timeZone = tz;
-      const p = fmt(locale, o).formatToParts(now).find((x) => x.type === 'dayPeriod');
+      const p = fmt(locale, o)
+        .formatToParts(now)
+        .find((x) => x.type === 'dayPeriod');
       if (p && p.value) return p.value;
-    } catch (e) { /* the plain form below */ }
+    } catch (e) {
+      /* the plain form below */
+    }
     return H < 12 ? 'AM' : 'PM';
   }
   const DF = {
-    full: { weekday: 'long', month: 'long', day: 'numeric' }, long: { year: 'numeric', month: 'long', day: 'numeric' },
-    md: { month: 'long', day: 'numeric' }, wd: { weekday: 'long' }, wds: { weekday: 'short' },
-    num: { year: 'numeric', month: '2-digit', day: '2-digit' }, year: { year: 'numeric' }, month: { month: 'long' },
+    full: { weekday: 'long', month: 'long', day: 'numeric' },
+    long: { year: 'numeric', month: 'long', day: 'numeric' },
+    md: { month: 'long', day: 'numeric' },
+    wd: { weekday: 'long' },
+    wds: { weekday: 'short' },
+    num: { year: 'numeric', month: '2-digit', day: '2-digit' },
+    year: { year: 'numeric' },
+    month: { month: 'long' },
   };
   function progress(unit, t) {
-    const sec = t.S + t.ms / 1000, mi = t.M + sec / 60, hr = t.H + mi / 60;
+    const sec = t.S + t.ms / 1000,
+      mi = t.M + sec / 60,
+      hr = t.H + mi / 60;
     switch (unit) {
-      case 'minute': return sec / 60;
-      case 'hour': return mi / 60;
-      case 'day': return hr / 24;
-      case 'week': return (((t.wd + 6) % 7) + hr / 24) / 7;
-      case 'month': return (t.d - 1 + hr / 24) / new Date(Date.UTC(t.y, t.mo, 0)).getUTCDate();
+      case 'minute':
+        return sec / 60;
+      case 'hour':
+        return mi / 60;
+      case 'day':
+        return hr / 24;
+      case 'week':
+        return (((t.wd + 6) % 7) + hr / 24) / 7;
+      case 'month':
+        return (t.d - 1 + hr / 24) / new Date(Date.UTC(t.y, t.mo, 0)).getUTCDate();
       default: {
         const start = Date.UTC(t.y, 0, 1);
         return (Date.UTC(t.y, t.mo - 1, t.d) + hr * 3600000 - start) / (Date.UTC(t.y + 1, 0, 1) - start);
@@ -263,9 +348,14 @@
   function build(t) {
     if (t === null || t === undefined || t === false) return null;
     if (typeof t !== 'object') return D.createTextNode(String(t));
-    const tag = t[0], p = t[1];
-    const n = tag === '#' ? D.createDocumentFragment()
-      : tag.startsWith('svg:') ? D.createElementNS(SVGNS, tag.slice(4)) : D.createElement(tag);
+    const tag = t[0],
+      p = t[1];
+    const n =
+      tag === '#'
+        ? D.createDocumentFragment()
+        : tag.startsWith('svg:')
+          ? D.createElementNS(SVGNS, tag.slice(4))
+          : D.createElement(tag);
     if (p && tag !== '#') {
       if (p.c) n.setAttribute('class', p.c);
       if (p.s) for (const k in p.s) n.style.setProperty(k, String(p.s[k]));
@@ -284,13 +374,20 @@
   function setRuns(node, runs, key) {
     if (node._k === key) return;
     node._k = key;
-    if (sameShape(node, runs)) { patchRuns(node, runs); return; }
+    if (sameShape(node, runs)) {
+      patchRuns(node, runs);
+      return;
+    }
     node.textContent = '';
     for (const r of runs) {
-      if (typeof r === 'string') { node.appendChild(D.createTextNode(r)); continue; }
+      if (typeof r === 'string') {
+        node.appendChild(D.createTextNode(r));
+        continue;
+      }
       const s = mk('span', r[1]);
       if (r[2]) s.style.opacity = r[2];
-      if (Array.isArray(r[0])) setRuns(s, r[0], null); else s.textContent = r[0];
+      if (Array.isArray(r[0])) setRuns(s, r[0], null);
+      else s.textContent = r[0];
       node.appendChild(s);
     }
   }
@@ -301,13 +398,18 @@
       const k = kids[i];
       if (typeof r === 'string') return k.nodeType === 3;
       if (k.nodeType !== 1 || k.className !== r[1]) return false;
-      return Array.isArray(r[0]) ? sameShape(k, r[0]) : k.childNodes.length === 1 && k.firstChild.nodeType === 3;
+      return Array.isArray(r[0])
+        ? sameShape(k, r[0])
+        : k.childNodes.length === 1 && k.firstChild.nodeType === 3;
     });
   }
   function patchRuns(node, runs) {
     runs.forEach((r, i) => {
       const k = node.childNodes[i];
-      if (typeof r === 'string') { if (k.data !== r) k.data = r; return; }
+      if (typeof r === 'string') {
+        if (k.data !== r) k.data = r;
+        return;
+      }
       if (k.style.opacity !== (r[2] || '')) k.style.opacity = r[2] || '';
       if (Array.isArray(r[0])) patchRuns(k, r[0]);
       else if (k.firstChild.data !== r[0]) k.firstChild.data = r[0];
@@ -327,34 +429,70 @@
       this.amount = bg.amount;
       this.list = [];
       this.dirty = true;
-      this.cw = 0; this.ch = 0;
+      this.cw = 0;
+      this.ch = 0;
       if (typeof ResizeObserver === 'function') {
         this.ro = new ResizeObserver((es) => {
           const r = es[es.length - 1].contentRect;
-          if (r.width !== this.cw || r.height !== this.ch) { this.cw = r.width; this.ch = r.height; this.dirty = true; }
+          if (r.width !== this.cw || r.height !== this.ch) {
+            this.cw = r.width;
+            this.ch = r.height;
+            this.dirty = true;
+          }
         });
         this.ro.observe(canvas);
       }
     }
-    stop() { if (this.ro) this.ro.disconnect(); this.list = []; }
-    count() { return Math.min(600, Math.round(this.W * this.H / 9000 * this.amount * K[this.kind])); }
+    stop() {
+      if (this.ro) this.ro.disconnect();
+      this.list = [];
+    }
+    count() {
+      return Math.min(600, Math.round(((this.W * this.H) / 9000) * this.amount * K[this.kind]));
+    }
     one(fresh) {
       const { W, H, r } = this;
-      const p = { x: rnd(0, W), y: fresh ? rnd(0, H) : (this.kind === 'bubbles' ? H + 20 : -20), a: rnd(0, 6.28),
-        t: rnd(0, 6.28), o: 1 };
+      const p = {
+        x: rnd(0, W),
+        y: fresh ? rnd(0, H) : this.kind === 'bubbles' ? H + 20 : -20,
+        a: rnd(0, 6.28),
+        t: rnd(0, 6.28),
+        o: 1,
+      };
       switch (this.kind) {
-        case 'stars': p.r = rnd(0.4, 1.6) * r; p.v = rnd(0.5, 2); break;
-        case 'snow': p.r = rnd(1, 3.2) * r; p.v = rnd(0.3, 1) * r; break;
-        case 'rain': p.r = rnd(8, 20) * r; p.v = rnd(6, 12) * r; break;
-        case 'bokeh': p.r = rnd(0.04, 0.12) * Math.min(W, H); p.v = rnd(0.05, 0.2) * r; p.o = rnd(0.08, 0.25); break;
-        case 'fireflies': p.r = rnd(1.2, 2.6) * r; p.v = rnd(0.2, 0.6) * r; break;
-        default: p.r = rnd(4, 16) * r; p.v = rnd(0.3, 1) * r;
+        case 'stars':
+          p.r = rnd(0.4, 1.6) * r;
+          p.v = rnd(0.5, 2);
+          break;
+        case 'snow':
+          p.r = rnd(1, 3.2) * r;
+          p.v = rnd(0.3, 1) * r;
+          break;
+        case 'rain':
+          p.r = rnd(8, 20) * r;
+          p.v = rnd(6, 12) * r;
+          break;
+        case 'bokeh':
+          p.r = rnd(0.04, 0.12) * Math.min(W, H);
+          p.v = rnd(0.05, 0.2) * r;
+          p.o = rnd(0.08, 0.25);
+          break;
+        case 'fireflies':
+          p.r = rnd(1.2, 2.6) * r;
+          p.v = rnd(0.2, 0.6) * r;
+          break;
+        default:
+          p.r = rnd(4, 16) * r;
+          p.v = rnd(0.3, 1) * r;
       }
       return p;
     }
     resize() {
       this.dirty = false;
-      if (!this.ro) { this.cw = this.c.clientWidth; this.ch = this.c.clientHeight; }
+      if (!this.ro) {
+        this.cw = this.c.clientWidth;
+        this.ch = this.c.clientHeight;
+      }
       this.r = Math.min(2, G.devicePixelRatio || 1);
       this.W = Math.max(1, Math.round(this.cw * this.r));
       this.H = Math.max(1, Math.round(this.ch * this.r));
@@ -367,17 +505,26 @@
     draw(dt) {
       if (this.dirty) this.resize();
       const { g, W, H, r, list } = this;
-      const f = this.speed * dt / 16.7;
+      const f = (this.speed * dt) / 16.7;
       g.clearRect(0, 0, W, H);
       g.fillStyle = this.color;
       g.strokeStyle = this.color;
       // Kinds drawn at one opacity go out as one path: one fill or stroke call per frame, not 600.
       const batch = this.kind === 'snow' || this.kind === 'rain' || this.kind === 'bubbles';
       const disc = (p) => {
-        if (batch) { g.moveTo(p.x + p.r, p.y); g.arc(p.x, p.y, p.r, 0, 6.28); return; }
-        g.beginPath(); g.arc(p.x, p.y, p.r, 0, 6.28); g.fill();
+        if (batch) {
+          g.moveTo(p.x + p.r, p.y);
+          g.arc(p.x, p.y, p.r, 0, 6.28);
+          return;
+        }
+        g.beginPath();
+        g.arc(p.x, p.y, p.r, 0, 6.28);
+        g.fill();
       };
-      if (this.kind === 'fireflies') { g.shadowBlur = 8 * r; g.shadowColor = this.color; }
+      if (this.kind === 'fireflies') {
+        g.shadowBlur = 8 * r;
+        g.shadowColor = this.color;
+      }
       if (this.kind === 'rain' || this.kind === 'bubbles') g.lineWidth = r;
       if (batch) {
         g.globalAlpha = this.kind === 'snow' ? 0.8 : this.kind === 'rain' ? 0.35 : 0.45;
@@ -392,32 +539,45 @@
             disc(p);
             break;
           case 'snow':
-            p.y += p.v * f; p.t += 0.01 * f; p.x += Math.sin(p.t) * 0.4 * f;
+            p.y += p.v * f;
+            p.t += 0.01 * f;
+            p.x += Math.sin(p.t) * 0.4 * f;
             if (p.y > H + 10) p = list[i] = this.one(false);
             disc(p);
             break;
           case 'rain':
-            p.y += p.v * f; p.x -= p.v * 0.15 * f;
-            if (p.y > H + 20) { p = list[i] = this.one(false); p.x = rnd(0, 1.2 * W); }
-            g.moveTo(p.x, p.y); g.lineTo(p.x + 0.15 * p.r, p.y - p.r);
+            p.y += p.v * f;
+            p.x -= p.v * 0.15 * f;
+            if (p.y > H + 20) {
+              p = list[i] = this.one(false);
+              p.x = rnd(0, 1.2 * W);
+            }
+            g.moveTo(p.x, p.y);
+            g.lineTo(p.x + 0.15 * p.r, p.y - p.r);
             break;
           case 'bokeh':
-            p.x += Math.cos(p.a) * p.v * f; p.y += Math.sin(p.a) * p.v * f;
-            if (p.x < -p.r) p.x = W + p.r; else if (p.x > W + p.r) p.x = -p.r;
-            if (p.y < -p.r) p.y = H + p.r; else if (p.y > H + p.r) p.y = -p.r;
+            p.x += Math.cos(p.a) * p.v * f;
+            p.y += Math.sin(p.a) * p.v * f;
+            if (p.x < -p.r) p.x = W + p.r;
+            else if (p.x > W + p.r) p.x = -p.r;
+            if (p.y < -p.r) p.y = H + p.r;
+            else if (p.y > H + p.r) p.y = -p.r;
             g.globalAlpha = p.o;
             disc(p);
             break;
           case 'fireflies':
             p.a += (Math.random() - 0.5) * 0.2 * f;
-            p.x += Math.cos(p.a) * p.v * f; p.y += Math.sin(p.a) * p.v * f;
+            p.x += Math.cos(p.a) * p.v * f;
+            p.y += Math.sin(p.a) * p.v * f;
             if (p.x < 0 || p.x > W || p.y < 0 || p.y > H) p = list[i] = this.one(true);
             p.t += 0.03 * f;
             g.globalAlpha = 0.4 + 0.6 * Math.abs(Math.sin(p.t));
             disc(p);
             break;
           default:
-            p.y -= p.v * f; p.t += 0.02 * f; p.x += Math.sin(p.t) * 0.3 * f;
+            p.y -= p.v * f;
+            p.t += 0.02 * f;
+            p.x += Math.sin(p.t) * 0.3 * f;
             if (p.y < -20) p = list[i] = this.one(false);
             disc(p);
         }
@@ -431,17 +591,27 @@
 
   // ---- views ------------------------------------------------------------------------------------
   const views = new Set();
-  let sysZoneName = '', sysZoneAt = 0;
+  let sysZoneName = '',
+    sysZoneAt = 0;
   function sysZone() {
     if (!sysZoneName || Date.now() - sysZoneAt > 60000) {
-      try { sysZoneName = Intl.DateTimeFormat().resolvedOptions().timeZone || 'UTC'; } catch (e) { sysZoneName = 'UTC'; }
+      try {
+        sysZoneName = Intl.DateTimeFormat().resolvedOptions().timeZone || 'UTC';
+      } catch (e) {
+        sysZoneName = 'UTC';
+      }
       sysZoneAt = Date.now();
     }
     return sysZoneName;
   }
   function okLocale(l) {
     if (typeof l !== 'string' || !l) return '';
-    try { new Intl.DateTimeFormat(l); return l; } catch (e) { return ''; }
+    try {
+      new Intl.DateTimeFormat(l);
+      return l;
+    } catch (e) {
+      return '';
+    }
   }
   function readOpts(o, into) {
     const out = Object.assign({ tz: '', locale: '', h24: null, transparent: false, live: true }, into);
@@ -467,7 +637,9 @@
       this.blink = false;
       this.build(VMD.clean(design));
     }
-    locale() { return this.opts.locale || okLocale(G.navigator && G.navigator.language) || 'en'; }
+    locale() {
+      return this.opts.locale || okLocale(G.navigator && G.navigator.language) || 'en';
+    }
     stopMotion() {
       if (this.parts) this.parts.stop();
       this.parts = null;
@@ -479,7 +651,8 @@
       this.d = d;
       this.root.textContent = '';
       const L = {};
-      for (const k of ['bg', 'im', 'an', 'dim', 'vig', 'gr']) this.root.appendChild(L[k] = mk('div', 'l ' + k));
+      for (const k of ['bg', 'im', 'an', 'dim', 'vig', 'gr'])
+        this.root.appendChild((L[k] = mk('div', 'l ' + k)));
       if (!this.opts.transparent) this.paint(d.bg, L);
       this.items = d.els.map((e) => {
         const it = { node: mk('div') };
@@ -500,7 +673,8 @@
       const st = L.bg.style;
       const stops = b.stops.map((s) => s[0] + ' ' + px(s[1]) + '%').join(', ');
       if (b.kind === 'solid') st.backgroundColor = b.color;
-      else if (b.kind === 'linear') st.backgroundImage = 'linear-gradient(' + px(b.angle) + 'deg, ' + stops + ')';
+      else if (b.kind === 'linear')
+        st.backgroundImage = 'linear-gradient(' + px(b.angle) + 'deg, ' + stops + ')';
       else if (b.kind === 'radial') st.backgroundImage = 'radial-gradient(circle at 50% 45%, ' + stops + ')';
       else st.backgroundImage = 'conic-gradient(from ' + px(b.angle) + 'deg at 50% 50%, ' + stops + ')';
       if (b.anim === 'flow' && b.kind !== 'solid') {
@@ -509,7 +683,14 @@
       } else if (b.anim === 'pulse') st.animation = 'dz-pulse ' + px(10 / b.speed) + 's ease-in-out infinite';
       const pics = (b.img ? [b.img] : []).concat(b.slides);
       if (pics.length) {
-        L.im.style.filter = 'blur(' + px(b.blur * 0.5) + 'cqmin) brightness(' + px(b.bright) + '%) saturate(' + px(b.sat) + '%)';
+        L.im.style.filter =
+          'blur(' +
+          px(b.blur * 0.5) +
+          'cqmin) brightness(' +
+          px(b.bright) +
+          '%) saturate(' +
+          px(b.sat) +
+          '%)';
         const boxes = pics.map((ref, i) => {
           const p = mk('div', 'dz-pic' + (i ? '' : ' on'));
           p.style.backgroundImage = 'url("' + imageUrl(ref) + '")';
@@ -527,38 +708,63 @@
           }, b.every * 1000);
         }
       }
-      if (b.dim > 0) { L.dim.style.background = '#000'; L.dim.style.opacity = px(b.dim); }
+      if (b.dim > 0) {
+        L.dim.style.background = '#000';
+        L.dim.style.opacity = px(b.dim);
+      }
       if (b.vignette > 0) {
         const v = b.vignette;
-        L.vig.style.backgroundImage = 'radial-gradient(ellipse at center, transparent ' + px(60 - 40 * v) +
-          '%, rgba(0,0,0,' + px(0.35 + 0.55 * v) + ') 100%)';
+        L.vig.style.backgroundImage =
+          'radial-gradient(ellipse at center, transparent ' +
+          px(60 - 40 * v) +
+          '%, rgba(0,0,0,' +
+          px(0.35 + 0.55 * v) +
+          ') 100%)';
       }
       // Only a grain that shows moves: the layer covers the whole view, and moving it repaints all of it.
-      if (b.grain > 0) { L.gr.classList.add('on'); L.gr.style.backgroundImage = GRAIN; L.gr.style.opacity = px(0.35 * b.grain); }
+      if (b.grain > 0) {
+        L.gr.classList.add('on');
+        L.gr.style.backgroundImage = GRAIN;
+        L.gr.style.opacity = px(0.35 * b.grain);
+      }
       if (b.anim === 'aurora') {
-        const at = [['-15%', '-25%'], ['45%', '5%'], ['15%', '45%']];
+        const at = [
+          ['-15%', '-25%'],
+          ['45%', '5%'],
+          ['15%', '45%'],
+        ];
         b.stops.slice(0, 3).forEach((s, i) => {
           const blob = mk('div', 'dz-blob');
           blob.style.background = s[0];
           blob.style.left = at[i][0];
           blob.style.top = at[i][1];
-          blob.style.animation = 'dz-aurora ' + px(26 / b.speed) + 's ease-in-out ' + (-8 * i) + 's infinite alternate';
+          blob.style.animation =
+            'dz-aurora ' + px(26 / b.speed) + 's ease-in-out ' + -8 * i + 's infinite alternate';
           L.an.appendChild(blob);
         });
       } else if (b.anim in K) {
         const c = mk('canvas');
         L.an.appendChild(c);
-        try { this.parts = new Particles(c, b); } catch (e) { this.parts = null; }
+        try {
+          this.parts = new Particles(c, b);
+        } catch (e) {
+          this.parts = null;
+        }
       }
     }
 
     // Styles one element node from its cleaned values; the inner parts are made anew unless they
     // only depend on what did not change.
     style(it, e) {
-      const n = it.node, st = n.style;
+      const n = it.node,
+        st = n.style;
       const p = Object.prototype.hasOwnProperty.call(this.d.pl, e.id) ? this.d.pl[e.id] : null;
       const text = TEXT.includes(e.type);
-      n.className = 'dz-el t-' + e.type + (text ? (e.al !== 'center' ? ' al-' + e.al : '') : ' box') + (p ? ' pl' : '') +
+      n.className =
+        'dz-el t-' +
+        e.type +
+        (text ? (e.al !== 'center' ? ' al-' + e.al : '') : ' box') +
+        (p ? ' pl' : '') +
         (e.hide ? ' hide' : '');
       st.cssText = '';
       st.setProperty('--x', px(e.x) + '%');
@@ -573,10 +779,35 @@
       st.opacity = px(e.op);
       if (e.blend !== 'normal') st.mixBlendMode = e.blend;
       const f = [];
-      if (e.sh) f.push('drop-shadow(' + px(e.sh.x) + 'em ' + px(e.sh.y) + 'em ' + px(e.sh.b) + 'em ' + e.sh.c + ')');
-      if (e.glow) f.push('drop-shadow(0 0 ' + px(e.glow.b * 0.5) + 'em ' + e.glow.c + ') drop-shadow(0 0 ' + px(e.glow.b) + 'em ' + e.glow.c + ')');
+      if (e.sh)
+        f.push('drop-shadow(' + px(e.sh.x) + 'em ' + px(e.sh.y) + 'em ' + px(e.sh.b) + 'em ' + e.sh.c + ')');
+      if (e.glow)
+        f.push(
+          'drop-shadow(0 0 ' +
+            px(e.glow.b * 0.5) +
+            'em ' +
+            e.glow.c +
+            ') drop-shadow(0 0 ' +
+            px(e.glow.b) +
+            'em ' +
+            e.glow.c +
+            ')',
+        );
       if (f.length) st.filter = f.join(' ');
-      const key = e.type === 'analog' ? JSON.stringify([e.face, e.ring, e.tick, e.hand, e.secc, e.num, e.secOn, e.minor, famOf(e.font, this.d.fonts)]) : null;
+      const key =
+        e.type === 'analog'
+          ? JSON.stringify([
+              e.face,
+              e.ring,
+              e.tick,
+              e.hand,
+              e.secc,
+              e.num,
+              e.secOn,
+              e.minor,
+              famOf(e.font, this.d.fonts),
+            ])
+          : null;
       if (!(key && it.key === key && it.type === 'analog')) {
         n.textContent = '';
         Object.assign(it, { type: e.type, key, tx: null, hands: null, fill: null, panel: null, last: null });
@@ -585,8 +816,9 @@
       if (text) this.styleText(it, e);
       else if (e.type === 'shape') this.styleShape(it, e);
       else if (e.type === 'image') this.styleImage(it, e);
-      else if (e.type === 'analog') { if (!it.hands) this.buildDial(it, e); }
-      else if (e.type === 'bar') this.styleBar(it, e);
+      else if (e.type === 'analog') {
+        if (!it.hands) this.buildDial(it, e);
+      } else if (e.type === 'bar') this.styleBar(it, e);
       else this.styleWidget(it, e);
     }
     fontInto(st, e) {
@@ -598,12 +830,15 @@
       if (e.up) st.textTransform = 'uppercase';
     }
     styleText(it, e) {
-      const inn = mk('span', 'dz-in'), tx = mk('span', 'dz-tx'), st = tx.style;
+      const inn = mk('span', 'dz-in'),
+        tx = mk('span', 'dz-tx'),
+        st = tx.style;
       this.fontInto(st, e);
       st.textAlign = e.al;
       st.fontVariantNumeric = e.type === 'time' && !e.tab ? 'normal' : 'tabular-nums';
       if (e.grad) {
-        st.backgroundImage = 'linear-gradient(' + px(e.grad.a) + 'deg, ' + e.grad.from + ', ' + e.grad.to + ')';
+        st.backgroundImage =
+          'linear-gradient(' + px(e.grad.a) + 'deg, ' + e.grad.from + ', ' + e.grad.to + ')';
         st.setProperty('-webkit-background-clip', 'text');
         st.setProperty('background-clip', 'text');
         st.color = 'transparent';
@@ -611,11 +846,15 @@
       } else st.color = e.color;
       if (e.st) st.setProperty('-webkit-text-stroke', px(e.st.w) + 'em ' + e.st.c);
       if (e.plate) {
-        const q = e.plate, ps = inn.style;
+        const q = e.plate,
+          ps = inn.style;
         ps.background = q.c;
         ps.padding = px(0.6 * q.p) + 'em ' + px(q.p) + 'em';
         ps.borderRadius = px(q.r) + 'em';
-        if (q.blur > 0) { ps.backdropFilter = 'blur(' + px(q.blur) + 'px)'; ps.setProperty('-webkit-backdrop-filter', 'blur(' + px(q.blur) + 'px)'); }
+        if (q.blur > 0) {
+          ps.backdropFilter = 'blur(' + px(q.blur) + 'px)';
+          ps.setProperty('-webkit-backdrop-filter', 'blur(' + px(q.blur) + 'px)');
+        }
         if (!/^transparent$/i.test(q.bc)) ps.border = '1px solid ' + q.bc;
       }
       inn.appendChild(tx);
@@ -623,7 +862,8 @@
       it.tx = tx;
     }
     styleShape(it, e) {
-      const b = mk('div', 'dz-sh'), st = b.style;
+      const b = mk('div', 'dz-sh'),
+        st = b.style;
       const round = e.k === 'circle' || e.k === 'ring';
       st.height = (round ? 1 : px(e.ar)) + 'em';
       st.borderRadius = round ? '50%' : e.k === 'pill' ? '9999em' : px(e.r) + 'em';
@@ -632,7 +872,10 @@
         st.background = e.fill;
         if (e.bw > 0) st.border = px(e.bw) + 'em solid ' + e.bc;
       }
-      if (e.bblur > 0) { st.backdropFilter = 'blur(' + px(e.bblur) + 'px)'; st.setProperty('-webkit-backdrop-filter', 'blur(' + px(e.bblur) + 'px)'); }
+      if (e.bblur > 0) {
+        st.backdropFilter = 'blur(' + px(e.bblur) + 'px)';
+        st.setProperty('-webkit-backdrop-filter', 'blur(' + px(e.bblur) + 'px)');
+      }
       it.node.appendChild(b);
     }
     styleImage(it, e) {
@@ -656,15 +899,31 @@
       for (let i = 0; i < 60; i++) {
         const major = i % 5 === 0;
         if (!major && !e.minor) continue;
-        s.appendChild(svg('line', { x1: 0, y1: -90, x2: 0, y2: major ? -77 : -85, stroke: e.tick, 'stroke-width': major ? 2.6 : 1,
-          opacity: major ? 1 : 0.55, 'stroke-linecap': 'round', transform: 'rotate(' + i * 6 + ')' }));
+        s.appendChild(
+          svg('line', {
+            x1: 0,
+            y1: -90,
+            x2: 0,
+            y2: major ? -77 : -85,
+            stroke: e.tick,
+            'stroke-width': major ? 2.6 : 1,
+            opacity: major ? 1 : 0.55,
+            'stroke-linecap': 'round',
+            transform: 'rotate(' + i * 6 + ')',
+          }),
+        );
       }
       if (e.num) {
         loadFont(e.font, this.d.fonts);
         for (let h = 1; h <= 12; h++) {
-          const a = h * Math.PI / 6;
-          const t = svg('text', { x: (Math.sin(a) * 64).toFixed(1), y: (-Math.cos(a) * 64 + 4.5).toFixed(1), 'text-anchor': 'middle',
-            'font-size': 13, fill: e.tick });
+          const a = (h * Math.PI) / 6;
+          const t = svg('text', {
+            x: (Math.sin(a) * 64).toFixed(1),
+            y: (-Math.cos(a) * 64 + 4.5).toFixed(1),
+            'text-anchor': 'middle',
+            'font-size': 13,
+            fill: e.tick,
+          });
           t.style.fontFamily = famCss(e.font, this.d.fonts);
           t.textContent = String(h);
           s.appendChild(t);
@@ -672,11 +931,14 @@
       }
       const hand = (y1, y2, w, c) => {
         const g = svg('g', {});
-        g.appendChild(svg('line', { x1: 0, y1, x2: 0, y2, stroke: c, 'stroke-width': w, 'stroke-linecap': 'round' }));
+        g.appendChild(
+          svg('line', { x1: 0, y1, x2: 0, y2, stroke: c, 'stroke-width': w, 'stroke-linecap': 'round' }),
+        );
         s.appendChild(g);
         return g;
       };
-      const hh = hand(12, -46, 6, e.hand), mh = hand(14, -74, 3.6, e.hand);
+      const hh = hand(12, -46, 6, e.hand),
+        mh = hand(14, -74, 3.6, e.hand);
       let sh = null;
       if (e.secOn) {
         sh = hand(22, -82, 1.4, e.secc);
@@ -686,7 +948,8 @@
       it.node.appendChild(s);
     }
     styleBar(it, e) {
-      const tr = mk('div', 'dz-tr'), fi = mk('div', 'dz-fi');
+      const tr = mk('div', 'dz-tr'),
+        fi = mk('div', 'dz-fi');
       tr.style.height = px(e.ar) + 'em';
       tr.style.background = e.track;
       tr.style.borderRadius = px(e.r * e.ar * 0.5) + 'em';
@@ -696,14 +959,19 @@
       it.fill = fi;
     }
     styleWidget(it, e) {
-      const p = mk('div', 'dz-w k-' + e.kind + ' v-' + e.v), st = p.style;
+      const p = mk('div', 'dz-w k-' + e.kind + ' v-' + e.v),
+        st = p.style;
       this.fontInto(st, e);
       st.color = e.color;
       st.background = e.bgc;
       st.borderRadius = px(e.rad * 10) + 'em';
       st.padding = px(e.pad * 10) + 'em';
-      if (!/^transparent$/i.test(e.bc) && !/^rgba\(.*,\s*(?:0+(?:\.0*)?|\.0+)\s*\)$/i.test(e.bc)) st.border = '0.08em solid ' + e.bc;
-      if (e.blur > 0) { st.backdropFilter = 'blur(' + px(e.blur) + 'px)'; st.setProperty('-webkit-backdrop-filter', 'blur(' + px(e.blur) + 'px)'); }
+      if (!/^transparent$/i.test(e.bc) && !/^rgba\(.*,\s*(?:0+(?:\.0*)?|\.0+)\s*\)$/i.test(e.bc))
+        st.border = '0.08em solid ' + e.bc;
+      if (e.blur > 0) {
+        st.backdropFilter = 'blur(' + px(e.blur) + 'px)';
+        st.setProperty('-webkit-backdrop-filter', 'blur(' + px(e.blur) + 'px)');
+      }
       st.setProperty('--ac', e.accent);
       it.node.appendChild(p);
       it.panel = p;
@@ -711,7 +979,8 @@
 
     // Texts and widgets, once a second.
     texts(t) {
-      const loc = this.locale(), tz = this.opts.tz;
+      const loc = this.locale(),
+        tz = this.opts.tz;
       const h24 = this.opts.h24 === null ? this.d.h24 : this.opts.h24;
       for (const it of this.items) {
         const e = it.e;
@@ -719,7 +988,12 @@
         try {
           if (it.tx) this.text(it, e, t, loc, tz, h24);
           else if (it.panel && VMD._.widget) {
-            const tree = VMD._.widget(e, { t, locale: loc, tz: tz || sysZone(), h24: this.opts.h24 === null ? true : this.opts.h24 });
+            const tree = VMD._.widget(e, {
+              t,
+              locale: loc,
+              tz: tz || sysZone(),
+              h24: this.opts.h24 === null ? true : this.opts.h24,
+            });
             const key = JSON.stringify(tree);
             if (key !== it.last) {
               it.last = key;
@@ -728,7 +1002,9 @@
               if (n) it.panel.appendChild(n);
             }
           }
-        } catch (err) { /* one element that cannot be drawn leaves the others running */ }
+        } catch (err) {
+          /* one element that cannot be drawn leaves the others running */
+        }
       }
     }
     text(it, e, t, loc, tz, h24) {
@@ -736,22 +1012,35 @@
       const opt = (o) => (tz ? Object.assign({ timeZone: tz }, o) : o);
       switch (e.type) {
         case 'time': {
-          const h = h24 ? t.H : (t.H % 12 || 12);
-          const hs = e.pad ? two(h) : String(h), ms = two(t.M), ss = two(t.S);
+          const h = h24 ? t.H : t.H % 12 || 12;
+          const hs = e.pad ? two(h) : String(h),
+            ms = two(t.M),
+            ss = two(t.S);
           const sep = [e.sep, 'dz-sep', e.blink && this.blink ? '0.15' : ''];
           if (e.fmt === 'hms') runs = [hs, sep, ms, sep, ss];
           else if (e.fmt === 'h') runs = [hs];
           else if (e.fmt === 'm') runs = [ms];
-          else if (e.fmt === 'stack') runs = [[hs, 'dz-stk'], [ms, 'dz-stk']];
+          else if (e.fmt === 'stack')
+            runs = [
+              [hs, 'dz-stk'],
+              [ms, 'dz-stk'],
+            ];
           else runs = [hs, sep, ms];
           break;
         }
-        case 'sec': runs = [two(t.S)]; break;
-        case 'ampm': runs = [dayPeriod(loc, tz, t.now, t.H)]; break;
-        case 'date':
-          runs = [e.df === 'iso' ? t.y + '-' + two(t.mo) + '-' + two(t.d) : fmt(loc, opt(DF[e.df])).format(t.now)];
+        case 'sec':
+          runs = [two(t.S)];
           break;
-        default: runs = [e.text];
+        case 'ampm':
+          runs = [dayPeriod(loc, tz, t.now, t.H)];
+          break;
+        case 'date':
+          runs = [
+            e.df === 'iso' ? t.y + '-' + two(t.mo) + '-' + two(t.d) : fmt(loc, opt(DF[e.df])).format(t.now),
+          ];
+          break;
+        default:
+          runs = [e.text];
       }
       setRuns(it.tx, runs, JSON.stringify(runs));
     }
@@ -761,25 +1050,45 @@
         const e = it.e;
         if (e.hide) continue;
         if (it.hands) {
-          const s = t.S + t.ms / 1000, m = t.M + s / 60, h = (t.H % 12) + m / 60;
-          const set = (g, deg) => { if (g) { const v = 'rotate(' + deg.toFixed(2) + ')'; if (g._r !== v) { g._r = v; g.setAttribute('transform', v); } } };
+          const s = t.S + t.ms / 1000,
+            m = t.M + s / 60,
+            h = (t.H % 12) + m / 60;
+          const set = (g, deg) => {
+            if (g) {
+              const v = 'rotate(' + deg.toFixed(2) + ')';
+              if (g._r !== v) {
+                g._r = v;
+                g.setAttribute('transform', v);
+              }
+            }
+          };
           // The hour and minute hands turn in steps of 1/20 degree (a quarter of a pixel at their tips
           // on a full-screen dial): most frames then repaint the second hand's box alone.
           const step = (deg) => Math.floor(deg * 20) / 20;
-          set(it.hands[0], step(h * 30)); set(it.hands[1], step(m * 6)); set(it.hands[2], s * 6);
+          set(it.hands[0], step(h * 30));
+          set(it.hands[1], step(m * 6));
+          set(it.hands[2], s * 6);
         } else if (it.fill) {
           const w = (Math.min(1, Math.max(0, progress(e.unit, t))) * 100).toFixed(2) + '%';
-          if (it.fill._w !== w) { it.fill._w = w; it.fill.style.width = w; }
+          if (it.fill._w !== w) {
+            it.fill._w = w;
+            it.fill.style.width = w;
+          }
         }
       }
     }
     needsFrames() {
       if (this.parts && this.opts.live) return true;
-      return this.items.some((it) => !it.e.hide && ((it.hands && it.e.secOn) || (it.fill && it.e.unit === 'minute')));
+      return this.items.some(
+        (it) => !it.e.hide && ((it.hands && it.e.secOn) || (it.fill && it.e.unit === 'minute')),
+      );
     }
     step(dt) {
       if (this.dead) return;
-      if (!this.root.isConnected) { this.destroy(); return; }
+      if (!this.root.isConnected) {
+        this.destroy();
+        return;
+      }
       const t = timeOf(this.opts.tz);
       const sec = Math.floor(t.now.getTime() / 1000);
       if (sec !== this.lastSec) {
@@ -796,7 +1105,10 @@
       if (full || JSON.stringify(d.bg) !== JSON.stringify(this.d.bg) || sig(d) !== sig(this.d)) this.build(d);
       else {
         this.d = d;
-        d.els.forEach((e, i) => { this.style(this.items[i], e); this.root.appendChild(this.items[i].node); });
+        d.els.forEach((e, i) => {
+          this.style(this.items[i], e);
+          this.root.appendChild(this.items[i].node);
+        });
         this.drawNow();
       }
       kick();
@@ -820,18 +1132,28 @@
   // ---- the frame loop ---------------------------------------------------------------------------
   // One loop for every view of the page. While no view moves between seconds it wakes once a second
   // instead of every display frame: the picture is the same and the page costs a fraction of it.
-  let rafId = 0, timerId = 0, lastTs = 0;
+  let rafId = 0,
+    timerId = 0,
+    lastTs = 0;
   const nowMs = () => (G.performance ? G.performance.now() : Date.now());
   function frame() {
-    rafId = 0; timerId = 0;
+    rafId = 0;
+    timerId = 0;
     // A wake-up that was already on its way when the page was hidden draws nothing.
-    if (D.hidden) { lastTs = 0; return; }
+    if (D.hidden) {
+      lastTs = 0;
+      return;
+    }
     const now = nowMs();
     const dt = lastTs ? Math.min(100, now - lastTs) : 0;
     lastTs = now;
     for (const v of Array.from(views)) {
       if (unseen(v)) continue;
-      try { v.step(dt); } catch (e) { /* a failing view must not stop the others */ }
+      try {
+        v.step(dt);
+      } catch (e) {
+        /* a failing view must not stop the others */
+      }
     }
     schedule();
   }
@@ -840,9 +1162,16 @@
   const unseen = (v) => !!G.getComputedStyle && G.getComputedStyle(v.root).visibility === 'hidden';
   function schedule() {
     if (rafId || timerId) return;
-    if (!views.size || D.hidden) { lastTs = 0; return; }
+    if (!views.size || D.hidden) {
+      lastTs = 0;
+      return;
+    }
     let frames = false;
-    for (const v of views) if (v.needsFrames() && !unseen(v)) { frames = true; break; }
+    for (const v of views)
+      if (v.needsFrames() && !unseen(v)) {
+        frames = true;
+        break;
+      }
     if (frames) rafId = G.requestAnimationFrame(frame);
     else {
       lastTs = 0;
@@ -850,11 +1179,17 @@
     }
   }
   function kick() {
-    if (timerId) { clearTimeout(timerId); timerId = 0; }
+    if (timerId) {
+      clearTimeout(timerId);
+      timerId = 0;
+    }
     if (!rafId && views.size) rafId = G.requestAnimationFrame(frame);
   }
   // A hidden page stops the loop (see schedule) and picks it up again when it shows.
-  if (D.addEventListener) D.addEventListener('visibilitychange', () => { if (!D.hidden) kick(); });
+  if (D.addEventListener)
+    D.addEventListener('visibilitychange', () => {
+      if (!D.hidden) kick();
+    });
   function redrawAll() {
     for (const v of views) v.lastSec = -1;
     kick();
@@ -867,15 +1202,35 @@
     kick();
     return {
       root: v.root,
-      get design() { return JSON.parse(JSON.stringify(v.d)); },
+      get design() {
+        return JSON.parse(JSON.stringify(v.d));
+      },
       set: (o) => v.set(o),
       update: (d, full) => v.update(d, full),
-      node: (id) => { const i = v.d.els.findIndex((e) => e.id === id); return i < 0 ? null : v.items[i].node; },
-      destroy: () => { v.destroy(); schedule(); },
+      node: (id) => {
+        const i = v.d.els.findIndex((e) => e.id === id);
+        return i < 0 ? null : v.items[i].node;
+      },
+      destroy: () => {
+        v.destroy();
+        schedule();
+      },
       _v: v,
     };
   }
 
   Object.assign(VMD, { mount, loadFont, famOf });
-  Object.assign(VMD._, { views, redrawAll, timeOf, fmt, two, sysZone, famOf, build, todoOf, withTimeout, progress });
+  Object.assign(VMD._, {
+    views,
+    redrawAll,
+    timeOf,
+    fmt,
+    two,
+    sysZone,
+    famOf,
+    build,
+    todoOf,
+    withTimeout,
+    progress,
+  });
 })(typeof window !== 'undefined' ? window : globalThis);

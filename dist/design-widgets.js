@@ -61,18 +61,29 @@
     try {
       const v = JSON.parse(G.localStorage.getItem(key));
       return v && typeof v === 'object' && !Array.isArray(v) ? v : null;
-    } catch (e) { return null; }
+    } catch (e) {
+      return null;
+    }
   }
   const readX = () => readJSON('velmora-x') || {};
   function writeX(x) {
-    try { G.localStorage.setItem('velmora-x', JSON.stringify(x)); } catch (e) { /* storage refused: kept for this view only */ }
+    try {
+      G.localStorage.setItem('velmora-x', JSON.stringify(x));
+    } catch (e) {
+      /* storage refused: kept for this view only */
+    }
   }
   const cityOf = (tz) => String(tz).split('/').pop().replace(/_/g, ' ');
-  const timeText = (H, M, h24) => (h24 ? [two(H) + ':' + two(M)] : [(H % 12 || 12) + ':' + two(M), h('span', { c: 'ap' }, H < 12 ? 'AM' : 'PM')]);
+  const timeText = (H, M, h24) =>
+    h24
+      ? [two(H) + ':' + two(M)]
+      : [(H % 12 || 12) + ':' + two(M), h('span', { c: 'ap' }, H < 12 ? 'AM' : 'PM')];
 
   // ---- weather ----------------------------------------------------------------------------------
   const cache = new Map();
-  const FRESH = 30 * 60000, RETRY = 25 * 60000, TIMEOUT = 10000;
+  const FRESH = 30 * 60000,
+    RETRY = 25 * 60000,
+    TIMEOUT = 10000;
 
   async function getJSON(url) {
     const r = await X.withTimeout(url, TIMEOUT);
@@ -92,64 +103,146 @@
         if (!H.geo) throw new Error('no service');
         const j = await getJSON(H.geo + '/v1/search?count=1&name=' + encodeURIComponent(city));
         const g = j && Array.isArray(j.results) ? j.results[0] : null;
-        lat = g && g.latitude; lon = g && g.longitude;
+        lat = g && g.latitude;
+        lon = g && g.longitude;
         if (!finite(lat) || !finite(lon)) throw new Error('no place');
-        try { G.localStorage.setItem('vm-geo:' + city, JSON.stringify({ lat, lon })); } catch (e) { /* kept for this page only */ }
+        try {
+          G.localStorage.setItem('vm-geo:' + city, JSON.stringify({ lat, lon }));
+        } catch (e) {
+          /* kept for this page only */
+        }
       }
       name = city;
     }
-    const j = await getJSON(H.weather + '/v1/forecast?latitude=' + lat + '&longitude=' + lon +
-      '&current=temperature_2m,weather_code,is_day&daily=temperature_2m_max,temperature_2m_min&forecast_days=1&timezone=auto' +
-      (F ? '&temperature_unit=fahrenheit' : ''));
-    const cur = (j && j.current) || {}, daily = (j && j.daily) || {};
+    const j = await getJSON(
+      H.weather +
+        '/v1/forecast?latitude=' +
+        lat +
+        '&longitude=' +
+        lon +
+        '&current=temperature_2m,weather_code,is_day&daily=temperature_2m_max,temperature_2m_min&forecast_days=1&timezone=auto' +
+        (F ? '&temperature_unit=fahrenheit' : ''),
+    );
+    const cur = (j && j.current) || {},
+      daily = (j && j.daily) || {};
     const first = (a) => (Array.isArray(a) ? a[0] : undefined);
     const round = (v) => (finite(v) ? Math.round(v) : null);
-    return { temp: round(cur.temperature_2m), code: finite(cur.weather_code) ? cur.weather_code : null,
-      day: cur.is_day !== 0, hi: round(first(daily.temperature_2m_max)), lo: round(first(daily.temperature_2m_min)),
-      name: String(name == null ? '' : name) };
+    return {
+      temp: round(cur.temperature_2m),
+      code: finite(cur.weather_code) ? cur.weather_code : null,
+      day: cur.is_day !== 0,
+      hi: round(first(daily.temperature_2m_max)),
+      lo: round(first(daily.temperature_2m_min)),
+      name: String(name == null ? '' : name),
+    };
   }
   function weatherOf(e, ctx) {
     let geo = null;
     if (e.loc) {
       const g = readX().geo;
-      if (g && typeof g === 'object' && finite(g.lat) && finite(g.lon)) geo = { lat: g.lat, lon: g.lon, name: typeof g.name === 'string' ? g.name : '' };
+      if (g && typeof g === 'object' && finite(g.lat) && finite(g.lon))
+        geo = { lat: g.lat, lon: g.lon, name: typeof g.name === 'string' ? g.name : '' };
     }
     const lang = ctx.locale || (G.navigator && G.navigator.language) || '';
     const F = e.unit === 'f' || (e.unit === 'auto' && /^en-us/i.test(lang));
     const key = (geo ? geo.lat.toFixed(2) + ',' + geo.lon.toFixed(2) : 'tz:' + ctx.tz) + (F ? 'F' : 'C');
     let entry = cache.get(key);
     if (entry && (entry.busy || Date.now() - entry.at < FRESH)) return entry.data;
-    if (!entry) cache.set(key, entry = { data: null, at: 0, busy: false });
+    if (!entry) cache.set(key, (entry = { data: null, at: 0, busy: false }));
     entry.busy = true;
-    fetchWeather(geo, cityOf(ctx.tz), F).then((d) => { entry.data = d; entry.at = Date.now(); },
-      () => { entry.data = null; entry.at = Date.now() - RETRY; })
-      .finally(() => { entry.busy = false; X.redrawAll(); });
+    fetchWeather(geo, cityOf(ctx.tz), F)
+      .then(
+        (d) => {
+          entry.data = d;
+          entry.at = Date.now();
+        },
+        () => {
+          entry.data = null;
+          entry.at = Date.now() - RETRY;
+        },
+      )
+      .finally(() => {
+        entry.busy = false;
+        X.redrawAll();
+      });
     return entry.data;
   }
 
   // Icons in a 24 by 24 box.
   const CLOUD = 'M6.5 19h11a4.5 4.5 0 0 0 .9-8.9 6 6 0 0 0-11.5-1.4A5.2 5.2 0 0 0 6.5 19z';
-  const cloud = (fill, dy) => h('svg:path', { a: { d: CLOUD, fill, transform: 'translate(0 ' + (dy || 0) + ')' } });
+  const cloud = (fill, dy) =>
+    h('svg:path', { a: { d: CLOUD, fill, transform: 'translate(0 ' + (dy || 0) + ')' } });
   const sun = (cx, cy, r) => {
     const rays = [];
     for (let i = 0; i < 8; i++) {
-      const a = i * Math.PI / 4, c = Math.cos(a), s = Math.sin(a);
-      rays.push(h('svg:line', { a: { x1: (cx + c * (r + 2)).toFixed(2), y1: (cy + s * (r + 2)).toFixed(2), x2: (cx + c * (r + 4.2)).toFixed(2),
-        y2: (cy + s * (r + 4.2)).toFixed(2), stroke: '#ffd23f', 'stroke-width': 1.8, 'stroke-linecap': 'round' } }));
+      const a = (i * Math.PI) / 4,
+        c = Math.cos(a),
+        s = Math.sin(a);
+      rays.push(
+        h('svg:line', {
+          a: {
+            x1: (cx + c * (r + 2)).toFixed(2),
+            y1: (cy + s * (r + 2)).toFixed(2),
+            x2: (cx + c * (r + 4.2)).toFixed(2),
+            y2: (cy + s * (r + 4.2)).toFixed(2),
+            stroke: '#ffd23f',
+            'stroke-width': 1.8,
+            'stroke-linecap': 'round',
+          },
+        }),
+      );
     }
     return h('svg:g', null, h('svg:circle', { a: { cx, cy, r, fill: '#ffd23f' } }), ...rays);
   };
-  const streaks = (color, w) => [6, 11, 16].map((x) => h('svg:line', { a: { x1: x + 2, y1: 18, x2: x, y2: 22.5, stroke: color, 'stroke-width': w, 'stroke-linecap': 'round' } }));
+  const streaks = (color, w) =>
+    [6, 11, 16].map((x) =>
+      h('svg:line', {
+        a: {
+          x1: x + 2,
+          y1: 18,
+          x2: x,
+          y2: 22.5,
+          stroke: color,
+          'stroke-width': w,
+          'stroke-linecap': 'round',
+        },
+      }),
+    );
   function icon(code, day) {
     let kids;
     if (code === null || code === undefined) kids = [sun(8.5, 8.5, 3.6), cloud('#eef1f5', 2)];
-    else if (code <= 1) kids = day ? [sun(12, 12, 4.6)] : [h('svg:path', { a: { d: 'M15.5 3a9 9 0 1 0 5.6 15.6A7.4 7.4 0 0 1 15.5 3z', fill: '#ffe9a8' } })];
+    else if (code <= 1)
+      kids = day
+        ? [sun(12, 12, 4.6)]
+        : [h('svg:path', { a: { d: 'M15.5 3a9 9 0 1 0 5.6 15.6A7.4 7.4 0 0 1 15.5 3z', fill: '#ffe9a8' } })];
     else if (code === 2) kids = [sun(8.5, 8.5, 3.6), cloud('#eef1f5', 2)];
     else if (code === 3) kids = [cloud('#d6dbe3')];
-    else if (code < 50) kids = [8, 12.5, 17].map((y) => h('svg:line', { a: { x1: 3.5, y1: y, x2: 20.5, y2: y, stroke: '#d6dbe3', 'stroke-width': 2, 'stroke-linecap': 'round' } }));
-    else if (code < 70 || (code >= 80 && code <= 82)) kids = [cloud('#d6dbe3', -3.5), ...streaks('#7ab8ff', 1.6)];
-    else if (code < 80 || code === 85 || code === 86) kids = [cloud('#eef1f5', -3.5), ...[6, 12, 18].map((x) => h('svg:circle', { a: { cx: x, cy: 20.5, r: 1.4, fill: '#ffffff' } }))];
-    else kids = [cloud('#aab2bf', -3.5), h('svg:path', { a: { d: 'M12.5 13l-3 5h3l-1.5 5 4.5-6.5h-3l1.5-3.5z', fill: '#ffd23f' } })];
+    else if (code < 50)
+      kids = [8, 12.5, 17].map((y) =>
+        h('svg:line', {
+          a: {
+            x1: 3.5,
+            y1: y,
+            x2: 20.5,
+            y2: y,
+            stroke: '#d6dbe3',
+            'stroke-width': 2,
+            'stroke-linecap': 'round',
+          },
+        }),
+      );
+    else if (code < 70 || (code >= 80 && code <= 82))
+      kids = [cloud('#d6dbe3', -3.5), ...streaks('#7ab8ff', 1.6)];
+    else if (code < 80 || code === 85 || code === 86)
+      kids = [
+        cloud('#eef1f5', -3.5),
+        ...[6, 12, 18].map((x) => h('svg:circle', { a: { cx: x, cy: 20.5, r: 1.4, fill: '#ffffff' } })),
+      ];
+    else
+      kids = [
+        cloud('#aab2bf', -3.5),
+        h('svg:path', { a: { d: 'M12.5 13l-3 5h3l-1.5 5 4.5-6.5h-3l1.5-3.5z', fill: '#ffd23f' } }),
+      ];
     return h('svg:svg', { c: 'ico', a: { viewBox: '0 0 24 24' } }, ...kids);
   }
   function weather(e, ctx) {
@@ -157,14 +250,31 @@
     const deg = (v) => (v === null || v === undefined ? '--' : String(v)) + '°';
     if (!d) {
       const city = cityOf(ctx.tz);
-      if (e.v === 'line') return h('div', { c: 'row' }, icon(null), h('div', { c: 'tmp' }, '--°'), h('div', { c: 'sub' }, city));
-      return h('#', null, h('div', { c: 'row' }, icon(null), h('div', { c: 'tmp' }, '--°')), h('div', { c: 'sub' }, city));
+      if (e.v === 'line')
+        return h(
+          'div',
+          { c: 'row' },
+          icon(null),
+          h('div', { c: 'tmp' }, '--°'),
+          h('div', { c: 'sub' }, city),
+        );
+      return h(
+        '#',
+        null,
+        h('div', { c: 'row' }, icon(null), h('div', { c: 'tmp' }, '--°')),
+        h('div', { c: 'sub' }, city),
+      );
     }
     const ic = icon(d.code, d.day);
     if (e.v === 'icon') return ic;
-    if (e.v === 'line') return h('div', { c: 'row' }, ic, h('div', { c: 'tmp' }, deg(d.temp)), h('div', { c: 'sub' }, d.name));
-    return h('#', null, h('div', { c: 'row' }, ic, h('div', { c: 'tmp' }, deg(d.temp))),
-      h('div', { c: 'sub' }, (e.label || d.name) + ' · ' + deg(d.hi) + ' / ' + deg(d.lo)));
+    if (e.v === 'line')
+      return h('div', { c: 'row' }, ic, h('div', { c: 'tmp' }, deg(d.temp)), h('div', { c: 'sub' }, d.name));
+    return h(
+      '#',
+      null,
+      h('div', { c: 'row' }, ic, h('div', { c: 'tmp' }, deg(d.temp))),
+      h('div', { c: 'sub' }, (e.label || d.name) + ' · ' + deg(d.hi) + ' / ' + deg(d.lo)),
+    );
   }
 
   // ---- calendar ---------------------------------------------------------------------------------
@@ -175,8 +285,13 @@
     const start = e.wk === 'mon' ? 1 : 0;
     if (e.v === 'date') {
       const day = utc(t.y, t.mo, t.d);
-      return h('div', { c: 'sheet' }, h('div', { c: 'sh' }, fmtU(loc, { month: 'long' }).format(day)),
-        h('div', { c: 'big' }, String(t.d)), h('div', { c: 'wd' }, fmtU(loc, { weekday: 'long' }).format(day)));
+      return h(
+        'div',
+        { c: 'sheet' },
+        h('div', { c: 'sh' }, fmtU(loc, { month: 'long' }).format(day)),
+        h('div', { c: 'big' }, String(t.d)),
+        h('div', { c: 'wd' }, fmtU(loc, { weekday: 'long' }).format(day)),
+      );
     }
     const narrow = fmtU(loc, { weekday: 'narrow' });
     if (e.v === 'week') {
@@ -184,8 +299,14 @@
       const days = [];
       for (let i = 0; i < 7; i++) {
         const day = utc(t.y, t.mo, t.d - back + i);
-        days.push(h('div', { c: 'wkd' + (i === back ? ' today' : '') }, h('div', { c: 'n' }, narrow.format(day)),
-          h('div', { c: 'd' }, String(day.getUTCDate()))));
+        days.push(
+          h(
+            'div',
+            { c: 'wkd' + (i === back ? ' today' : '') },
+            h('div', { c: 'n' }, narrow.format(day)),
+            h('div', { c: 'd' }, String(day.getUTCDate())),
+          ),
+        );
       }
       return h('div', { c: 'wk' }, ...days);
     }
@@ -195,14 +316,25 @@
     for (let i = 0; i < blanks; i++) cells.push(h('div', null));
     const n = new Date(Date.UTC(t.y, t.mo, 0)).getUTCDate();
     for (let d = 1; d <= n; d++) cells.push(h('div', { c: 'dy' + (d === t.d ? ' today' : '') }, String(d)));
-    return h('#', null, h('div', { c: 'hd' }, fmtU(loc, { month: 'long', year: 'numeric' }).format(utc(t.y, t.mo, 1))),
-      h('div', { c: 'grid' }, ...cells));
+    return h(
+      '#',
+      null,
+      h('div', { c: 'hd' }, fmtU(loc, { month: 'long', year: 'numeric' }).format(utc(t.y, t.mo, 1))),
+      h('div', { c: 'grid' }, ...cells),
+    );
   }
 
   // ---- to-do ------------------------------------------------------------------------------------
   function todoItems() {
     const x = readX();
-    const items = typeof x.todo === 'string' ? x.todo.split('\n').map((s) => s.trim()).filter(Boolean).slice(0, 6) : [];
+    const items =
+      typeof x.todo === 'string'
+        ? x.todo
+            .split('\n')
+            .map((s) => s.trim())
+            .filter(Boolean)
+            .slice(0, 6)
+        : [];
     const done = Array.isArray(x.done) ? x.done.filter((s) => typeof s === 'string') : [];
     return items.map((s) => ({ s, done: done.includes(s) }));
   }
@@ -213,15 +345,22 @@
       const it = items.find((i) => !i.done) || items[0];
       return h('div', { c: 'one', todo: it.s }, it.s);
     }
-    const rows = items.map((i) => h('div', { c: 'todo' + (i.done ? ' done' : ''), todo: i.s },
-      h('span', { c: e.v === 'list' ? 'dot' : 'mk' }), h('span', null, i.s)));
+    const rows = items.map((i) =>
+      h(
+        'div',
+        { c: 'todo' + (i.done ? ' done' : ''), todo: i.s },
+        h('span', { c: e.v === 'list' ? 'dot' : 'mk' }),
+        h('span', null, i.s),
+      ),
+    );
     return h('#', null, e.label ? h('div', { c: 'hd' }, e.label) : null, ...rows);
   }
   function toggleTodo(s) {
     const x = readX();
     const done = Array.isArray(x.done) ? x.done.filter((d) => typeof d === 'string') : [];
     const i = done.indexOf(s);
-    if (i >= 0) done.splice(i, 1); else done.push(s);
+    if (i >= 0) done.splice(i, 1);
+    else done.push(s);
     x.done = done;
     writeX(x);
     X.redrawAll();
@@ -229,7 +368,10 @@
   if (G.document) {
     G.document.addEventListener('click', (ev) => {
       for (let n = ev.target; n; n = n.parentNode) {
-        if (X.todoOf.has(n)) { toggleTodo(X.todoOf.get(n)); return; }
+        if (X.todoOf.has(n)) {
+          toggleTodo(X.todoOf.get(n));
+          return;
+        }
       }
     });
   }
@@ -247,13 +389,46 @@
     const tm = h('div', { c: 'ctm' }, ...timeText(w.H, w.M, ctx.h24));
     if (e.v === 'line') return h('div', { c: 'row' }, h('div', { c: 'lbl' }, label), tm);
     if (e.v === 'analog') {
-      const ha = ((w.H % 12) + w.M / 60) * 30, ma = w.M * 6;
-      const dial = h('svg:svg', { c: 'dial', a: { viewBox: '-50 -50 100 100' } },
-        h('svg:circle', { a: { r: 47, fill: 'none', stroke: 'currentColor', 'stroke-width': 3, opacity: 0.35 } }),
-        h('svg:line', { a: { x1: 0, y1: 0, x2: 0, y2: -24, stroke: 'currentColor', 'stroke-width': 6, 'stroke-linecap': 'round', transform: 'rotate(' + ha.toFixed(1) + ')' } }),
-        h('svg:line', { a: { x1: 0, y1: 0, x2: 0, y2: -36, stroke: 'currentColor', 'stroke-width': 4, 'stroke-linecap': 'round', transform: 'rotate(' + ma + ')' } }),
-        h('svg:circle', { a: { r: 4 }, s: { fill: 'var(--ac)' } }));
-      return h('div', { c: 'row' }, dial, h('div', null, h('div', { c: 'lbl' }, label), h('div', { c: 'dif' }, dt)));
+      const ha = ((w.H % 12) + w.M / 60) * 30,
+        ma = w.M * 6;
+      const dial = h(
+        'svg:svg',
+        { c: 'dial', a: { viewBox: '-50 -50 100 100' } },
+        h('svg:circle', {
+          a: { r: 47, fill: 'none', stroke: 'currentColor', 'stroke-width': 3, opacity: 0.35 },
+        }),
+        h('svg:line', {
+          a: {
+            x1: 0,
+            y1: 0,
+            x2: 0,
+            y2: -24,
+            stroke: 'currentColor',
+            'stroke-width': 6,
+            'stroke-linecap': 'round',
+            transform: 'rotate(' + ha.toFixed(1) + ')',
+          },
+        }),
+        h('svg:line', {
+          a: {
+            x1: 0,
+            y1: 0,
+            x2: 0,
+            y2: -36,
+            stroke: 'currentColor',
+            'stroke-width': 4,
+            'stroke-linecap': 'round',
+            transform: 'rotate(' + ma + ')',
+          },
+        }),
+        h('svg:circle', { a: { r: 4 }, s: { fill: 'var(--ac)' } }),
+      );
+      return h(
+        'div',
+        { c: 'row' },
+        dial,
+        h('div', null, h('div', { c: 'lbl' }, label), h('div', { c: 'dif' }, dt)),
+      );
     }
     return h('#', null, h('div', { c: 'lbl' }, label), tm, h('div', { c: 'dif' }, dt));
   }
@@ -267,14 +442,23 @@
     const target = Date.UTC(ty, tm - 1, td);
     const n = Math.round((target - Date.UTC(t.y, t.mo - 1, t.d)) / 86400000);
     const mark = n === 0 ? 'D-DAY' : n > 0 ? 'D-' + n : 'D+' + -n;
-    const label = e.label || (e.date || ty + '-' + two(tm) + '-' + two(td));
+    const label = e.label || e.date || ty + '-' + two(tm) + '-' + two(td);
     if (e.v === 'count') {
       let left = Math.max(0, Math.floor((target - Date.UTC(t.y, t.mo - 1, t.d, t.H, t.M, t.S)) / 1000));
-      const days = Math.floor(left / 86400); left %= 86400;
-      const txt = days + 'd ' + two(Math.floor(left / 3600)) + ':' + two(Math.floor(left / 60) % 60) + ':' + two(left % 60);
+      const days = Math.floor(left / 86400);
+      left %= 86400;
+      const txt =
+        days +
+        'd ' +
+        two(Math.floor(left / 3600)) +
+        ':' +
+        two(Math.floor(left / 60) % 60) +
+        ':' +
+        two(left % 60);
       return h('#', null, h('div', { c: 'dl' }, label), h('div', { c: 'cnt' }, txt));
     }
-    if (e.v === 'line') return h('div', { c: 'row' }, h('div', { c: 'mark' }, mark), h('div', { c: 'dl' }, label));
+    if (e.v === 'line')
+      return h('div', { c: 'row' }, h('div', { c: 'mark' }, mark), h('div', { c: 'dl' }, label));
     return h('#', null, h('div', { c: 'dl' }, label), h('div', { c: 'mark' }, mark));
   }
 

@@ -14,11 +14,25 @@
   const TEXT = ['time', 'sec', 'date', 'ampm', 'text'];
   const WKINDS = ['weather', 'cal', 'todo', 'city', 'dday'];
   const WVARS = {
-    weather: ['card', 'big', 'line', 'icon'], cal: ['month', 'week', 'date'], todo: ['check', 'list', 'one'],
-    city: ['card', 'line', 'analog'], dday: ['big', 'line', 'count'],
+    weather: ['card', 'big', 'line', 'icon'],
+    cal: ['month', 'week', 'date'],
+    todo: ['check', 'list', 'one'],
+    city: ['card', 'line', 'analog'],
+    dday: ['big', 'line', 'count'],
   };
-  const BLEND = ['normal', 'multiply', 'screen', 'overlay', 'soft-light', 'hard-light', 'difference', 'exclusion',
-    'color-dodge', 'lighten', 'darken'];
+  const BLEND = [
+    'normal',
+    'multiply',
+    'screen',
+    'overlay',
+    'soft-light',
+    'hard-light',
+    'difference',
+    'exclusion',
+    'color-dodge',
+    'lighten',
+    'darken',
+  ];
   const ANIMS = ['none', 'flow', 'aurora', 'pulse', 'stars', 'snow', 'rain', 'bokeh', 'fireflies', 'bubbles'];
   const BGKINDS = ['solid', 'linear', 'radial', 'conic'];
   const MAX_ELS = 40;
@@ -27,32 +41,78 @@
   const MAX_TEXT = 16 * 1024 * 1024;
 
   const STICKERS = [
-    { name: 'cat-orange', w: 296, h: 560 }, { name: 'cat-white', w: 560, h: 465 },
-    { name: 'cat-black', w: 560, h: 424 }, { name: 'kitten-grey', w: 560, h: 382 },
-    { name: 'shiba', w: 336, h: 560 }, { name: 'puppy', w: 419, h: 560 }, { name: 'rabbit', w: 410, h: 560 },
-    { name: 'car', w: 640, h: 316 }, { name: 'van', w: 640, h: 431 }, { name: 'sneaker', w: 640, h: 424 },
-    { name: 'camera', w: 560, h: 471 }, { name: 'latte', w: 560, h: 475 }, { name: 'astronaut', w: 448, h: 560 },
-    { name: 'monstera', w: 460, h: 560 }, { name: 'hanok', w: 560, h: 403 }, { name: 'lighthouse', w: 331, h: 560 },
+    { name: 'cat-orange', w: 296, h: 560 },
+    { name: 'cat-white', w: 560, h: 465 },
+    { name: 'cat-black', w: 560, h: 424 },
+    { name: 'kitten-grey', w: 560, h: 382 },
+    { name: 'shiba', w: 336, h: 560 },
+    { name: 'puppy', w: 419, h: 560 },
+    { name: 'rabbit', w: 410, h: 560 },
+    { name: 'car', w: 640, h: 316 },
+    { name: 'van', w: 640, h: 431 },
+    { name: 'sneaker', w: 640, h: 424 },
+    { name: 'camera', w: 560, h: 471 },
+    { name: 'latte', w: 560, h: 475 },
+    { name: 'astronaut', w: 448, h: 560 },
+    { name: 'monstera', w: 460, h: 560 },
+    { name: 'hanok', w: 560, h: 403 },
+    { name: 'lighthouse', w: 331, h: 560 },
   ];
   const STICKER_BY_NAME = new Map(STICKERS.map((s) => [s.name, s]));
 
   const FONTS = {
-    'Inter Tight': 'ital,wght@0,100..900;1,100..900', 'Inter': 'wght@100..900', 'Outfit': 'wght@100..900',
-    'Manrope': 'wght@200..800', 'Space Grotesk': 'wght@300..700', 'DM Sans': 'wght@100..1000',
-    'Sora': 'wght@100..800', 'Syne': 'wght@400..800', 'Unbounded': 'wght@200..900', 'Bebas Neue': '',
-    'Oswald': 'wght@200..700', 'Anton': '', 'Archivo Black': '', 'Big Shoulders Display': 'wght@100..900',
-    'Barlow Condensed': 'wght@100;200;300;400;500;600;700;800;900', 'Teko': 'wght@300..700',
-    'Orbitron': 'wght@400..900', 'Audiowide': '', 'Major Mono Display': '', 'Space Mono': 'wght@400;700',
-    'JetBrains Mono': 'wght@100..800', 'IBM Plex Mono': 'wght@100;200;300;400;500;600;700', 'VT323': '',
-    'Press Start 2P': '', 'Silkscreen': 'wght@400;700', 'Monoton': '', 'Righteous': '', 'Bungee': '',
-    'Rubik Mono One': '', 'Playfair Display': 'ital,wght@0,400..900;1,400..900', 'Instrument Serif': 'ital@0;1',
-    'DM Serif Display': 'ital@0;1', 'Cormorant Garamond': 'ital,wght@0,300..700;1,300..700',
-    'Fraunces': 'ital,wght@0,100..900;1,100..900', 'Libre Baskerville': 'ital,wght@0,400;0,700;1,400',
-    'Abril Fatface': '', 'Pacifico': '', 'Caveat': 'wght@400..700', 'Dancing Script': 'wght@400..700',
-    'Lobster': '', 'Permanent Marker': '', 'Shrikhand': '', 'Noto Sans KR': 'wght@100..900',
-    'Noto Serif KR': 'wght@200..900', 'Black Han Sans': '', 'Do Hyeon': '', 'Jua': '',
-    'Gowun Batang': 'wght@400;700', 'Nanum Pen Script': '', 'Noto Sans JP': 'wght@100..900',
-    'Dela Gothic One': '', 'Zen Maru Gothic': 'wght@300;400;500;700;900',
+    'Inter Tight': 'ital,wght@0,100..900;1,100..900',
+    Inter: 'wght@100..900',
+    Outfit: 'wght@100..900',
+    Manrope: 'wght@200..800',
+    'Space Grotesk': 'wght@300..700',
+    'DM Sans': 'wght@100..1000',
+    Sora: 'wght@100..800',
+    Syne: 'wght@400..800',
+    Unbounded: 'wght@200..900',
+    'Bebas Neue': '',
+    Oswald: 'wght@200..700',
+    Anton: '',
+    'Archivo Black': '',
+    'Big Shoulders Display': 'wght@100..900',
+    'Barlow Condensed': 'wght@100;200;300;400;500;600;700;800;900',
+    Teko: 'wght@300..700',
+    Orbitron: 'wght@400..900',
+    Audiowide: '',
+    'Major Mono Display': '',
+    'Space Mono': 'wght@400;700',
+    'JetBrains Mono': 'wght@100..800',
+    'IBM Plex Mono': 'wght@100;200;300;400;500;600;700',
+    VT323: '',
+    'Press Start 2P': '',
+    Silkscreen: 'wght@400;700',
+    Monoton: '',
+    Righteous: '',
+    Bungee: '',
+    'Rubik Mono One': '',
+    'Playfair Display': 'ital,wght@0,400..900;1,400..900',
+    'Instrument Serif': 'ital@0;1',
+    'DM Serif Display': 'ital@0;1',
+    'Cormorant Garamond': 'ital,wght@0,300..700;1,300..700',
+    Fraunces: 'ital,wght@0,100..900;1,100..900',
+    'Libre Baskerville': 'ital,wght@0,400;0,700;1,400',
+    'Abril Fatface': '',
+    Pacifico: '',
+    Caveat: 'wght@400..700',
+    'Dancing Script': 'wght@400..700',
+    Lobster: '',
+    'Permanent Marker': '',
+    Shrikhand: '',
+    'Noto Sans KR': 'wght@100..900',
+    'Noto Serif KR': 'wght@200..900',
+    'Black Han Sans': '',
+    'Do Hyeon': '',
+    Jua: '',
+    'Gowun Batang': 'wght@400;700',
+    'Nanum Pen Script': '',
+    'Noto Sans JP': 'wght@100..900',
+    'Dela Gothic One': '',
+    'Zen Maru Gothic': 'wght@300;400;500;700;900',
   };
   Object.freeze(FONTS);
   const isFontFamily = (f) => typeof f === 'string' && Object.prototype.hasOwnProperty.call(FONTS, f);
@@ -63,21 +123,73 @@
     date: { s: 3.6, df: 'full' },
     ampm: { s: 3.6 },
     text: { s: 4, text: 'Hello' },
-    shape: { s: 30, k: 'rect', ar: 0.4, r: 0.08, fill: 'rgba(255,255,255,.12)', bw: 0, bc: '#ffffff', bblur: 0 },
+    shape: {
+      s: 30,
+      k: 'rect',
+      ar: 0.4,
+      r: 0.08,
+      fill: 'rgba(255,255,255,.12)',
+      bw: 0,
+      bc: '#ffffff',
+      bblur: 0,
+    },
     image: { s: 30, src: '', r: 0, flip: false },
-    analog: { s: 60, face: '#1f1f22', ring: '#2c2c30', tick: '#e8e8e8', hand: '#f2f2f2', secc: '#ffcc00',
-      num: false, secOn: true, minor: true },
+    analog: {
+      s: 60,
+      face: '#1f1f22',
+      ring: '#2c2c30',
+      tick: '#e8e8e8',
+      hand: '#f2f2f2',
+      secc: '#ffcc00',
+      num: false,
+      secOn: true,
+      minor: true,
+    },
     bar: { s: 40, ar: 0.03, unit: 'minute', fill: '#ffffff', track: 'rgba(255,255,255,.18)', r: 1 },
-    widget: { s: 26, w: 500, kind: 'weather', v: 'card', accent: '#ffcc00', bgc: 'rgba(10,10,14,.35)', blur: 14,
-      rad: 0.12, bc: 'rgba(255,255,255,.14)', pad: 0.07, tz: 'America/New_York', label: '', date: '', unit: 'auto',
-      wk: 'sun', loc: true },
+    widget: {
+      s: 26,
+      w: 500,
+      kind: 'weather',
+      v: 'card',
+      accent: '#ffcc00',
+      bgc: 'rgba(10,10,14,.35)',
+      blur: 14,
+      rad: 0.12,
+      bc: 'rgba(255,255,255,.14)',
+      pad: 0.07,
+      tz: 'America/New_York',
+      label: '',
+      date: '',
+      unit: 'auto',
+      wk: 'sun',
+      loc: true,
+    },
   };
 
-  const DEFAULT_STOPS = [['#2b1055', 0], ['#d16ba5', 100]];
+  const DEFAULT_STOPS = [
+    ['#2b1055', 0],
+    ['#d16ba5', 100],
+  ];
   const DEFAULT_BG = {
-    kind: 'solid', color: '#0b0b0e', angle: 160, stops: DEFAULT_STOPS, img: '', fit: 'cover', pos: '50% 50%',
-    blur: 0, bright: 100, sat: 100, dim: 0, anim: 'none', animColor: '#ffffff', speed: 1, amount: 0.5,
-    vignette: 0, grain: 0, slides: [], every: 10,
+    kind: 'solid',
+    color: '#0b0b0e',
+    angle: 160,
+    stops: DEFAULT_STOPS,
+    img: '',
+    fit: 'cover',
+    pos: '50% 50%',
+    blur: 0,
+    bright: 100,
+    sat: 100,
+    dim: 0,
+    anim: 'none',
+    animColor: '#ffffff',
+    speed: 1,
+    amount: 0.5,
+    vignette: 0,
+    grain: 0,
+    slides: [],
+    every: 10,
   };
 
   // ---- conversions ------------------------------------------------------------------------------
@@ -85,11 +197,19 @@
   // missing member.
   function get(o, k) {
     if (o === null || o === undefined) return undefined;
-    try { return o[k]; } catch (e) { return undefined; }
+    try {
+      return o[k];
+    } catch (e) {
+      return undefined;
+    }
   }
   function num(v, def, lo, hi) {
     let n;
-    try { n = Number(v); } catch (e) { n = NaN; }
+    try {
+      n = Number(v);
+    } catch (e) {
+      n = NaN;
+    }
     if (!Number.isFinite(n)) n = def;
     return n < lo ? lo : n > hi ? hi : n;
   }
@@ -110,7 +230,11 @@
   function text(v, n) {
     if (v === undefined || v === null) return '';
     let s;
-    try { s = String(v); } catch (e) { return ''; }
+    try {
+      s = String(v);
+    } catch (e) {
+      return '';
+    }
     return s.slice(0, n).replace(LONE, '\ufffd');
   }
   const flag = (v) => !!v;
@@ -133,9 +257,12 @@
     return m ? '/ex/' + m[1] + '.webp' : ref;
   }
 
-  const FONT_DATA = new RegExp('^data:(?:font/woff2|font/woff|font/ttf|font/otf|font/sfnt|application/font-woff|' +
-    'application/font-woff2|application/x-font-ttf|application/x-font-otf|application/x-font-woff|' +
-    'application/vnd\\.ms-opentype|application/octet-stream);base64,[A-Za-z0-9+/=]*$', 'i');
+  const FONT_DATA = new RegExp(
+    '^data:(?:font/woff2|font/woff|font/ttf|font/otf|font/sfnt|application/font-woff|' +
+      'application/font-woff2|application/x-font-ttf|application/x-font-otf|application/x-font-woff|' +
+      'application/vnd\\.ms-opentype|application/octet-stream);base64,[A-Za-z0-9+/=]*$',
+    'i',
+  );
   const FONT_GALLERY = /^\/i\/[a-z0-9]{12,40}\.(?:woff2|woff|ttf|otf)$/;
   function fontSrc(v) {
     if (typeof v !== 'string') return '';
@@ -151,7 +278,11 @@
     if (typeof tz !== 'string' || !TZ.test(tz)) return false;
     if (zoneOk.has(tz)) return zoneOk.get(tz);
     let ok = true;
-    try { new Intl.DateTimeFormat('en-US', { timeZone: tz }); } catch (e) { ok = false; }
+    try {
+      new Intl.DateTimeFormat('en-US', { timeZone: tz });
+    } catch (e) {
+      ok = false;
+    }
     if (zoneOk.size > 500) zoneOk.clear();
     zoneOk.set(tz, ok);
     return ok;
@@ -168,7 +299,8 @@
   }
   function freshId(used) {
     let id;
-    do id = uid(); while (used.has(id));
+    do id = uid();
+    while (used.has(id));
     return id;
   }
 
@@ -252,31 +384,53 @@
     const T = TYPES[type];
     const rid = get(e, 'id');
     const id = typeof rid === 'string' && ID.test(rid) && !used.has(rid) ? rid : freshId(used);
-    const g = get(e, 'grad'), sh = get(e, 'sh'), glow = get(e, 'glow'), st = get(e, 'st'), pl = get(e, 'plate');
+    const g = get(e, 'grad'),
+      sh = get(e, 'sh'),
+      glow = get(e, 'glow'),
+      st = get(e, 'st'),
+      pl = get(e, 'plate');
     const o = {
-      id, type,
+      id,
+      type,
       x: num(get(e, 'x'), 50, -50, 150),
       y: num(get(e, 'y'), 50, -50, 150),
       s: num(get(e, 's'), T.s, 0.3, 200),
       rot: num(get(e, 'rot'), 0, -360, 360),
       op: num(get(e, 'op'), 1, 0, 1),
       color: color(get(e, 'color'), '#ffffff'),
-      grad: g ? { a: num(get(g, 'a'), 90, 0, 360), from: color(get(g, 'from'), '#ffffff'),
-        to: color(get(g, 'to'), '#888888') } : null,
+      grad: g
+        ? {
+            a: num(get(g, 'a'), 90, 0, 360),
+            from: color(get(g, 'from'), '#ffffff'),
+            to: color(get(g, 'to'), '#888888'),
+          }
+        : null,
       font: cleanFont(get(e, 'font'), fontIds),
       w: num(get(e, 'w'), 300, 100, 1000),
       it: flag(get(e, 'it')),
       ls: num(get(e, 'ls'), 0, -0.3, 1),
       up: flag(get(e, 'up')),
       al: choice(get(e, 'al'), ['left', 'center', 'right'], 'center'),
-      sh: sh ? { c: color(get(sh, 'c'), 'rgba(0,0,0,.4)'), b: num(get(sh, 'b'), 0.06, 0, 1),
-        x: num(get(sh, 'x'), 0, -1, 1), y: num(get(sh, 'y'), 0.03, -1, 1) } : null,
+      sh: sh
+        ? {
+            c: color(get(sh, 'c'), 'rgba(0,0,0,.4)'),
+            b: num(get(sh, 'b'), 0.06, 0, 1),
+            x: num(get(sh, 'x'), 0, -1, 1),
+            y: num(get(sh, 'y'), 0.03, -1, 1),
+          }
+        : null,
       glow: glow ? { c: color(get(glow, 'c'), '#ffffff'), b: num(get(glow, 'b'), 0.2, 0, 1.5) } : null,
       st: st ? { c: color(get(st, 'c'), '#ffffff'), w: num(get(st, 'w'), 0.02, 0, 0.2) } : null,
       blend: choice(get(e, 'blend'), BLEND, 'normal'),
-      plate: pl ? { c: color(get(pl, 'c'), 'rgba(255,255,255,.1)'), p: num(get(pl, 'p'), 0.2, 0, 2),
-        r: num(get(pl, 'r'), 0.15, 0, 2), blur: num(get(pl, 'blur'), 0, 0, 60),
-        bc: color(get(pl, 'bc'), 'transparent') } : null,
+      plate: pl
+        ? {
+            c: color(get(pl, 'c'), 'rgba(255,255,255,.1)'),
+            p: num(get(pl, 'p'), 0.2, 0, 2),
+            r: num(get(pl, 'r'), 0.15, 0, 2),
+            blur: num(get(pl, 'blur'), 0, 0, 60),
+            bc: color(get(pl, 'bc'), 'transparent'),
+          }
+        : null,
       hide: flag(get(e, 'hide')),
     };
     const m = (k) => get(e, k);
@@ -374,19 +528,33 @@
       if (rp && typeof rp === 'object') {
         for (const e of els) {
           let has = false;
-          try { has = Object.prototype.hasOwnProperty.call(rp, e.id); } catch (err) { has = false; }
+          try {
+            has = Object.prototype.hasOwnProperty.call(rp, e.id);
+          } catch (err) {
+            has = false;
+          }
           const p = has ? get(rp, e.id) : undefined;
           if (!p) continue;
-          pl[e.id] = { x: num(get(p, 'x'), 50, -50, 150), y: num(get(p, 'y'), 50, -50, 150),
-            s: num(get(p, 's'), 10, 0.3, 200) };
+          pl[e.id] = {
+            x: num(get(p, 'x'), 50, -50, 150),
+            y: num(get(p, 'y'), 50, -50, 150),
+            s: num(get(p, 's'), 10, 0.3, 200),
+          };
         }
       }
       for (const f of fonts) {
         userFonts.delete(f.id);
         userFonts.set(f.id, f.src);
       }
-      return { v: 1, name: text(get(d, 'name'), 60), h24: flagOn(get(d, 'h24')), pl, els,
-        bg: cleanBg(get(d, 'bg')), fonts };
+      return {
+        v: 1,
+        name: text(get(d, 'name'), 60),
+        h24: flagOn(get(d, 'h24')),
+        pl,
+        els,
+        bg: cleanBg(get(d, 'bg')),
+        fonts,
+      };
     } catch (e) {
       return emptyDesign();
     }
@@ -395,9 +563,27 @@
   function el(type, members) {
     const T = TYPES[type] || { s: 10 };
     const o = {
-      id: uid(), type, x: 50, y: 50, s: T.s, rot: 0, op: 1, color: '#ffffff', grad: null, font: 'Inter Tight',
-      w: 300, it: false, ls: 0, up: false, al: 'center', sh: null, glow: null, st: null, blend: 'normal',
-      plate: null, hide: false,
+      id: uid(),
+      type,
+      x: 50,
+      y: 50,
+      s: T.s,
+      rot: 0,
+      op: 1,
+      color: '#ffffff',
+      grad: null,
+      font: 'Inter Tight',
+      w: 300,
+      it: false,
+      ls: 0,
+      up: false,
+      al: 'center',
+      sh: null,
+      glow: null,
+      st: null,
+      blend: 'normal',
+      plate: null,
+      hide: false,
     };
     for (const k of Object.keys(T)) if (k !== 's') o[k] = T[k];
     if (members && typeof members === 'object') {
@@ -434,7 +620,8 @@
   // ---- design codes -----------------------------------------------------------------------------
   function toB64url(bytes) {
     let bin = '';
-    for (let i = 0; i < bytes.length; i += 0x8000) bin += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+    for (let i = 0; i < bytes.length; i += 0x8000)
+      bin += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
     return G.btoa(bin).replace(/\+/g, '-').replace(/\//g, '_').replace(/=+$/, '');
   }
   function fromB64url(s) {
@@ -442,7 +629,11 @@
     while (t.length % 4) t += '=';
     if (!/^[A-Za-z0-9+/]*={0,2}$/.test(t)) return null;
     let bin;
-    try { bin = G.atob(t); } catch (e) { return null; }
+    try {
+      bin = G.atob(t);
+    } catch (e) {
+      return null;
+    }
     const out = new Uint8Array(bin.length);
     for (let i = 0; i < bin.length; i++) out[i] = bin.charCodeAt(i);
     return out;
@@ -477,7 +668,10 @@
     }
     const out = new Uint8Array(total);
     let at = 0;
-    for (const c of chunks) { out.set(c, at); at += c.length; }
+    for (const c of chunks) {
+      out.set(c, at);
+      at += c.length;
+    }
     return out;
   }
 
@@ -488,7 +682,9 @@
       try {
         const z = await pump(new G.CompressionStream('deflate-raw'), bytes, Infinity);
         if (z) return 'z' + toB64url(z);
-      } catch (e) { /* no raw deflate here: the plain form below is always readable */ }
+      } catch (e) {
+        /* no raw deflate here: the plain form below is always readable */
+      }
     }
     return 'j' + toB64url(bytes);
   }
@@ -514,18 +710,23 @@
   // ---- photo templates --------------------------------------------------------------------------
   function template(id, name, bg, els, pl) {
     return {
-      id, name,
+      id,
+      name,
       make() {
         const list = els.map(([t, m]) => el(t, m));
         const p = {};
-        if (pl) pl.forEach((q, i) => { if (q && list[i]) p[list[i].id] = { x: q[0], y: q[1], s: q[2] }; });
+        if (pl)
+          pl.forEach((q, i) => {
+            if (q && list[i]) p[list[i].id] = { x: q[0], y: q[1], s: q[2] };
+          });
         const b = Object.assign(JSON.parse(JSON.stringify(DEFAULT_BG)), bg);
         return { v: 1, name: '', h24: true, pl: p, els: list, bg: b, fonts: [] };
       },
     };
   }
   // Colours spread evenly unless one comes with its own position as [colour, position].
-  const spread = (cs) => cs.map((c, i) => (Array.isArray(c) ? c : [c, Math.round(i / (cs.length - 1) * 100)]));
+  const spread = (cs) =>
+    cs.map((c, i) => (Array.isArray(c) ? c : [c, Math.round((i / (cs.length - 1)) * 100)]));
   const lin = (angle, ...cs) => ({ kind: 'linear', angle, stops: spread(cs) });
   const rad = (...cs) => ({ kind: 'radial', stops: spread(cs) });
   const shadow = (c, b = 0.06, x = 0, y = 0.03) => ({ c, b, x, y });
@@ -533,48 +734,121 @@
     template('ph-coupe', 'Red Coupe', lin(180, '#0f1020', ['#2a1840', 60], '#ff5e62'), [
       ['time', { y: 34, s: 24, font: 'Unbounded', w: 800, ls: -0.03 }],
       ['date', { y: 51, s: 3.4, font: 'Unbounded', w: 400, up: true, ls: 0.3, op: 0.75 }],
-      ['image', { src: 'vm:car', x: 52, y: 76, s: 90 }]]),
-    template('ph-cat', 'Orange Cat', lin(135, '#ffd3a5', '#fd6585'), [
-      ['time', { x: 36, y: 44, s: 26, font: 'Shrikhand', sh: shadow('rgba(120,30,40,.35)', 0.05, 0, 0.03) }],
-      ['text', { x: 36, y: 66, s: 4.2, font: 'Gowun Batang', text: '오늘도 고생했어', color: '#fff4ec', w: 700 }],
-      ['image', { src: 'vm:cat-orange', x: 80, y: 60, s: 62 }]], [[50, 30, 26], [50, 44, 5], [50, 72, 60]]),
+      ['image', { src: 'vm:car', x: 52, y: 76, s: 90 }],
+    ]),
+    template(
+      'ph-cat',
+      'Orange Cat',
+      lin(135, '#ffd3a5', '#fd6585'),
+      [
+        [
+          'time',
+          { x: 36, y: 44, s: 26, font: 'Shrikhand', sh: shadow('rgba(120,30,40,.35)', 0.05, 0, 0.03) },
+        ],
+        [
+          'text',
+          { x: 36, y: 66, s: 4.2, font: 'Gowun Batang', text: '오늘도 고생했어', color: '#fff4ec', w: 700 },
+        ],
+        ['image', { src: 'vm:cat-orange', x: 80, y: 60, s: 62 }],
+      ],
+      [
+        [50, 30, 26],
+        [50, 44, 5],
+        [50, 72, 60],
+      ],
+    ),
     template('ph-van', 'Beach Van', lin(180, '#7fd3f7', '#ffe7b8'), [
       ['text', { y: 18, s: 4, font: 'Caveat', text: 'next stop: the beach', color: '#1d4e6b', w: 700 }],
       ['time', { y: 38, s: 24, font: 'Righteous', sh: shadow('rgba(29,78,107,.35)', 0.04, 0, 0.03) }],
-      ['image', { src: 'vm:van', y: 74, s: 78 }]]),
-    template('ph-shiba', 'Shiba', { kind: 'solid', color: '#ffd23f' }, [
-      ['text', { x: 34, y: 30, s: 5, font: 'Jua', text: '산책 가자!', color: '#7a4b12' }],
-      ['time', { x: 34, y: 50, s: 24, font: 'Jua', color: '#3a2a12' }],
-      ['date', { x: 34, y: 68, s: 3.4, font: 'Jua', df: 'md', color: '#7a4b12' }],
-      ['image', { src: 'vm:shiba', x: 77, y: 56, s: 72 }]], [[50, 20, 6], [50, 34, 26], [50, 46, 4], [50, 74, 56]]),
-    template('ph-space', 'Spacewalk', Object.assign(rad('#16234d', '#04060f'), { anim: 'stars', amount: 0.7 }), [
-      ['time', { x: 38, y: 46, s: 22, font: 'Orbitron', w: 600, color: '#e6ecff', glow: { c: '#7aa2ff', b: 0.3 } }],
-      ['date', { x: 38, y: 62, s: 3, font: 'Orbitron', up: true, ls: 0.25, op: 0.7 }],
-      ['image', { src: 'vm:astronaut', x: 78, y: 48, s: 56, rot: -12 }]], [[50, 30, 22], [50, 42, 3.4], [50, 70, 56]]),
+      ['image', { src: 'vm:van', y: 74, s: 78 }],
+    ]),
+    template(
+      'ph-shiba',
+      'Shiba',
+      { kind: 'solid', color: '#ffd23f' },
+      [
+        ['text', { x: 34, y: 30, s: 5, font: 'Jua', text: '산책 가자!', color: '#7a4b12' }],
+        ['time', { x: 34, y: 50, s: 24, font: 'Jua', color: '#3a2a12' }],
+        ['date', { x: 34, y: 68, s: 3.4, font: 'Jua', df: 'md', color: '#7a4b12' }],
+        ['image', { src: 'vm:shiba', x: 77, y: 56, s: 72 }],
+      ],
+      [
+        [50, 20, 6],
+        [50, 34, 26],
+        [50, 46, 4],
+        [50, 74, 56],
+      ],
+    ),
+    template(
+      'ph-space',
+      'Spacewalk',
+      Object.assign(rad('#16234d', '#04060f'), { anim: 'stars', amount: 0.7 }),
+      [
+        [
+          'time',
+          { x: 38, y: 46, s: 22, font: 'Orbitron', w: 600, color: '#e6ecff', glow: { c: '#7aa2ff', b: 0.3 } },
+        ],
+        ['date', { x: 38, y: 62, s: 3, font: 'Orbitron', up: true, ls: 0.25, op: 0.7 }],
+        ['image', { src: 'vm:astronaut', x: 78, y: 48, s: 56, rot: -12 }],
+      ],
+      [
+        [50, 30, 22],
+        [50, 42, 3.4],
+        [50, 70, 56],
+      ],
+    ),
     template('ph-kicks', 'Kicks', { kind: 'solid', color: '#f2f2ef' }, [
       ['time', { y: 40, s: 30, font: 'Anton', color: '#111111', ls: 0.02 }],
       ['date', { y: 58, s: 3, font: 'Space Mono', df: 'wd', up: true, ls: 0.4, color: '#111111' }],
-      ['image', { src: 'vm:sneaker', x: 58, y: 76, s: 62, rot: -12 }]]),
+      ['image', { src: 'vm:sneaker', x: 58, y: 76, s: 62, rot: -12 }],
+    ]),
     template('ph-peek', 'Peekaboo', { kind: 'solid', color: '#cdb8f0' }, [
       ['time', { y: 36, s: 26, font: 'Dela Gothic One', color: '#1b1030' }],
       ['date', { y: 54, s: 3.2, font: 'Zen Maru Gothic', w: 700, color: '#3a2a5a' }],
-      ['image', { src: 'vm:cat-black', y: 88, s: 46 }]]),
+      ['image', { src: 'vm:cat-black', y: 88, s: 46 }],
+    ]),
     template('ph-cloud', 'Cloud Cat', lin(160, '#c9e7ff', '#ffe1f0'), [
       ['time', { y: 62, s: 28, font: 'Black Han Sans', sh: shadow('rgba(80,90,140,.3)', 0.05, 0, 0.03) }],
-      ['image', { src: 'vm:cat-white', y: 30, s: 40 }]]),
-    template('ph-plant', 'Monstera', { kind: 'solid', color: '#efe8dc' }, [
-      ['image', { src: 'vm:monstera', x: 22, y: 56, s: 64 }],
-      ['time', { x: 62, y: 46, s: 26, font: 'Instrument Serif', it: true, w: 400, color: '#1f3b2d' }],
-      ['date', { x: 62, y: 64, s: 3.4, font: 'Instrument Serif', df: 'long', color: '#1f3b2d', op: 0.8 }]],
-    [[50, 72, 56], [50, 30, 26], [50, 44, 4]]),
+      ['image', { src: 'vm:cat-white', y: 30, s: 40 }],
+    ]),
+    template(
+      'ph-plant',
+      'Monstera',
+      { kind: 'solid', color: '#efe8dc' },
+      [
+        ['image', { src: 'vm:monstera', x: 22, y: 56, s: 64 }],
+        ['time', { x: 62, y: 46, s: 26, font: 'Instrument Serif', it: true, w: 400, color: '#1f3b2d' }],
+        ['date', { x: 62, y: 64, s: 3.4, font: 'Instrument Serif', df: 'long', color: '#1f3b2d', op: 0.8 }],
+      ],
+      [
+        [50, 72, 56],
+        [50, 30, 26],
+        [50, 44, 4],
+      ],
+    ),
     template('ph-kitten', 'Kitten', { kind: 'solid', color: '#0e0f13', anim: 'bubbles', amount: 0.4 }, [
       ['time', { x: 50, y: 34, s: 22, font: 'Outfit', w: 600 }],
-      ['image', { src: 'vm:kitten-grey', y: 72, s: 66 }]]),
+      ['image', { src: 'vm:kitten-grey', y: 72, s: 66 }],
+    ]),
   ];
-  const VMD = G.VMD = G.VMD || {};
+  const VMD = (G.VMD = G.VMD || {});
   Object.assign(VMD, {
-    ELTYPES, TEXT, WKINDS, WVARS, BLEND, ANIMS, TYPES, FONTS, STICKERS, PHOTO_TEMPLATES,
-    clean, el, uid, stripImages, encode, decode,
+    ELTYPES,
+    TEXT,
+    WKINDS,
+    WVARS,
+    BLEND,
+    ANIMS,
+    TYPES,
+    FONTS,
+    STICKERS,
+    PHOTO_TEMPLATES,
+    clean,
+    el,
+    uid,
+    stripImages,
+    encode,
+    decode,
     // shared with the renderer below
     _: { num, color, isColor, imageUrl, isZone, userFonts, isFontFamily, G_FONT, U_FONT },
   });

@@ -26,6 +26,8 @@
     if (!lang || typeof lang !== 'object') return;
     const names = CATS[code].split('|');
     const cats = lang.cats && typeof lang.cats === 'object' ? lang.cats : (lang.cats = {});
-    KEYS.forEach(function (k, i) { cats[k] = names[i]; });
+    KEYS.forEach(function (k, i) {
+      cats[k] = names[i];
+    });
   });
 })();

@@ -6,17 +6,44 @@
   const A = (window.VMApp = window.VMApp || {});
   const t = (k, v) => A.t(k, v);
 
-  A.D = null; A.S = {}; A.page = 'design'; A.selMon = null;
-  A.saveT = null; A.lastSave = 0; A.badKeys = [];
-  A.sysNow = null; A.mediaNow = null; A.mineCache = null;
+  A.D = null;
+  A.S = {};
+  A.page = 'design';
+  A.selMon = null;
+  A.saveT = null;
+  A.lastSave = 0;
+  A.badKeys = [];
+  A.sysNow = null;
+  A.mediaNow = null;
+  A.mineCache = null;
   A.PANES = {};
-  A.PANE_NAMES = ['design', 'mini', 'saver', 'timer', 'alarms', 'widgets', 'auto', 'keys', 'settings', 'account'];
+  A.PANE_NAMES = [
+    'design',
+    'mini',
+    'saver',
+    'timer',
+    'alarms',
+    'widgets',
+    'auto',
+    'keys',
+    'settings',
+    'account',
+  ];
   A.TAB_NAMES = A.PANE_NAMES.slice(0, 9);
   A.mac = /mac/i.test(navigator.platform || '');
 
   const hosts = window.VM_HOSTS || {};
-  A.SITE = typeof hosts.site === 'string' && /^https:\/\//.test(hosts.site) ? hosts.site.replace(/\/?$/, '/') : 'https://velmora.app/';
-  A.siteName = () => { try { return new URL(A.SITE).host; } catch (e) { return 'velmora.app'; } };
+  A.SITE =
+    typeof hosts.site === 'string' && /^https:\/\//.test(hosts.site)
+      ? hosts.site.replace(/\/?$/, '/')
+      : 'https://velmora.app/';
+  A.siteName = () => {
+    try {
+      return new URL(A.SITE).host;
+    } catch (e) {
+      return 'velmora.app';
+    }
+  };
   A.siteUrl = (path) => A.SITE + (A.L === 'ko' ? 'ko/' : '') + (path || '');
 
   const bridge = () => window.__VM__ || null;
@@ -60,20 +87,22 @@
   // set has no drawing of, its own icons on the same grid in the same form. Both tables are the page's
   // own markup, never data. An unknown name gives an empty icon of the same size.
   const OWN_ICONS = {
-    'monitors': '<rect x="2" y="4" width="20" height="13" rx="2"/><path d="M8 21h8M12 17v4"/>',
-    'mini': '<rect x="3" y="4" width="18" height="15" rx="2"/><rect x="12" y="11" width="6" height="5" rx="1"/>',
-    'saver': '<rect x="2" y="4" width="20" height="14" rx="2"/><path d="M8 21h8M14.5 8.5a3.5 3.5 0 1 0 2 4.3 2.8 2.8 0 0 1-2-4.3z"/>',
-    'timers': '<circle cx="12" cy="13" r="8"/><path d="M12 9v4l2.5 2M9.5 2h5"/>',
-    'widgets': '<rect x="3" y="3" width="7.5" height="7.5" rx="1.8"/><rect x="13.5" y="3" width="7.5" height="7.5" rx="1.8"/><rect x="3" y="13.5" width="7.5" height="7.5" rx="1.8"/><rect x="13.5" y="13.5" width="7.5" height="7.5" rx="1.8"/>',
-    'account': '<circle cx="12" cy="8" r="4"/><path d="M4 21a8 8 0 0 1 16 0"/>',
-    'next': '<path d="m9 5 7 7-7 7"/>',
-    'prev': '<path d="m15 5-7 7 7 7"/>',
-    'stop': '<rect x="5.5" y="5.5" width="13" height="13" rx="2"/>',
-    'external': '<path d="M14 4h6v6M20 4l-9 9M18 14v5a1 1 0 0 1-1 1H5a1 1 0 0 1-1-1V7a1 1 0 0 1 1-1h5"/>',
-    'bell': '<path d="M6 8a6 6 0 0 1 12 0c0 7 3 9 3 9H3s3-2 3-9M10.3 21a2 2 0 0 0 3.4 0"/>',
-    'bolt': '<path d="M13 2 4 14h8l-1 8 9-12h-8l1-8z"/>',
-    'update': '<path d="M21 12a9 9 0 1 1-2.6-6.4L21 8M21 3v5h-5"/>',
-    'sync': '<path d="M3 12a9 9 0 0 1 15.4-6.4L21 8M21 3v5h-5M21 12a9 9 0 0 1-15.4 6.4L3 16M3 21v-5h5"/>',
+    monitors: '<rect x="2" y="4" width="20" height="13" rx="2"/><path d="M8 21h8M12 17v4"/>',
+    mini: '<rect x="3" y="4" width="18" height="15" rx="2"/><rect x="12" y="11" width="6" height="5" rx="1"/>',
+    saver:
+      '<rect x="2" y="4" width="20" height="14" rx="2"/><path d="M8 21h8M14.5 8.5a3.5 3.5 0 1 0 2 4.3 2.8 2.8 0 0 1-2-4.3z"/>',
+    timers: '<circle cx="12" cy="13" r="8"/><path d="M12 9v4l2.5 2M9.5 2h5"/>',
+    widgets:
+      '<rect x="3" y="3" width="7.5" height="7.5" rx="1.8"/><rect x="13.5" y="3" width="7.5" height="7.5" rx="1.8"/><rect x="3" y="13.5" width="7.5" height="7.5" rx="1.8"/><rect x="13.5" y="13.5" width="7.5" height="7.5" rx="1.8"/>',
+    account: '<circle cx="12" cy="8" r="4"/><path d="M4 21a8 8 0 0 1 16 0"/>',
+    next: '<path d="m9 5 7 7-7 7"/>',
+    prev: '<path d="m15 5-7 7 7 7"/>',
+    stop: '<rect x="5.5" y="5.5" width="13" height="13" rx="2"/>',
+    external: '<path d="M14 4h6v6M20 4l-9 9M18 14v5a1 1 0 0 1-1 1H5a1 1 0 0 1-1-1V7a1 1 0 0 1 1-1h5"/>',
+    bell: '<path d="M6 8a6 6 0 0 1 12 0c0 7 3 9 3 9H3s3-2 3-9M10.3 21a2 2 0 0 0 3.4 0"/>',
+    bolt: '<path d="M13 2 4 14h8l-1 8 9-12h-8l1-8z"/>',
+    update: '<path d="M21 12a9 9 0 1 1-2.6-6.4L21 8M21 3v5h-5"/>',
+    sync: '<path d="M3 12a9 9 0 0 1 15.4-6.4L21 8M21 3v5h-5M21 12a9 9 0 0 1-15.4 6.4L3 16M3 21v-5h5"/>',
   };
   const SVG_NS = 'http://www.w3.org/2000/svg';
   A.icon = function icon(name, cls) {
@@ -109,7 +138,10 @@
   };
 
   // ---- Settings access -----------------------------------------------------------------------------
-  A.get = (path, dflt) => { const v = A.getPath(A.S, path); return v === undefined ? dflt : v; };
+  A.get = (path, dflt) => {
+    const v = A.getPath(A.S, path);
+    return v === undefined ? dflt : v;
+  };
   A.set = (path, v) => A.setPath(A.S, path, v);
   // Signed in whenever a session exists: the native side sends a string e-mail then, which may be empty.
   A.signedIn = () => !!(A.D && A.D.account && typeof A.D.account.email === 'string');
@@ -145,7 +177,10 @@
   A.save = function save(rerender) {
     clearTimeout(A.saveT);
     A.lastSave = Date.now();
-    A.saveT = setTimeout(() => { A.saveT = null; send(); }, 200);
+    A.saveT = setTimeout(() => {
+      A.saveT = null;
+      send();
+    }, 200);
     if (rerender !== false) A.renderAll();
   };
 
@@ -175,17 +210,23 @@
 
   // ---- Theme ---------------------------------------------------------------------------------------
   const lightQuery = window.matchMedia ? window.matchMedia('(prefers-color-scheme: light)') : null;
-  A.shownTheme = () => document.documentElement.getAttribute('data-theme') === 'light' ? 'light' : 'dark';
+  A.shownTheme = () => (document.documentElement.getAttribute('data-theme') === 'light' ? 'light' : 'dark');
   A.applyTheme = function applyTheme() {
     const th = A.get('general/theme', 'system');
-    try { localStorage.setItem('vmd-theme', String(th)); } catch (e) { /* storage unavailable */ }
-    const shown = th === 'light' || th === 'dark' ? th : (lightQuery && lightQuery.matches ? 'light' : 'dark');
+    try {
+      localStorage.setItem('vmd-theme', String(th));
+    } catch (e) {
+      /* storage unavailable */
+    }
+    const shown = th === 'light' || th === 'dark' ? th : lightQuery && lightQuery.matches ? 'light' : 'dark';
     document.documentElement.setAttribute('data-theme', shown);
   };
   if (lightQuery && lightQuery.addEventListener) {
     lightQuery.addEventListener('change', () => {
       if (!A.D) return;
-      A.applyTheme(); A.renderTop(); A.renderLeft(true);
+      A.applyTheme();
+      A.renderTop();
+      A.renderLeft(true);
     });
   }
 
@@ -204,24 +245,53 @@
     const rt = A.D.rt || {};
     const box = document.getElementById('topBtns');
     const on = !!rt.clocks;
-    const cta = h('button', {
-      id: 'cta', class: 'cta' + (on ? ' on' : ''),
-      onclick: async () => {
-        try { await A.act(on ? 'clocks_off' : 'clocks_on'); await A.refresh(); } catch (e) { A.toast(A.errMsg(e)); }
+    const cta = h(
+      'button',
+      {
+        id: 'cta',
+        class: 'cta' + (on ? ' on' : ''),
+        onclick: async () => {
+          try {
+            await A.act(on ? 'clocks_off' : 'clocks_on');
+            await A.refresh();
+          } catch (e) {
+            A.toast(A.errMsg(e));
+          }
+        },
       },
-    }, on ? h('span', { class: 'dot ok' }) : A.icon('monitors'), h('span', { text: t(on ? 'cta_off' : 'cta_on') }));
+      on ? h('span', { class: 'dot ok' }) : A.icon('monitors'),
+      h('span', { text: t(on ? 'cta_off' : 'cta_on') }),
+    );
     const light = A.shownTheme() === 'light';
-    const theme = h('button', {
-      id: 'themeBtn', class: 'icon-btn', title: t('theme'), 'aria-label': t('theme'),
-      onclick: () => { A.set('general/theme', light ? 'dark' : 'light'); A.applyTheme(); A.save(); },
-    }, A.icon(light ? 'moon' : 'sun'));
+    const theme = h(
+      'button',
+      {
+        id: 'themeBtn',
+        class: 'icon-btn',
+        title: t('theme'),
+        'aria-label': t('theme'),
+        onclick: () => {
+          A.set('general/theme', light ? 'dark' : 'light');
+          A.applyTheme();
+          A.save();
+        },
+      },
+      A.icon(light ? 'moon' : 'sun'),
+    );
     const acc = A.D.account || {};
     const who = !A.signedIn() ? '' : (typeof acc.nick === 'string' && acc.nick ? acc.nick : acc.email) || '?';
-    const accBtn = h('button', {
-      id: 'accBtn', class: 'icon-btn acc' + (who ? ' in' : ''), title: t('account'), 'aria-label': t('account'),
-      onclick: () => A.openPane('account'),
-    }, who ? h('span', { class: 'initial', text: Array.from(who)[0].toUpperCase() }) : A.icon('account'),
-    rt.update ? h('span', { class: 'upd-dot' }) : null);
+    const accBtn = h(
+      'button',
+      {
+        id: 'accBtn',
+        class: 'icon-btn acc' + (who ? ' in' : ''),
+        title: t('account'),
+        'aria-label': t('account'),
+        onclick: () => A.openPane('account'),
+      },
+      who ? h('span', { class: 'initial', text: Array.from(who)[0].toUpperCase() }) : A.icon('account'),
+      rt.update ? h('span', { class: 'upd-dot' }) : null,
+    );
     box.replaceChildren(cta, theme, accBtn);
   };
 
@@ -229,10 +299,20 @@
     const rt = A.D.rt || {};
     const nav = document.getElementById('tabs');
     const dots = { timer: !!rt.timer, mini: !!A.get('mini/on', false) };
-    nav.replaceChildren(...A.TAB_NAMES.map((p) => h('button', {
-      class: 'tab' + (A.page === p ? ' sel' : ''), dataset: { pane: p },
-      onclick: () => A.openPane(p),
-    }, t('p_' + p), dots[p] ? h('span', { class: 'tab-dot' }) : null)));
+    nav.replaceChildren(
+      ...A.TAB_NAMES.map((p) =>
+        h(
+          'button',
+          {
+            class: 'tab' + (A.page === p ? ' sel' : ''),
+            dataset: { pane: p },
+            onclick: () => A.openPane(p),
+          },
+          t('p_' + p),
+          dots[p] ? h('span', { class: 'tab-dot' }) : null,
+        ),
+      ),
+    );
   };
 
   let drawnPane = null;
@@ -242,7 +322,11 @@
     const keep = drawnPane === A.page ? el.scrollTop : 0;
     const draw = A.PANES[A.page] || A.PANES.design;
     const kids = [];
-    try { draw(kids); } catch (e) { kids.push(h('p', { class: 'err', text: A.errMsg(e && e.message ? e.message : e) })); }
+    try {
+      draw(kids);
+    } catch (e) {
+      kids.push(h('p', { class: 'err', text: A.errMsg(e && e.message ? e.message : e) }));
+    }
     el.replaceChildren(...kids);
     // Setting the position lays the page out at once; a pane at its top stays there without it.
     if (keep) el.scrollTop = keep;
@@ -252,7 +336,11 @@
   A.openPane = function openPane(name) {
     if (!A.PANE_NAMES.includes(name)) name = 'design';
     A.page = name;
-    try { localStorage.setItem('vmd-page', name); } catch (e) { /* storage unavailable */ }
+    try {
+      localStorage.setItem('vmd-page', name);
+    } catch (e) {
+      /* storage unavailable */
+    }
     if (A.stopRecorder) A.stopRecorder(false);
     if (A.acc) A.acc.err = '';
     drawnPane = null;
@@ -277,10 +365,17 @@
     m.replaceChildren();
     A.modalOpen = false;
     A.modalEsc = null;
-    if (A.onModalClose) { const f = A.onModalClose; A.onModalClose = null; f(); }
+    if (A.onModalClose) {
+      const f = A.onModalClose;
+      A.onModalClose = null;
+      f();
+    }
   };
   document.addEventListener('keydown', (e) => {
-    if (e.key === 'Escape' && A.modalOpen && A.modalEsc && !A.recording) { e.preventDefault(); A.modalEsc(); }
+    if (e.key === 'Escape' && A.modalOpen && A.modalEsc && !A.recording) {
+      e.preventDefault();
+      A.modalEsc();
+    }
   });
 
   // ---- Clock previews ------------------------------------------------------------------------------
@@ -290,9 +385,13 @@
   A.faceAddr = function faceAddr(look, role) {
     const key = JSON.stringify([look, role, A.L]);
     if (!addrCache.has(key)) {
-      addrCache.set(key, A.invoke('face_path', { look, role }).then(
-        (p) => (typeof p === 'string' && p ? '/' + p.replace(/^\/+/, '') : A.FALLBACK_FACE),
-        () => A.FALLBACK_FACE));
+      addrCache.set(
+        key,
+        A.invoke('face_path', { look, role }).then(
+          (p) => (typeof p === 'string' && p ? '/' + p.replace(/^\/+/, '') : A.FALLBACK_FACE),
+          () => A.FALLBACK_FACE,
+        ),
+      );
     }
     return addrCache.get(key);
   };
@@ -300,13 +399,21 @@
 
   /** Fills `box` with a scaled 1600-wide clock page showing `look`, reusing a frame already there. */
   A.preview = function preview(box, look, role, width) {
-    const W = width || 1600, H = Math.round(W * 9 / 16);
+    const W = width || 1600,
+      H = Math.round((W * 9) / 16);
     let fr = box.querySelector(':scope > iframe.pv');
     if (!fr) {
-      fr = h('iframe', { class: 'pv', tabindex: '-1', 'aria-hidden': 'true', scrolling: 'no',
-        style: { width: W + 'px', height: H + 'px' } });
+      fr = h('iframe', {
+        class: 'pv',
+        tabindex: '-1',
+        'aria-hidden': 'true',
+        scrolling: 'no',
+        style: { width: W + 'px', height: H + 'px' },
+      });
       box.append(fr);
-      const fit = () => { fr.style.transform = 'scale(' + (box.clientWidth / W) + ')'; };
+      const fit = () => {
+        fr.style.transform = 'scale(' + box.clientWidth / W + ')';
+      };
       // The observer also reports the first size, before the first paint, without a layout of its own.
       if (window.ResizeObserver) new ResizeObserver(fit).observe(box);
       else fit();
@@ -321,24 +428,43 @@
   };
 
   // ---- Controls ------------------------------------------------------------------------------------
-  const RERENDER_TILES = ['mini/on', 'widgets/sys', 'fullscreen/enabled', 'schedule/enabled', 'general/autostart', 'saver/enabled', 'layout/on_start'];
+  const RERENDER_TILES = [
+    'mini/on',
+    'widgets/sys',
+    'fullscreen/enabled',
+    'schedule/enabled',
+    'general/autostart',
+    'saver/enabled',
+    'layout/on_start',
+  ];
 
   /** A wide on/off button for a boolean path. */
   A.tile = function tile(key, path, opt) {
     const o = opt || {};
     const dflt = o.dflt === undefined ? false : o.dflt;
-    const b = h('button', {
-      class: 'tile' + (A.get(path, dflt) ? ' on' : '') + (o.disabled ? ' dis' : ''),
-      disabled: !!o.disabled, dataset: { path }, 'aria-pressed': String(!!A.get(path, dflt)),
-      onclick: () => {
-        const v = !A.get(path, dflt);
-        A.set(path, v);
-        if (o.after) o.after(v);
-        const rr = RERENDER_TILES.includes(path);
-        if (!rr) { b.classList.toggle('on', v); b.setAttribute('aria-pressed', String(v)); }
-        A.save(rr);
+    const b = h(
+      'button',
+      {
+        class: 'tile' + (A.get(path, dflt) ? ' on' : '') + (o.disabled ? ' dis' : ''),
+        disabled: !!o.disabled,
+        dataset: { path },
+        'aria-pressed': String(!!A.get(path, dflt)),
+        onclick: () => {
+          const v = !A.get(path, dflt);
+          A.set(path, v);
+          if (o.after) o.after(v);
+          const rr = RERENDER_TILES.includes(path);
+          if (!rr) {
+            b.classList.toggle('on', v);
+            b.setAttribute('aria-pressed', String(v));
+          }
+          A.save(rr);
+        },
       },
-    }, o.icon ? A.icon(o.icon) : null, h('span', { class: 'tile-l', text: o.label || t(key) }), h('span', { class: 'tile-sw' }));
+      o.icon ? A.icon(o.icon) : null,
+      h('span', { class: 'tile-l', text: o.label || t(key) }),
+      h('span', { class: 'tile-sw' }),
+    );
     return b;
   };
 
@@ -346,16 +472,34 @@
   A.sw = function sw(path, choices, opt) {
     const o = opt || {};
     const cur = o.value !== undefined ? o.value : A.get(path, o.dflt);
-    return h('div', { class: 'sw' + (o.disabled ? ' dis' : '') + (o.cls ? ' ' + o.cls : ''), dataset: { path }, role: 'group' },
-      choices.map(([v, label]) => h('button', {
-        class: cur === v ? 'sel' : '', disabled: !!o.disabled, dataset: { v: String(v) },
-        onclick: () => {
-          if (o.onpick) { o.onpick(v); return; }
-          A.set(path, v);
-          if (o.after) o.after(v);
-          A.save();
-        },
-      }, label)));
+    return h(
+      'div',
+      {
+        class: 'sw' + (o.disabled ? ' dis' : '') + (o.cls ? ' ' + o.cls : ''),
+        dataset: { path },
+        role: 'group',
+      },
+      choices.map(([v, label]) =>
+        h(
+          'button',
+          {
+            class: cur === v ? 'sel' : '',
+            disabled: !!o.disabled,
+            dataset: { v: String(v) },
+            onclick: () => {
+              if (o.onpick) {
+                o.onpick(v);
+                return;
+              }
+              A.set(path, v);
+              if (o.after) o.after(v);
+              A.save();
+            },
+          },
+          label,
+        ),
+      ),
+    );
   };
 
   A.select = function select(path, choices, opt) {
@@ -378,8 +522,16 @@
   A.num = function num(path, opt) {
     const o = opt || {};
     const v = A.get(path, o.dflt);
-    const inp = h('input', { class: 'field num', type: 'number', dataset: { path }, min: o.min, max: o.max,
-      step: o.step || 1, value: v === undefined || v === null ? '' : String(v), 'aria-label': o.label || '' });
+    const inp = h('input', {
+      class: 'field num',
+      type: 'number',
+      dataset: { path },
+      min: o.min,
+      max: o.max,
+      step: o.step || 1,
+      value: v === undefined || v === null ? '' : String(v),
+      'aria-label': o.label || '',
+    });
     inp.addEventListener('change', () => {
       const n = inp.value === '' ? 0 : Number(inp.value);
       A.set(path, Number.isFinite(n) ? n : 0);
@@ -390,8 +542,16 @@
 
   A.slider = function slider(path, opt) {
     const o = opt || {};
-    const inp = h('input', { class: 'slider', type: 'range', dataset: { path }, min: o.min, max: o.max, step: o.step,
-      value: String(A.get(path, o.dflt)), 'aria-label': o.label || '' });
+    const inp = h('input', {
+      class: 'slider',
+      type: 'range',
+      dataset: { path },
+      min: o.min,
+      max: o.max,
+      step: o.step,
+      value: String(A.get(path, o.dflt)),
+      'aria-label': o.label || '',
+    });
     inp.addEventListener('input', () => {
       A.set(path, Number(inp.value));
       if (o.after) o.after(Number(inp.value));
@@ -400,11 +560,33 @@
     return inp;
   };
 
-  A.head = (titleKey, descKey) => h('div', { class: 'pane-h' },
-    h('h2', { text: t(titleKey) }), descKey ? h('p', { class: 'muted', text: t(descKey) }) : null);
-  A.row = (label, ...kids) => h('div', { class: 'row' }, h('span', { class: 'row-l', text: label }), h('div', { class: 'row-c' }, ...kids));
-  A.btn = (text, onclick, cls, icon) => h('button', { class: 'btn' + (cls ? ' ' + cls : ''), onclick }, icon ? A.icon(icon) : null, h('span', { text }));
-  A.minChips = (path, values, opt) => A.sw(path, values.map((n) => [n, t('min_n', { n })]), Object.assign({ cls: 'chips' }, opt));
+  A.head = (titleKey, descKey) =>
+    h(
+      'div',
+      { class: 'pane-h' },
+      h('h2', { text: t(titleKey) }),
+      descKey ? h('p', { class: 'muted', text: t(descKey) }) : null,
+    );
+  A.row = (label, ...kids) =>
+    h(
+      'div',
+      { class: 'row' },
+      h('span', { class: 'row-l', text: label }),
+      h('div', { class: 'row-c' }, ...kids),
+    );
+  A.btn = (text, onclick, cls, icon) =>
+    h(
+      'button',
+      { class: 'btn' + (cls ? ' ' + cls : ''), onclick },
+      icon ? A.icon(icon) : null,
+      h('span', { text }),
+    );
+  A.minChips = (path, values, opt) =>
+    A.sw(
+      path,
+      values.map((n) => [n, t('min_n', { n })]),
+      Object.assign({ cls: 'chips' }, opt),
+    );
 
   // ---- The native side -----------------------------------------------------------------------------
   const TYPING = /^(text|number|time|email|search|tel|url|password)$/;
@@ -421,12 +603,29 @@
       case 'state': {
         if (!A.D) return;
         const rt = A.D.rt;
-        const before = JSON.stringify([!!rt.clocks, !!rt.saver, !!rt.off, rt.fs || [], !!rt.timer,
-          !!(rt.timer && rt.timer.paused), rt.timer ? rt.timer.phase : null, rt.update || null]);
-        for (const k of ['clocks', 'saver', 'off', 'fs', 'timer', 'ringing', 'update']) if (k in p) rt[k] = p[k];
+        const before = JSON.stringify([
+          !!rt.clocks,
+          !!rt.saver,
+          !!rt.off,
+          rt.fs || [],
+          !!rt.timer,
+          !!(rt.timer && rt.timer.paused),
+          rt.timer ? rt.timer.phase : null,
+          rt.update || null,
+        ]);
+        for (const k of ['clocks', 'saver', 'off', 'fs', 'timer', 'ringing', 'update'])
+          if (k in p) rt[k] = p[k];
         A.drawRing();
-        const after = JSON.stringify([!!rt.clocks, !!rt.saver, !!rt.off, rt.fs || [], !!rt.timer,
-          !!(rt.timer && rt.timer.paused), rt.timer ? rt.timer.phase : null, rt.update || null]);
+        const after = JSON.stringify([
+          !!rt.clocks,
+          !!rt.saver,
+          !!rt.off,
+          rt.fs || [],
+          !!rt.timer,
+          !!(rt.timer && rt.timer.paused),
+          rt.timer ? rt.timer.phase : null,
+          rt.update || null,
+        ]);
         A.tickTimer();
         if (before !== after) {
           if (isTyping()) A.renderTop();

@@ -2,7 +2,11 @@
 (function () {
   'use strict';
   let th = 'system';
-  try { th = localStorage.getItem('vmd-theme') || 'system'; } catch (e) { /* storage unavailable */ }
+  try {
+    th = localStorage.getItem('vmd-theme') || 'system';
+  } catch (e) {
+    /* storage unavailable */
+  }
   if (th !== 'light' && th !== 'dark') {
     th = window.matchMedia && window.matchMedia('(prefers-color-scheme: light)').matches ? 'light' : 'dark';
   }

@@ -5,7 +5,10 @@
   const t = (k, v) => A.t(k, v);
   const h = (...a) => A.h(...a);
   const P = A.PANES;
-  const run = (name, min) => A.act(name, min).then(() => A.refresh()).catch((e) => A.toast(A.errMsg(e)));
+  const run = (name, min) =>
+    A.act(name, min)
+      .then(() => A.refresh())
+      .catch((e) => A.toast(A.errMsg(e)));
 
   // ---- Sounds --------------------------------------------------------------------------------------
   let ctx = null;
@@ -18,16 +21,24 @@
     return ctx;
   };
   // Browsers keep audio suspended until the user interacts; each press lets it play again.
-  window.addEventListener('pointerdown', () => { if (ctx && ctx.state === 'suspended') ctx.resume().catch(() => {}); }, true);
+  window.addEventListener(
+    'pointerdown',
+    () => {
+      if (ctx && ctx.state === 'suspended') ctx.resume().catch(() => {});
+    },
+    true,
+  );
 
   function tone(c, f, at, dur, vol) {
-    const o = c.createOscillator(), g = c.createGain();
+    const o = c.createOscillator(),
+      g = c.createGain();
     o.type = 'sine';
     o.frequency.setValueAtTime(f, at);
     g.gain.setValueAtTime(0, at);
     g.gain.linearRampToValueAtTime(vol, at + 0.02);
     g.gain.exponentialRampToValueAtTime(0.0001, at + dur);
-    o.connect(g); g.connect(c.destination);
+    o.connect(g);
+    g.connect(c.destination);
     o.start(at);
     o.stop(at + dur + 0.05);
   }
@@ -43,19 +54,37 @@
 
   // ---- Ring bar ------------------------------------------------------------------------------------
   let ringSound = null;
-  function stopRingSound() { if (ringSound) { clearInterval(ringSound); ringSound = null; } }
+  function stopRingSound() {
+    if (ringSound) {
+      clearInterval(ringSound);
+      ringSound = null;
+    }
+  }
   A.drawRing = function drawRing() {
     const bar = document.getElementById('ringbar');
     const r = A.D && A.D.rt ? A.D.rt.ringing : null;
-    if (!r) { bar.hidden = true; bar.replaceChildren(); document.body.classList.remove('ringing'); stopRingSound(); return; }
+    if (!r) {
+      bar.hidden = true;
+      bar.replaceChildren();
+      document.body.classList.remove('ringing');
+      stopRingSound();
+      return;
+    }
     const wasHidden = bar.hidden;
     const alarm = r.kind === 'alarm';
     // replaceChildren writes null as the text "null": the parts a ring does not have are left out.
-    bar.replaceChildren(...[A.icon('bell'), h('b', { text: t(alarm ? 'ring_alarm' : 'ring_timer') }),
-      alarm && r.label ? h('span', { class: 'ring-label', text: String(r.label) }) : null,
-      h('span', { class: 'grow' }),
-      alarm ? h('button', { class: 'btn ink', id: 'snoozeBtn', onclick: () => run('snooze') }, t('snooze')) : null,
-      h('button', { class: 'btn ink solid', id: 'dismissBtn', onclick: () => run('stop') }, t('dismiss'))].filter(Boolean));
+    bar.replaceChildren(
+      ...[
+        A.icon('bell'),
+        h('b', { text: t(alarm ? 'ring_alarm' : 'ring_timer') }),
+        alarm && r.label ? h('span', { class: 'ring-label', text: String(r.label) }) : null,
+        h('span', { class: 'grow' }),
+        alarm
+          ? h('button', { class: 'btn ink', id: 'snoozeBtn', onclick: () => run('snooze') }, t('snooze'))
+          : null,
+        h('button', { class: 'btn ink solid', id: 'dismissBtn', onclick: () => run('stop') }, t('dismiss')),
+      ].filter(Boolean),
+    );
     bar.hidden = false;
     document.body.classList.add('ringing');
     if (wasHidden) {
@@ -72,7 +101,10 @@
   A.tickTimer = function tickTimer() {
     const tm = A.D && A.D.rt ? A.D.rt.timer : null;
     if (tm && !tickT) tickT = setInterval(A.tickTimer, 250);
-    if (!tm && tickT) { clearInterval(tickT); tickT = null; }
+    if (!tm && tickT) {
+      clearInterval(tickT);
+      tickT = null;
+    }
     const v = A.timerView(tm, Date.now());
     const tx = document.getElementById('tmTime');
     if (tx) tx.textContent = tm ? A.mmss(v.left) : '00:00';
@@ -87,8 +119,12 @@
     svg.setAttribute('class', 'tm-ring');
     const c = (cls) => {
       const e = document.createElementNS(NS, 'circle');
-      e.setAttribute('cx', '50'); e.setAttribute('cy', '50'); e.setAttribute('r', '45');
-      e.setAttribute('fill', 'none'); e.setAttribute('stroke-width', '7'); e.setAttribute('class', cls);
+      e.setAttribute('cx', '50');
+      e.setAttribute('cy', '50');
+      e.setAttribute('r', '45');
+      e.setAttribute('fill', 'none');
+      e.setAttribute('stroke-width', '7');
+      e.setAttribute('class', cls);
       return e;
     };
     const arc = c('arc' + (tm && tm.kind === 'pomo' && tm.phase !== 'work' ? ' rest' : ''));
@@ -104,36 +140,102 @@
   P.timer = (out) => {
     const tm = A.D.rt.timer || null;
     let sub = t('ready');
-    if (tm && tm.kind === 'pomo') sub = tm.phase === 'work' ? t('focus') + ' · ' + t('round_n', { n: tm.round }) : tm.phase === 'long' ? t('long_brk') : t('brk');
+    if (tm && tm.kind === 'pomo')
+      sub =
+        tm.phase === 'work'
+          ? t('focus') + ' · ' + t('round_n', { n: tm.round })
+          : tm.phase === 'long'
+            ? t('long_brk')
+            : t('brk');
     else if (tm) sub = t('timer');
-    const custom = h('input', { class: 'field num', id: 'customMin', type: 'number', min: 1, max: 600, placeholder: A.L === 'ko' ? '분' : 'min' });
+    const custom = h('input', {
+      class: 'field num',
+      id: 'customMin',
+      type: 'number',
+      min: 1,
+      max: 600,
+      placeholder: A.L === 'ko' ? '분' : 'min',
+    });
     const startCustom = () => {
       const n = Number(custom.value);
       if (!(n > 0)) return;
       run('timer', Math.min(Math.round(n) || 1, 600));
     };
-    custom.addEventListener('keydown', (e) => { if (e.key === 'Enter') startCustom(); });
-    out.push(A.head('timer', 'timers_d'),
-      h('div', { class: 'timer-top' },
-        h('div', { class: 'tm-dial' }, ringSvg(tm), h('div', { class: 'tm-in' },
-          h('div', { class: 'tm-time', id: 'tmTime', text: tm ? A.mmss(A.timerView(tm, Date.now()).left) : '00:00' }),
-          h('div', { class: 'tm-sub muted', id: 'tmSub', text: sub }))),
-        h('div', { class: 'tm-ctl' },
-          tm ? [A.btn(t(tm.paused ? 'resume' : 'pause'), () => run('pause'), 'primary', tm.paused ? 'play' : 'pause'),
-            A.btn(t('stop'), () => run('stop'), 'ghost', 'stop')]
+    custom.addEventListener('keydown', (e) => {
+      if (e.key === 'Enter') startCustom();
+    });
+    out.push(
+      A.head('timer', 'timers_d'),
+      h(
+        'div',
+        { class: 'timer-top' },
+        h(
+          'div',
+          { class: 'tm-dial' },
+          ringSvg(tm),
+          h(
+            'div',
+            { class: 'tm-in' },
+            h('div', {
+              class: 'tm-time',
+              id: 'tmTime',
+              text: tm ? A.mmss(A.timerView(tm, Date.now()).left) : '00:00',
+            }),
+            h('div', { class: 'tm-sub muted', id: 'tmSub', text: sub }),
+          ),
+        ),
+        h(
+          'div',
+          { class: 'tm-ctl' },
+          tm
+            ? [
+                A.btn(
+                  t(tm.paused ? 'resume' : 'pause'),
+                  () => run('pause'),
+                  'primary',
+                  tm.paused ? 'play' : 'pause',
+                ),
+                A.btn(t('stop'), () => run('stop'), 'ghost', 'stop'),
+              ]
             : A.btn(t('start_pomo'), () => run('pomo'), 'primary', 'play'),
-          h('div', { class: 'quick' }, [1, 3, 5, 10, 15, 30, 60].map((n) => h('button', { class: 'chip', dataset: { min: String(n) },
-            onclick: () => run('timer', n) }, t('min_n', { n })))),
-          h('div', { class: 'line' }, custom, Object.assign(A.btn(t('start'), startCustom, 'ghost'), { id: 'customStart' })))),
+          h(
+            'div',
+            { class: 'quick' },
+            [1, 3, 5, 10, 15, 30, 60].map((n) =>
+              h(
+                'button',
+                { class: 'chip', dataset: { min: String(n) }, onclick: () => run('timer', n) },
+                t('min_n', { n }),
+              ),
+            ),
+          ),
+          h(
+            'div',
+            { class: 'line' },
+            custom,
+            Object.assign(A.btn(t('start'), startCustom, 'ghost'), { id: 'customStart' }),
+          ),
+        ),
+      ),
       h('h3', { class: 'sub', text: t('pomo') }),
-      card(A.row(t('focus'), A.num('timers/pomo_work', { min: 1, max: 180, dflt: 25, label: t('focus') })),
+      card(
+        A.row(t('focus'), A.num('timers/pomo_work', { min: 1, max: 180, dflt: 25, label: t('focus') })),
         A.row(t('brk'), A.num('timers/pomo_break', { min: 1, max: 60, dflt: 5, label: t('brk') })),
         A.row(t('long_brk'), A.num('timers/pomo_long', { min: 1, max: 120, dflt: 15, label: t('long_brk') })),
-        A.row(t('rounds'), A.num('timers/pomo_rounds', { min: 1, max: 12, dflt: 4, label: t('rounds') }))),
-      h('div', { class: 'tiles three' }, A.tile('sound', 'timers/sound', { icon: 'bell', dflt: true }),
-        A.tile('notify', 'general/notify', { dflt: true }), A.tile('show_alarm_s', 'general/show_on_alarm', { dflt: true })));
+        A.row(t('rounds'), A.num('timers/pomo_rounds', { min: 1, max: 12, dflt: 4, label: t('rounds') })),
+      ),
+      h(
+        'div',
+        { class: 'tiles three' },
+        A.tile('sound', 'timers/sound', { icon: 'bell', dflt: true }),
+        A.tile('notify', 'general/notify', { dflt: true }),
+        A.tile('show_alarm_s', 'general/show_on_alarm', { dflt: true }),
+      ),
+    );
   };
-  function card(...kids) { return h('div', { class: 'card' }, ...kids); }
+  function card(...kids) {
+    return h('div', { class: 'card' }, ...kids);
+  }
 
   // ---- Alarm pane ----------------------------------------------------------------------------------
   const p2 = (n) => String(Number(n) || 0).padStart(2, '0');
@@ -144,30 +246,79 @@
     list.forEach((al, i) => {
       const base = 'alarms/' + i;
       const row = h('div', { class: 'alarm' + (al.on === false ? ' dim' : ''), dataset: { i: String(i) } });
-      const swb = h('button', { class: 'switch' + (al.on !== false ? ' on' : ''), 'aria-pressed': String(al.on !== false), 'aria-label': t('alarms'),
-        onclick: () => {
-          al.on = al.on === false;
-          swb.classList.toggle('on', al.on); swb.setAttribute('aria-pressed', String(al.on));
-          row.classList.toggle('dim', !al.on);
-          A.save(false);
-        } }, h('span', { class: 'knob' }));
-      const time = h('input', { class: 'field time big', type: 'time', value: p2(al.h) + ':' + p2(al.m), 'aria-label': t('alarms') });
+      const swb = h(
+        'button',
+        {
+          class: 'switch' + (al.on !== false ? ' on' : ''),
+          'aria-pressed': String(al.on !== false),
+          'aria-label': t('alarms'),
+          onclick: () => {
+            al.on = al.on === false;
+            swb.classList.toggle('on', al.on);
+            swb.setAttribute('aria-pressed', String(al.on));
+            row.classList.toggle('dim', !al.on);
+            A.save(false);
+          },
+        },
+        h('span', { class: 'knob' }),
+      );
+      const time = h('input', {
+        class: 'field time big',
+        type: 'time',
+        value: p2(al.h) + ':' + p2(al.m),
+        'aria-label': t('alarms'),
+      });
       time.addEventListener('change', () => {
         const m = /^(\d{1,2}):(\d{2})/.exec(time.value);
         if (!m) return;
-        al.h = Number(m[1]); al.m = Number(m[2]); al.on = true;
+        al.h = Number(m[1]);
+        al.m = Number(m[2]);
+        al.on = true;
         A.save();
       });
-      const label = h('input', { class: 'field', type: 'text', maxlength: 40, placeholder: t('label'), value: typeof al.label === 'string' ? al.label : '', 'aria-label': t('label') });
-      label.addEventListener('change', () => { A.set(base + '/label', label.value.slice(0, 40)); A.save(false); });
-      row.append(swb, time, label, A.dayButtons(base + '/days'),
-        h('button', { class: 'icon-btn del', 'aria-label': '×', onclick: () => { A.S.alarms.splice(i, 1); A.save(); } }, A.icon('x')));
+      const label = h('input', {
+        class: 'field',
+        type: 'text',
+        maxlength: 40,
+        placeholder: t('label'),
+        value: typeof al.label === 'string' ? al.label : '',
+        'aria-label': t('label'),
+      });
+      label.addEventListener('change', () => {
+        A.set(base + '/label', label.value.slice(0, 40));
+        A.save(false);
+      });
+      row.append(
+        swb,
+        time,
+        label,
+        A.dayButtons(base + '/days'),
+        h(
+          'button',
+          {
+            class: 'icon-btn del',
+            'aria-label': '×',
+            onclick: () => {
+              A.S.alarms.splice(i, 1);
+              A.save();
+            },
+          },
+          A.icon('x'),
+        ),
+      );
       out.push(row);
     });
-    out.push(A.btn(t('add_alarm'), () => {
-      if (!Array.isArray(A.S.alarms)) A.S.alarms = [];
-      A.S.alarms.push(A.newAlarm(new Date()));
-      A.save();
-    }, 'primary', 'plus'));
+    out.push(
+      A.btn(
+        t('add_alarm'),
+        () => {
+          if (!Array.isArray(A.S.alarms)) A.S.alarms = [];
+          A.S.alarms.push(A.newAlarm(new Date()));
+          A.save();
+        },
+        'primary',
+        'plus',
+      ),
+    );
   };
 })();

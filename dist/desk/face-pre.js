@@ -5,7 +5,11 @@
   'use strict';
   const R = document.documentElement;
   let role;
-  try { role = new URLSearchParams(location.search).get('role') || ''; } catch (e) { role = ''; }
+  try {
+    role = new URLSearchParams(location.search).get('role') || '';
+  } catch (e) {
+    role = '';
+  }
   if (!role) role = 'clock';
   R.dataset.role = role;
   R.classList.add('desk', 'desk-' + role);

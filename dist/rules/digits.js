@@ -19,14 +19,32 @@
 
   // Lit bars a..g of each digit; a blank lights none.
   const SEG = {
-    0: '1111110', 1: '0110000', 2: '1101101', 3: '1111001', 4: '0110011',
-    5: '1011011', 6: '1011111', 7: '1110000', 8: '1111111', 9: '1111011', ' ': '0000000',
+    0: '1111110',
+    1: '0110000',
+    2: '1101101',
+    3: '1111001',
+    4: '0110011',
+    5: '1011011',
+    6: '1011111',
+    7: '1110000',
+    8: '1111111',
+    9: '1111011',
+    ' ': '0000000',
   };
   // Bars as [x, y, width, height] in a 64 by 100 box.
-  const BARS = [[12, 2, 36, 8], [48, 10, 8, 38], [48, 52, 8, 38], [12, 90, 36, 8],
-    [4, 52, 8, 38], [4, 10, 8, 38], [12, 46, 36, 8]];
+  const BARS = [
+    [12, 2, 36, 8],
+    [48, 10, 8, 38],
+    [48, 52, 8, 38],
+    [12, 90, 36, 8],
+    [4, 52, 8, 38],
+    [4, 10, 8, 38],
+    [12, 46, 36, 8],
+  ];
 
-  function segBars(ch) { return SEG[ch] || SEG[' ']; }
+  function segBars(ch) {
+    return SEG[ch] || SEG[' '];
+  }
 
   // 5-by-7 glyphs, row by row; "1" is a lit dot.
   const GLYPHS = {
@@ -65,7 +83,7 @@
 
   /** Dot size in pixels for a matrix of `cols` columns on a stage of width w and height h. */
   function dotSize(cols, w, h) {
-    const d = Math.min(w * 0.86 / (cols * 1.3), h * 0.34 / (7 * 1.3));
+    const d = Math.min((w * 0.86) / (cols * 1.3), (h * 0.34) / (7 * 1.3));
     return Math.max(0, Math.round(d * 10) / 10);
   }
 

@@ -7,7 +7,9 @@
   /** Time left in milliseconds as m:ss-style text: "24:59", or "1:05:09" from an hour on. */
   function mmss(ms) {
     const s = Math.ceil(Math.max(0, Number(ms) || 0) / 1000);
-    const h = Math.floor(s / 3600), m = Math.floor(s / 60) % 60, x = s % 60;
+    const h = Math.floor(s / 3600),
+      m = Math.floor(s / 60) % 60,
+      x = s % 60;
     return h ? h + ':' + pad2(m) + ':' + pad2(x) : pad2(m) + ':' + pad2(x);
   }
 
@@ -16,7 +18,10 @@
   function bytes(n) {
     if (n === null || n === undefined || typeof n !== 'number' || !Number.isFinite(n)) return '—';
     let u = 0;
-    while (n >= 1024 && u < UNITS.length - 1) { n /= 1024; u++; }
+    while (n >= 1024 && u < UNITS.length - 1) {
+      n /= 1024;
+      u++;
+    }
     return (n >= 100 || u === 0 ? String(Math.round(n)) : n.toFixed(1)) + UNITS[u];
   }
 

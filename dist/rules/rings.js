@@ -13,7 +13,9 @@
   }
 
   /** Dash pattern of an arc whose path length is 100. */
-  function dash(f) { return (f * 100).toFixed(2) + ' 100'; }
+  function dash(f) {
+    return (f * 100).toFixed(2) + ' 100';
+  }
 
   const api = Object.freeze({ fractions, dash });
   root.VMRings = api;

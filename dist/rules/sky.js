@@ -4,13 +4,20 @@
   'use strict';
   // [hour of day, top colour, bottom colour]
   const TABLE = [
-    [0, '#0a1030', '#1c2850'], [5, '#141a44', '#2e3366'], [6.5, '#4a5fa0', '#f3a47c'],
-    [8, '#6fa8e0', '#f6d9b0'], [12, '#3e8ee0', '#a9d6f7'], [16.5, '#4f8bd0', '#f2c58c'],
-    [18.5, '#3b3a78', '#f0846a'], [20, '#141a40', '#3a2f5e'], [24, '#0a1030', '#1c2850'],
+    [0, '#0a1030', '#1c2850'],
+    [5, '#141a44', '#2e3366'],
+    [6.5, '#4a5fa0', '#f3a47c'],
+    [8, '#6fa8e0', '#f6d9b0'],
+    [12, '#3e8ee0', '#a9d6f7'],
+    [16.5, '#4f8bd0', '#f2c58c'],
+    [18.5, '#3b3a78', '#f0846a'],
+    [20, '#141a40', '#3a2f5e'],
+    [24, '#0a1030', '#1c2850'],
   ];
   const rgbOf = (hex) => [1, 3, 5].map((i) => parseInt(hex.slice(i, i + 2), 16));
   const mix = (a, b, f) => {
-    const x = rgbOf(a), y = rgbOf(b);
+    const x = rgbOf(a),
+      y = rgbOf(b);
     return 'rgb(' + x.map((v, i) => Math.round(v + (y[i] - v) * f)).join(',') + ')';
   };
 

@@ -3,33 +3,88 @@
 (function (root) {
   'use strict';
   const EN = {
-    rows: ['ITLISASTIME', 'ACQUARTERDC', 'TWENTYFIVEX', 'HALFSTENFTO', 'PASTERUNINE',
-      'ONESIXTHREE', 'FOURFIVETWO', 'EIGHTELEVEN', 'SEVENTWELVE', 'TENSEOCLOCK'],
+    rows: [
+      'ITLISASTIME',
+      'ACQUARTERDC',
+      'TWENTYFIVEX',
+      'HALFSTENFTO',
+      'PASTERUNINE',
+      'ONESIXTHREE',
+      'FOURFIVETWO',
+      'EIGHTELEVEN',
+      'SEVENTWELVE',
+      'TENSEOCLOCK',
+    ],
     // [row, first column, length]
     words: {
-      it: [0, 0, 2], is: [0, 3, 2], a: [1, 0, 1], quarter: [1, 2, 7], twenty: [2, 0, 6],
-      mfive: [2, 6, 4], half: [3, 0, 4], mten: [3, 5, 3], to: [3, 9, 2], past: [4, 0, 4],
-      h9: [4, 7, 4], h1: [5, 0, 3], h6: [5, 3, 3], h3: [5, 6, 5], h4: [6, 0, 4], h5: [6, 4, 4],
-      h2: [6, 8, 3], h8: [7, 0, 5], h11: [7, 5, 6], h7: [8, 0, 5], h12: [8, 5, 6], h10: [9, 0, 3],
+      it: [0, 0, 2],
+      is: [0, 3, 2],
+      a: [1, 0, 1],
+      quarter: [1, 2, 7],
+      twenty: [2, 0, 6],
+      mfive: [2, 6, 4],
+      half: [3, 0, 4],
+      mten: [3, 5, 3],
+      to: [3, 9, 2],
+      past: [4, 0, 4],
+      h9: [4, 7, 4],
+      h1: [5, 0, 3],
+      h6: [5, 3, 3],
+      h3: [5, 6, 5],
+      h4: [6, 0, 4],
+      h5: [6, 4, 4],
+      h2: [6, 8, 3],
+      h8: [7, 0, 5],
+      h11: [7, 5, 6],
+      h7: [8, 0, 5],
+      h12: [8, 5, 6],
+      h10: [9, 0, 3],
       oclock: [9, 5, 6],
     },
   };
   const KO = {
     rows: ['지금은오전후', '한두세네다섯', '여섯일곱여덟', '아홉열한두시', '자정이삼사오', '십오분정오임'],
     words: {
-      now: [0, 0, 3], o: [0, 3, 1], am: [0, 4, 1], pm: [0, 5, 1],
-      h1: [1, 0, 1], h2: [1, 1, 1], h3: [1, 2, 1], h4: [1, 3, 1], h5: [1, 4, 2],
-      h6: [2, 0, 2], h7: [2, 2, 2], h8: [2, 4, 2], h9: [3, 0, 2], ten: [3, 2, 1],
-      one11: [3, 3, 1], two12: [3, 4, 1], si: [3, 5, 1], midnight: [4, 0, 2],
-      t2: [4, 2, 1], t3: [4, 3, 1], t4: [4, 4, 1], t5: [4, 5, 1],
-      sip: [5, 0, 1], o5: [5, 1, 1], bun: [5, 2, 1], noon: [5, 3, 2],
+      now: [0, 0, 3],
+      o: [0, 3, 1],
+      am: [0, 4, 1],
+      pm: [0, 5, 1],
+      h1: [1, 0, 1],
+      h2: [1, 1, 1],
+      h3: [1, 2, 1],
+      h4: [1, 3, 1],
+      h5: [1, 4, 2],
+      h6: [2, 0, 2],
+      h7: [2, 2, 2],
+      h8: [2, 4, 2],
+      h9: [3, 0, 2],
+      ten: [3, 2, 1],
+      one11: [3, 3, 1],
+      two12: [3, 4, 1],
+      si: [3, 5, 1],
+      midnight: [4, 0, 2],
+      t2: [4, 2, 1],
+      t3: [4, 3, 1],
+      t4: [4, 4, 1],
+      t5: [4, 5, 1],
+      sip: [5, 0, 1],
+      o5: [5, 1, 1],
+      bun: [5, 2, 1],
+      noon: [5, 3, 2],
     },
   };
   const EN_MIN = {
-    5: ['mfive', 'past'], 10: ['mten', 'past'], 15: ['a', 'quarter', 'past'],
-    20: ['twenty', 'past'], 25: ['twenty', 'mfive', 'past'], 30: ['half', 'past'],
-    35: ['twenty', 'mfive', 'to'], 40: ['twenty', 'to'], 45: ['a', 'quarter', 'to'],
-    50: ['mten', 'to'], 55: ['mfive', 'to'],
+    5: ['mfive', 'past'],
+    10: ['mten', 'past'],
+    15: ['a', 'quarter', 'past'],
+    20: ['twenty', 'past'],
+    25: ['twenty', 'mfive', 'past'],
+    30: ['half', 'past'],
+    35: ['twenty', 'mfive', 'to'],
+    40: ['twenty', 'to'],
+    45: ['a', 'quarter', 'to'],
+    50: ['mten', 'to'],
+    55: ['mfive', 'to'],
   };
 
   /** English words lit at hour (0-23) and minute. */
@@ -65,7 +120,9 @@
   }
 
   /** Lit minute dots (0-4): the minutes past the last multiple of five. */
-  function dots(minute) { return minute % 5; }
+  function dots(minute) {
+    return minute % 5;
+  }
 
   /** Set of "row,col" keys of the lit cells. */
   function cells(grid, words) {
@@ -79,10 +136,14 @@
 
   /** The lit letters read row by row, words separated by blanks (for people and tests). */
   function read(grid, words) {
-    return words.map((w) => {
-      const [r, c, n] = grid.words[w];
-      return Array.from(grid.rows[r]).slice(c, c + n).join('');
-    }).join(' ');
+    return words
+      .map((w) => {
+        const [r, c, n] = grid.words[w];
+        return Array.from(grid.rows[r])
+          .slice(c, c + n)
+          .join('');
+      })
+      .join(' ');
   }
 
   const api = Object.freeze({ EN, KO, en, ko, dots, cells, read });

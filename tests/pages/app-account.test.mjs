@@ -5,12 +5,24 @@ import { serve, launch, calls } from './harness.mjs';
 import { openApp, closeApp, getAll, STILL_FACE } from './app-fixture.mjs';
 
 const ctx = {};
-before(async () => { const s = await serve({ extra: STILL_FACE }); ctx.base = s.base; ctx.close = s.close; ctx.browser = await launch(); });
-after(async () => { await ctx.browser?.close(); await ctx.close?.(); });
+before(async () => {
+  const s = await serve({ extra: STILL_FACE });
+  ctx.base = s.base;
+  ctx.close = s.close;
+  ctx.browser = await launch();
+});
+after(async () => {
+  await ctx.browser?.close();
+  await ctx.close?.();
+});
 
-const accCalls = async (page) => (await calls(page)).filter((c) => /^(auth_|sync_)/.test(c.cmd)).map((c) => [c.cmd, c.args]);
+const accCalls = async (page) =>
+  (await calls(page)).filter((c) => /^(auth_|sync_)/.test(c.cmd)).map((c) => [c.cmd, c.args]);
 const err = (page) => page.textContent('#accErr');
-const openAccount = async (page) => { await page.click('#accBtn'); await page.waitForSelector('#accForm'); };
+const openAccount = async (page) => {
+  await page.click('#accBtn');
+  await page.waitForSelector('#accForm');
+};
 
 test('e-mail step: the address is checked before any request, server errors shown in words', async () => {
   const page = await openApp(ctx, { fail: { auth_send: 'rate_limited' } });
@@ -26,11 +38,15 @@ test('e-mail step: the address is checked before any request, server errors show
   await page.press('#accEmail', 'Enter');
   await page.waitForSelector('#accErr');
   assert.equal(await err(page), 'Too many requests. Try again shortly.');
-  await page.evaluate(() => { window.__vmFail.auth_send = 'Command auth_send not found'; });
+  await page.evaluate(() => {
+    window.__vmFail.auth_send = 'Command auth_send not found';
+  });
   await page.click('#accSend');
   await page.waitForFunction(() => document.getElementById('accErr')?.textContent.includes('not found'));
   assert.equal(await err(page), 'Something went wrong: Command auth_send not found');
-  await page.evaluate(() => { window.__vmFail.auth_send = '<img src=x onerror="window.__pwned=1">'; });
+  await page.evaluate(() => {
+    window.__vmFail.auth_send = '<img src=x onerror="window.__pwned=1">';
+  });
   await page.click('#accSend');
   await page.waitForFunction(() => document.getElementById('accErr')?.textContent.includes('<img'));
   assert.equal(await page.locator('#accForm img').count(), 0, 'an error text is shown as text');
@@ -43,13 +59,18 @@ test('e-mail step: the address is checked before any request, server errors show
 });
 
 test('code step: digits only, six of them; wrong code; consent; restore question answered "keep"', async () => {
-  const page = await openApp(ctx, { extra: { auth_send: null, sync_push: 1700000000000 },
-    fail: { auth_verify: 'bad_code' } });
+  const page = await openApp(ctx, {
+    extra: { auth_send: null, sync_push: 1700000000000 },
+    fail: { auth_verify: 'bad_code' },
+  });
   await openAccount(page);
   await page.fill('#accEmail', 'mina@example.com');
   await page.click('#accSend');
   await page.waitForSelector('#accCode');
-  assert.equal(await page.textContent('#accForm p.muted'), 'We sent a code to mina@example.com. It is valid for 10 minutes.');
+  assert.equal(
+    await page.textContent('#accForm p.muted'),
+    'We sent a code to mina@example.com. It is valid for 10 minutes.',
+  );
   await page.waitForFunction(() => document.activeElement.id === 'accCode');
   assert.equal(await page.getAttribute('#accCode', 'autocomplete'), 'one-time-code');
   await page.fill('#accCode', '12 345');
@@ -60,7 +81,9 @@ test('code step: digits only, six of them; wrong code; consent; restore question
   await page.waitForSelector('#accErr');
   assert.equal(await err(page), 'Wrong code. ? tries left.');
   // The server asks for consent: no error, the consent step.
-  await page.evaluate(() => { window.__vmFail.auth_verify = 'agree_required'; });
+  await page.evaluate(() => {
+    window.__vmFail.auth_verify = 'agree_required';
+  });
   await page.click('#accVerify');
   await page.waitForSelector('#accForm[data-step=agree]');
   assert.equal(await page.locator('#accErr').count(), 0);
@@ -77,7 +100,10 @@ test('code step: digits only, six of them; wrong code; consent; restore question
   });
   await page.click('#accMake');
   await page.waitForSelector('#remoteNo');
-  assert.equal(await page.textContent('.ask p'), 'This account has app settings saved from another computer. Restore them?');
+  assert.equal(
+    await page.textContent('.ask p'),
+    'This account has app settings saved from another computer. Restore them?',
+  );
   assert.equal(await page.textContent('#toast'), 'Signed in');
   await page.click('#remoteNo');
   await page.waitForFunction(() => window.__vmCalls.filter((c) => c.cmd === 'get_all').length >= 3);
@@ -94,8 +120,9 @@ test('code step: digits only, six of them; wrong code; consent; restore question
 });
 
 test('restore question answered "restore"; resend and other e-mail', async () => {
-  const page = await openApp(ctx, { extra: { auth_send: null, sync_pull: true,
-    auth_verify: { email: 'a@b.co', nick: 'ab', remote: 5 } } });
+  const page = await openApp(ctx, {
+    extra: { auth_send: null, sync_pull: true, auth_verify: { email: 'a@b.co', nick: 'ab', remote: 5 } },
+  });
   await openAccount(page);
   await page.fill('#accEmail', 'x@y.zz');
   await page.click('#accSend');
@@ -107,11 +134,18 @@ test('restore question answered "restore"; resend and other e-mail', async () =>
   await page.waitForSelector('#accCode');
   await page.click('text=Resend');
   await page.fill('#accCode', '654321');
-  await page.evaluate(() => { window.__vmAnswers.get_all.account = { email: 'a@b.co', nick: 'ab' }; });
+  await page.evaluate(() => {
+    window.__vmAnswers.get_all.account = { email: 'a@b.co', nick: 'ab' };
+  });
   await page.click('#accVerify');
   await page.click('#remoteYes');
-  await page.waitForFunction(() => document.getElementById('toast').textContent === 'Restored from your account');
-  assert.deepEqual((await accCalls(page)).map((c) => c[0]), ['auth_send', 'auth_send', 'auth_send', 'auth_verify', 'sync_pull']);
+  await page.waitForFunction(
+    () => document.getElementById('toast').textContent === 'Restored from your account',
+  );
+  assert.deepEqual(
+    (await accCalls(page)).map((c) => c[0]),
+    ['auth_send', 'auth_send', 'auth_send', 'auth_verify', 'sync_pull'],
+  );
   assert.equal(await page.textContent('#accBtn .initial'), 'A');
   await closeApp(page);
 });
@@ -119,7 +153,11 @@ test('restore question answered "restore"; resend and other e-mail', async () =>
 test('signed in: nickname errors, backup, restore, sign-out even when the server fails', async () => {
   const all = getAll({ account: { email: 'mina@example.com', nick: null } });
   all.settings.synced = Date.parse('2026-03-01T14:05:00Z');
-  const page = await openApp(ctx, { all, extra: { sync_pull: false }, fail: { auth_nick: 'nick_taken', sync_push: 'backup_unreadable', auth_logout: 'network: timeout' } });
+  const page = await openApp(ctx, {
+    all,
+    extra: { sync_pull: false },
+    fail: { auth_nick: 'nick_taken', sync_push: 'backup_unreadable', auth_logout: 'network: timeout' },
+  });
   await page.click('#accBtn');
   assert.equal(await page.textContent('#accBtn .initial'), 'M');
   assert.equal(await page.textContent('#lastBackup'), 'Last backup · Mar 1, 2:05 PM');
@@ -128,22 +166,34 @@ test('signed in: nickname errors, backup, restore, sign-out even when the server
   await page.waitForSelector('#accErr');
   assert.equal(await err(page), 'That nickname is taken.');
   await page.click('text=Back up now');
-  await page.waitForFunction(() => document.getElementById('toast').textContent.startsWith('Something went wrong'));
+  await page.waitForFunction(() =>
+    document.getElementById('toast').textContent.startsWith('Something went wrong'),
+  );
   assert.equal(await page.textContent('#toast'), 'Something went wrong: backup_unreadable');
   await page.click('text=Restore from account');
-  await page.waitForFunction(() => document.getElementById('toast').textContent === 'No app settings in your account yet');
-  await page.evaluate(() => { window.__vmAnswers.get_all.account = { email: null, nick: null }; window.VMApp.mineCache = []; });
+  await page.waitForFunction(
+    () => document.getElementById('toast').textContent === 'No app settings in your account yet',
+  );
+  await page.evaluate(() => {
+    window.__vmAnswers.get_all.account = { email: null, nick: null };
+    window.VMApp.mineCache = [];
+  });
   await page.click('text=Sign out');
   await page.waitForSelector('#accEmail');
   assert.equal(await page.inputValue('#accEmail'), '');
   assert.equal(await page.evaluate(() => window.VMApp.mineCache), null);
-  assert.deepEqual((await accCalls(page)).map((c) => c[0]), ['auth_nick', 'sync_push', 'sync_pull', 'auth_logout']);
+  assert.deepEqual(
+    (await accCalls(page)).map((c) => c[0]),
+    ['auth_nick', 'sync_push', 'sync_pull', 'auth_logout'],
+  );
   assert.deepEqual((await accCalls(page))[0][1], { nick: 'minami' });
   await closeApp(page);
 });
 
 test('account line of the settings pane and the empty backup time', async () => {
-  const page = await openApp(ctx, { all: getAll({ account: { email: 'mina@example.com', nick: 'Mina' }, lang: 'ko' }) });
+  const page = await openApp(ctx, {
+    all: getAll({ account: { email: 'mina@example.com', nick: 'Mina' }, lang: 'ko' }),
+  });
   await page.click('.tab[data-pane=settings]');
   assert.match(await page.textContent('#pane'), /mina@example\.com/);
   await page.click('text=관리');
@@ -177,7 +227,10 @@ test('a refused upload stays in the backup card until an upload succeeds', async
   await page.click('.tab[data-pane=mini]');
   await page.click('#accBtn');
   assert.equal(await page.textContent('#backupErr'), words);
-  await page.evaluate(() => { delete window.__vmFail.sync_push; window.__vmAnswers.sync_push = 1; });
+  await page.evaluate(() => {
+    delete window.__vmFail.sync_push;
+    window.__vmAnswers.sync_push = 1;
+  });
   await page.click('text=Back up now');
   await page.waitForFunction(() => document.getElementById('toast').textContent === 'Backed up');
   assert.equal(await page.locator('#backupErr').count(), 0);

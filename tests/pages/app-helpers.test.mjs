@@ -11,8 +11,10 @@ const plain = (v) => JSON.parse(JSON.stringify(v));
 function load(lang = 'en') {
   const window = {};
   const ctx = vm.createContext({ window });
-  for (const f of ['faces.js', 'rules/fmt.js']) vm.runInContext(fs.readFileSync(path.join(DIST, f), 'utf8'), ctx, { filename: f });
-  for (const f of ['texts.js', 'util.js']) vm.runInContext(fs.readFileSync(path.join(DIST, 'app', f), 'utf8'), ctx, { filename: f });
+  for (const f of ['faces.js', 'rules/fmt.js'])
+    vm.runInContext(fs.readFileSync(path.join(DIST, f), 'utf8'), ctx, { filename: f });
+  for (const f of ['texts.js', 'util.js'])
+    vm.runInContext(fs.readFileSync(path.join(DIST, 'app', f), 'utf8'), ctx, { filename: f });
   window.VMApp.L = lang;
   return window.VMApp;
 }
@@ -55,13 +57,23 @@ test('text table: both languages, same placeholders, every key the scripts name 
     const ph = (s) => (s.match(/\{[a-z]+\}/g) || []).sort().join();
     assert.equal(ph(row[0]), ph(row[1]), 'placeholders of ' + k);
   }
-  const src = fs.readdirSync(path.join(DIST, 'app')).filter((f) => f.endsWith('.js'))
-    .map((f) => fs.readFileSync(path.join(DIST, 'app', f), 'utf8')).join('\n');
+  const src = fs
+    .readdirSync(path.join(DIST, 'app'))
+    .filter((f) => f.endsWith('.js'))
+    .map((f) => fs.readFileSync(path.join(DIST, 'app', f), 'utf8'))
+    .join('\n');
   const used = new Set();
   for (const m of src.matchAll(/\bt\('([a-z0-9_]+)'(?! \+)/g)) used.add(m[1]);
-  for (const m of src.matchAll(/A\.(?:tile|head)\('([a-z0-9_]+)'(?:, '([a-z0-9_]+)')?/g)) { used.add(m[1]); if (m[2]) used.add(m[2]); }
-  for (const m of src.matchAll(/\b(?:t|A\.tile)\([^()]*?\? '([a-z0-9_]+)' : '([a-z0-9_]+)'/g)) { used.add(m[1]); used.add(m[2]); }
-  for (const p of ['design', 'mini', 'saver', 'timer', 'alarms', 'widgets', 'auto', 'keys', 'settings']) used.add('p_' + p);
+  for (const m of src.matchAll(/A\.(?:tile|head)\('([a-z0-9_]+)'(?:, '([a-z0-9_]+)')?/g)) {
+    used.add(m[1]);
+    if (m[2]) used.add(m[2]);
+  }
+  for (const m of src.matchAll(/\b(?:t|A\.tile)\([^()]*?\? '([a-z0-9_]+)' : '([a-z0-9_]+)'/g)) {
+    used.add(m[1]);
+    used.add(m[2]);
+  }
+  for (const p of ['design', 'mini', 'saver', 'timer', 'alarms', 'widgets', 'auto', 'keys', 'settings'])
+    used.add('p_' + p);
   for (const n of A.SHORTCUT_NAMES) used.add('k_' + n);
   assert.ok(used.size > 150, 'the scan finds the keys');
   const missing = [...used].filter((k) => !Object.hasOwn(A.TX, k));
@@ -76,7 +88,8 @@ test('coerceSettings rounds whole numbers into their type and makes names texts'
     saver: { idle_min: 2.5, look: { name: ['a'] } },
     timers: { pomo_work: '30', pomo_break: -1, pomo_long: NaN, pomo_rounds: 4.49, timer_min: 5e9 },
     alarms: [{ id: 1710061020000.7, h: 7.5, m: 'abc' }, null],
-    synced: 1.5, changed: '2',
+    synced: 1.5,
+    changed: '2',
   };
   A.coerceSettings(S);
   assert.deepEqual(plain(S.look), { face: 'd:jxx', name: '' });
@@ -85,7 +98,13 @@ test('coerceSettings rounds whole numbers into their type and makes names texts'
   assert.deepEqual(plain(S.mini), { look: { name: 'ok' }, opacity: 1, x: 11, y: null, w: 0, h: 4294967295 });
   assert.equal(S.saver.idle_min, 3);
   assert.equal(S.saver.look.name, '');
-  assert.deepEqual(plain(S.timers), { pomo_work: 30, pomo_break: 0, pomo_long: 15, pomo_rounds: 4, timer_min: 4294967295 });
+  assert.deepEqual(plain(S.timers), {
+    pomo_work: 30,
+    pomo_break: 0,
+    pomo_long: 15,
+    pomo_rounds: 4,
+    timer_min: 4294967295,
+  });
   assert.deepEqual(plain(S.alarms[0]), { id: 1710061020001, h: 8, m: 0 });
   assert.equal(S.synced, 2);
   assert.equal(S.changed, 2);
@@ -122,7 +141,13 @@ test('monitor map geometry', () => {
   assert.equal(b.top, 0);
   assert.ok(Math.abs(b.height - (1080 * sc - 6 + 12)) < 1e-9);
   // Side by side, the wide layout is limited by the width; unknown column width counts as 520.
-  const two = A.mapGeometry([{ x: -1920, y: 0, w: 1920, h: 1080 }, { x: 0, y: -200, w: 2560, h: 1440 }], 0);
+  const two = A.mapGeometry(
+    [
+      { x: -1920, y: 0, w: 1920, h: 1080 },
+      { x: 0, y: -200, w: 2560, h: 1440 },
+    ],
+    0,
+  );
   assert.equal(two.W, 488);
   const sc2 = Math.min(448 / 4480, 92 / 1440);
   assert.ok(Math.abs(two.boxes[0].top - (200 * sc2 + (92 - 1440 * sc2) / 2)) < 1e-9);
@@ -132,7 +157,10 @@ test('monitor map geometry', () => {
 });
 
 test('monitor selection keeps the chosen one, else the first non-primary', () => {
-  const mons = [{ key: 'A', primary: false }, { key: 'B', primary: true }];
+  const mons = [
+    { key: 'A', primary: false },
+    { key: 'B', primary: true },
+  ];
   assert.equal(A.pickMonitor(mons, null), 'A');
   assert.equal(A.pickMonitor([{ key: 'A', primary: true }, { key: 'B' }], null), 'B');
   assert.equal(A.pickMonitor(mons, 'B'), 'B');
@@ -141,7 +169,15 @@ test('monitor selection keeps the chosen one, else the first non-primary', () =>
 });
 
 test('shortcut recorder keys on Linux and macOS', () => {
-  const ev = (code, mods = {}) => ({ code, key: code, ctrlKey: false, metaKey: false, altKey: false, shiftKey: false, ...mods });
+  const ev = (code, mods = {}) => ({
+    code,
+    key: code,
+    ctrlKey: false,
+    metaKey: false,
+    altKey: false,
+    shiftKey: false,
+    ...mods,
+  });
   const cases = [
     // [event, mac, result]
     [ev('KeyQ'), false, { act: 'ignore' }],
@@ -151,8 +187,16 @@ test('shortcut recorder keys on Linux and macOS', () => {
     [ev('F25'), false, { act: 'ignore' }],
     [ev('KeyC', { ctrlKey: true, altKey: true }), false, { act: 'set', acc: 'CommandOrControl+Alt+C' }],
     [ev('KeyC', { metaKey: true, altKey: true }), false, { act: 'set', acc: 'Alt+C' }],
-    [ev('ArrowLeft', { shiftKey: true, altKey: true, ctrlKey: true, metaKey: true }), true, { act: 'set', acc: 'CommandOrControl+Control+Alt+Shift+Left' }],
-    [ev('ArrowLeft', { shiftKey: true, altKey: true, ctrlKey: true }), false, { act: 'set', acc: 'CommandOrControl+Alt+Shift+Left' }],
+    [
+      ev('ArrowLeft', { shiftKey: true, altKey: true, ctrlKey: true, metaKey: true }),
+      true,
+      { act: 'set', acc: 'CommandOrControl+Control+Alt+Shift+Left' },
+    ],
+    [
+      ev('ArrowLeft', { shiftKey: true, altKey: true, ctrlKey: true }),
+      false,
+      { act: 'set', acc: 'CommandOrControl+Alt+Shift+Left' },
+    ],
     [ev('Digit7', { ctrlKey: true }), false, { act: 'set', acc: 'CommandOrControl+7' }],
     [ev('Space', { altKey: true }), false, { act: 'set', acc: 'Alt+Space' }],
     [ev('PageDown', { ctrlKey: true }), false, { act: 'set', acc: 'CommandOrControl+PageDown' }],
@@ -162,7 +206,8 @@ test('shortcut recorder keys on Linux and macOS', () => {
     [ev('Backspace'), false, { act: 'clear' }],
     [ev('Delete', { ctrlKey: true }), true, { act: 'clear' }],
   ];
-  for (const [e, mac, want] of cases) assert.deepEqual(plain(A.recordKey(e, mac)), want, JSON.stringify([e.code, mac]));
+  for (const [e, mac, want] of cases)
+    assert.deepEqual(plain(A.recordKey(e, mac)), want, JSON.stringify([e.code, mac]));
 });
 
 test('key caps on Linux and macOS', () => {
@@ -190,7 +235,16 @@ test('timer ring and e-mail and code checks', () => {
   assert.ok(Math.abs(running.offset - A.RING_LEN / 2) < 1e-9);
   assert.equal(A.timerView({ end: 0, left: 60000, total: 60000, paused: true }, 999999).offset, 0);
   assert.equal(A.timerView({ end: 0, left: 5, total: 0, paused: true }, 0).offset, 0, 'total 0 counts as 1');
-  for (const [s, ok] of [['a@b.co', true], ['mina.k@mail.example.org', true], ['a@b.c', false], ['a@b', false], ['a b@c.de', false], ['@b.de', false], ['a@@b.de', false], ['a@b.d3', false]]) {
+  for (const [s, ok] of [
+    ['a@b.co', true],
+    ['mina.k@mail.example.org', true],
+    ['a@b.c', false],
+    ['a@b', false],
+    ['a b@c.de', false],
+    ['@b.de', false],
+    ['a@@b.de', false],
+    ['a@b.d3', false],
+  ]) {
     assert.equal(A.validEmail(s), ok, s);
   }
   assert.equal(A.codeDigits(' 123-456 '), '123456');

@@ -6,18 +6,38 @@ import { serve, launch, calls } from './harness.mjs';
 import { openApp, closeApp, getAll, look, sets, STILL_FACE } from './app-fixture.mjs';
 
 const ctx = {};
-before(async () => { const s = await serve({ extra: STILL_FACE }); ctx.base = s.base; ctx.close = s.close; ctx.browser = await launch(); });
-after(async () => { await ctx.browser?.close(); await ctx.close?.(); });
+before(async () => {
+  const s = await serve({ extra: STILL_FACE });
+  ctx.base = s.base;
+  ctx.close = s.close;
+  ctx.browser = await launch();
+});
+after(async () => {
+  await ctx.browser?.close();
+  await ctx.close?.();
+});
 
 const HOSTILE = '<img src=x onerror="window.__pwned=1">';
 const signedIn = (o = {}) => getAll({ account: { email: 'mina@example.com', nick: 'mina' }, ...o });
-const myDesign = (name) => ({ v: 1, name, els: [{ id: 'a1', type: 'time', s: 20 }], bg: { kind: 'solid', color: '#123456' } });
+const myDesign = (name) => ({
+  v: 1,
+  name,
+  els: [{ id: 'a1', type: 'time', s: 20 }],
+  bg: { kind: 'solid', color: '#123456' },
+});
 const S = (page) => page.evaluate(() => window.VMApp.S);
 const decode = (page, face) => page.evaluate((f) => window.VMD.decode(f.slice(2)), face);
 
 for (const compress of [true, false]) {
   test(`design pane: a catalogue design is stored as its ${compress ? 'compressed' : 'plain'} code and name`, async () => {
-    const page = await openApp(ctx, { clock: true, init: compress ? undefined : () => { delete window.CompressionStream; } });
+    const page = await openApp(ctx, {
+      clock: true,
+      init: compress
+        ? undefined
+        : () => {
+            delete window.CompressionStream;
+          },
+    });
     await page.click('.cats [data-cat=neon]');
     await page.click('#designGrid .ftile[data-name="Matrix"]');
     await page.clock.runFor(200);
@@ -27,7 +47,9 @@ for (const compress of [true, false]) {
     const d = await decode(page, lk.face);
     assert.equal(d.bg.anim, 'rain');
     assert.equal(d.els[0].type, 'time');
-    assert.deepEqual(await page.$$eval('#designGrid .ftile.sel', (e) => e.map((x) => x.dataset.name)), ['Matrix']);
+    assert.deepEqual(await page.$$eval('#designGrid .ftile.sel', (e) => e.map((x) => x.dataset.name)), [
+      'Matrix',
+    ]);
     assert.equal(await page.textContent('#faceName'), 'Matrix');
     // Built-in faces clear the name.
     await page.click('.cats [data-cat=builtin]');
@@ -37,14 +59,22 @@ for (const compress of [true, false]) {
   });
 }
 
-test('picker: built-in choice clears the name and takes the default look\'s time options', async () => {
+test("picker: built-in choice clears the name and takes the default look's time options", async () => {
   const all = getAll();
   all.settings.look = look({ h24: false, sec: false, tz: 'Asia/Seoul' });
-  all.settings.mini = { ...all.settings.mini, same: false, look: look({ face: 'd:jxyz', name: 'Old', sec: true }) };
+  all.settings.mini = {
+    ...all.settings.mini,
+    same: false,
+    look: look({ face: 'd:jxyz', name: 'Old', sec: true }),
+  };
   const page = await openApp(ctx, { all, clock: true });
   await page.click('.tab[data-pane=mini]');
   await page.click('.look-chip[data-path="mini/look"]');
-  assert.equal(await page.getAttribute('.pick-tabs .chip.sel', 'data-tab'), 'designs', 'a design look opens on the designs');
+  assert.equal(
+    await page.getAttribute('.pick-tabs .chip.sel', 'data-tab'),
+    'designs',
+    'a design look opens on the designs',
+  );
   assert.equal(await page.locator('#pickBody .ftile.sel').count(), 0, 'nothing marked');
   await page.click('.pick-tabs [data-tab=builtin]');
   await page.click('#pickBody .ftile[data-face=lcd]');
@@ -52,16 +82,27 @@ test('picker: built-in choice clears the name and takes the default look\'s time
   await page.click('#pickChoose');
   await page.clock.runFor(200);
   assert.equal(await page.isHidden('#modal'), true);
-  assert.deepEqual((await sets(page))[0].args.settings.mini.look, look({ face: 'lcd', h24: false, sec: false, tz: 'Asia/Seoul' }));
+  assert.deepEqual(
+    (await sets(page))[0].args.settings.mini.look,
+    look({ face: 'lcd', h24: false, sec: false, tz: 'Asia/Seoul' }),
+  );
   await closeApp(page);
 });
 
 test('picker: choose without a new selection keeps a design look; cancel, × and Escape change nothing', async () => {
   const all = getAll();
-  all.settings.saver = { ...all.settings.saver, same: false, look: look({ face: 'd:jeyJ2IjoxfQ', name: 'Keep me' }) };
+  all.settings.saver = {
+    ...all.settings.saver,
+    same: false,
+    look: look({ face: 'd:jeyJ2IjoxfQ', name: 'Keep me' }),
+  };
   const page = await openApp(ctx, { all, clock: true });
   await page.click('.tab[data-pane=saver]');
-  for (const close of [() => page.click('#pickClose'), () => page.keyboard.press('Escape'), () => page.click('.modal-f >> text=Cancel')]) {
+  for (const close of [
+    () => page.click('#pickClose'),
+    () => page.keyboard.press('Escape'),
+    () => page.click('.modal-f >> text=Cancel'),
+  ]) {
     await page.click('.look-chip[data-path="saver/look"]');
     await page.click('.pick-tabs [data-tab=builtin]');
     await page.click('#pickBody .ftile[data-face=sky]');
@@ -86,13 +127,18 @@ test('picker: a catalogue design; a failed encode keeps the picker open', async 
   await page.click('.look-chip');
   await page.click('.pick-tabs [data-tab=designs]');
   assert.ok((await page.$$eval('#pickBody .cat-h', (e) => e.map((x) => x.textContent))).includes('Photo'));
-  await page.evaluate(() => { window.__enc = window.VMD.encode; window.VMD.encode = () => Promise.reject('encode_failed'); });
+  await page.evaluate(() => {
+    window.__enc = window.VMD.encode;
+    window.VMD.encode = () => Promise.reject('encode_failed');
+  });
   await page.click('#pickBody .ftile[data-name="Paper"]');
   await page.click('#pickChoose');
   await page.clock.runFor(10);
   assert.equal(await page.textContent('#toast'), 'Something went wrong: encode_failed');
   assert.equal(await page.isVisible('#modal .picker'), true);
-  await page.evaluate(() => { window.VMD.encode = window.__enc; });
+  await page.evaluate(() => {
+    window.VMD.encode = window.__enc;
+  });
   await page.click('#pickChoose');
   await page.clock.runFor(200);
   const lk = (await sets(page))[0].args.settings.layout.monitors['HDMI-1'].look;
@@ -101,7 +147,7 @@ test('picker: a catalogue design; a failed encode keeps the picker open', async 
   await closeApp(page);
 });
 
-test('the user\'s designs: fetched once, hostile names as text, sources named, marked by name', async () => {
+test("the user's designs: fetched once, hostile names as text, sources named, marked by name", async () => {
   const items = [
     { id: 1, name: HOSTILE, src: 'mine', design: myDesign('x') },
     { id: 2, name: 'Paper', src: 'gallery', design: myDesign('p') },
@@ -126,13 +172,18 @@ test('the user\'s designs: fetched once, hostile names as text, sources named, m
   await page.clock.runFor(10);
   assert.equal(await page.locator('#pane .ftile.sel').count(), 1);
   await page.click('.cats [data-cat=minimal]');
-  assert.deepEqual(await page.$$eval('#designGrid .ftile.sel', (e) => e.map((x) => x.dataset.name)), ['Paper']);
+  assert.deepEqual(await page.$$eval('#designGrid .ftile.sel', (e) => e.map((x) => x.dataset.name)), [
+    'Paper',
+  ]);
   // The picker lists the same items with their source, without fetching again.
   await page.click('.tab[data-pane=mini]');
   await page.click('.look-chip[data-path="mini/look"]');
   await page.click('.pick-tabs [data-tab=mine]');
-  assert.deepEqual(await page.$$eval('#pickBody .fname', (e) => e.map((x) => x.textContent)),
-    [HOSTILE + ' · Made by me', 'Paper · Gallery', 'Custom design · Gallery']);
+  assert.deepEqual(await page.$$eval('#pickBody .fname', (e) => e.map((x) => x.textContent)), [
+    HOSTILE + ' · Made by me',
+    'Paper · Gallery',
+    'Custom design · Gallery',
+  ]);
   await page.click('#pickBody .ftile >> nth=2');
   await page.click('#pickChoose');
   await page.clock.runFor(200);
@@ -142,7 +193,7 @@ test('the user\'s designs: fetched once, hostile names as text, sources named, m
   await closeApp(page);
 });
 
-test('the user\'s designs: signed out asks to sign in; a failure is an empty list', async () => {
+test("the user's designs: signed out asks to sign in; a failure is an empty list", async () => {
   const page = await openApp(ctx, { fail: { my_designs: 'login_required' } });
   await page.click('.cats [data-cat=mine]');
   assert.equal(await page.textContent('#pane .empty p'), 'Sign in to use the clocks you made on the web.');
@@ -166,8 +217,13 @@ test('live thumbnails are drawn near the visible area only and removed when they
   assert.equal(first.length, 16);
   assert.equal(first[0], true);
   assert.equal(first.at(-1), false, 'far below the fold: not drawn');
-  await page.$eval('#pane', (p) => { p.scrollTop = p.scrollHeight; });
-  await page.waitForFunction(() => { const h = document.querySelectorAll('#designGrid .thumb-host'); return !!h[h.length - 1].querySelector('.dz') && !h[0].querySelector('.dz'); });
+  await page.$eval('#pane', (p) => {
+    p.scrollTop = p.scrollHeight;
+  });
+  await page.waitForFunction(() => {
+    const h = document.querySelectorAll('#designGrid .thumb-host');
+    return !!h[h.length - 1].querySelector('.dz') && !h[0].querySelector('.dz');
+  });
   // Leaving the pane stops every drawing.
   await page.click('.cats [data-cat=builtin]');
   assert.equal(await page.evaluate(() => window.VMD._.views.size), 0);
@@ -186,6 +242,9 @@ test('time zone list: the choice reaches every separate look', async () => {
   const s = (await sets(page))[0].args.settings;
   assert.equal(s.look.tz, 'America/New_York');
   assert.equal(s.saver.look.tz, 'America/New_York');
-  assert.equal((await calls(page)).filter((c) => c.cmd === 'face_path').at(-1).args.look.tz, 'America/New_York');
+  assert.equal(
+    (await calls(page)).filter((c) => c.cmd === 'face_path').at(-1).args.look.tz,
+    'America/New_York',
+  );
   await closeApp(page);
 });

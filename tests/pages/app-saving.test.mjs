@@ -6,8 +6,16 @@ import { serve, launch, emit, calls } from './harness.mjs';
 import { openApp, closeApp, getAll, sets, STILL_FACE } from './app-fixture.mjs';
 
 const ctx = {};
-before(async () => { const s = await serve({ extra: STILL_FACE }); ctx.base = s.base; ctx.close = s.close; ctx.browser = await launch(); });
-after(async () => { await ctx.browser?.close(); await ctx.close?.(); });
+before(async () => {
+  const s = await serve({ extra: STILL_FACE });
+  ctx.base = s.base;
+  ctx.close = s.close;
+  ctx.browser = await launch();
+});
+after(async () => {
+  await ctx.browser?.close();
+  await ctx.close?.();
+});
 
 const count = async (page, cmd) => (await calls(page)).filter((c) => c.cmd === cmd).length;
 
@@ -64,7 +72,9 @@ test('a "settings" event within 1500 ms of the page\'s own send is ignored, a la
 
 test('a "settings" event from elsewhere replaces the page state', async () => {
   const page = await openApp(ctx, { clock: true });
-  await page.evaluate(() => { window.__vmAnswers.get_all.settings.look.face = 'nixie'; });
+  await page.evaluate(() => {
+    window.__vmAnswers.get_all.settings.look.face = 'nixie';
+  });
   await emit(page, 'desk', { t: 'settings' });
   await page.clock.runFor(10);
   assert.equal(await page.evaluate(() => window.VMApp.S.look.face), 'nixie');
@@ -77,7 +87,11 @@ test('an edit followed at once by a "monitors" event is not lost', async () => {
   await emit(page, 'desk', { t: 'monitors' });
   await page.clock.runFor(10);
   const list = (await calls(page)).map((c) => c.cmd).filter((c) => c === 'get_all' || c === 'set_settings');
-  assert.deepEqual(list, ['get_all', 'set_settings', 'get_all'], 'the pending edit goes out before the reload');
+  assert.deepEqual(
+    list,
+    ['get_all', 'set_settings', 'get_all'],
+    'the pending edit goes out before the reload',
+  );
   assert.equal(await page.evaluate(() => window.VMApp.S.look.sec), false);
   assert.equal(await page.getAttribute('.tog[data-k=sec]', 'aria-pressed'), 'false');
   await page.clock.runFor(1000);
@@ -91,7 +105,11 @@ test('a fraction typed in a whole-number field is saved as a whole number; typin
   const field = page.locator('input[data-path="timers/pomo_work"]');
   await field.fill('2.5');
   await field.dispatchEvent('change');
-  assert.equal(await page.evaluate(() => document.activeElement.dataset.path), 'timers/pomo_work', 'the field keeps the focus');
+  assert.equal(
+    await page.evaluate(() => document.activeElement.dataset.path),
+    'timers/pomo_work',
+    'the field keeps the focus',
+  );
   await page.clock.runFor(200);
   const s = await sets(page);
   assert.equal(s.length, 1);
@@ -104,11 +122,16 @@ test('a fraction typed in a whole-number field is saved as a whole number; typin
 });
 
 test('a failed save is toasted, keeps the edit, and the next edit sends it again', async () => {
-  const page = await openApp(ctx, { clock: true, fail: { set_settings: 'invalid args `settings` for command `set_settings`: bad' } });
+  const page = await openApp(ctx, {
+    clock: true,
+    fail: { set_settings: 'invalid args `settings` for command `set_settings`: bad' },
+  });
   await page.click('.tog[data-k=sec]');
   await page.clock.runFor(200);
   assert.match(await page.textContent('#toast'), /^Something went wrong: invalid args/);
-  await page.evaluate(() => { delete window.__vmFail.set_settings; });
+  await page.evaluate(() => {
+    delete window.__vmFail.set_settings;
+  });
   await page.click('.tog[data-k=date]');
   await page.clock.runFor(200);
   const s = await sets(page);
@@ -116,7 +139,11 @@ test('a failed save is toasted, keeps the edit, and the next edit sends it again
   assert.equal(s[1].args.settings.look.sec, false);
   assert.equal(s[1].args.settings.look.date, false);
   await page.clock.runFor(2700);
-  assert.equal(await page.evaluate(() => document.getElementById('toast').classList.contains('show')), false, 'the toast goes after 2600 ms');
+  assert.equal(
+    await page.evaluate(() => document.getElementById('toast').classList.contains('show')),
+    false,
+    'the toast goes after 2600 ms',
+  );
   await closeApp(page);
 });
 
@@ -125,7 +152,9 @@ test('set_settings answer: badShortcuts kept, an answer never replaces a later e
   await page.click('.tog[data-k=sec]');
   await page.clock.runFor(200);
   assert.deepEqual(await page.evaluate(() => window.VMApp.badKeys), ['mini']);
-  await page.evaluate(() => { window.__vmAnswers.set_settings = {}; });
+  await page.evaluate(() => {
+    window.__vmAnswers.set_settings = {};
+  });
   await page.click('.tog[data-k=sec]');
   await page.clock.runFor(200);
   assert.deepEqual(await page.evaluate(() => window.VMApp.badKeys), [], 'an absent member counts as empty');
@@ -138,13 +167,31 @@ test('"state" events: the top bar follows, a field being typed in keeps its focu
   await page.click('.tab[data-pane=timer]');
   await page.focus('#customMin');
   await page.keyboard.type('4');
-  await emit(page, 'desk', { t: 'state', clocks: false, fs: [], off: false, ringing: null, saver: false, timer: null, update: '0.2.0' });
+  await emit(page, 'desk', {
+    t: 'state',
+    clocks: false,
+    fs: [],
+    off: false,
+    ringing: null,
+    saver: false,
+    timer: null,
+    update: '0.2.0',
+  });
   assert.equal(await page.textContent('#cta'), 'Show monitor clocks');
   assert.equal(await page.evaluate(() => document.activeElement.id), 'customMin');
   assert.equal(await page.inputValue('#customMin'), '4');
   assert.equal(await page.locator('#accBtn .upd-dot').count(), 1, 'update dot on the account button');
   await page.click('.tab[data-pane=settings]');
-  await emit(page, 'desk', { t: 'state', clocks: true, fs: [], off: false, ringing: null, saver: false, timer: null, update: null });
+  await emit(page, 'desk', {
+    t: 'state',
+    clocks: true,
+    fs: [],
+    off: false,
+    ringing: null,
+    saver: false,
+    timer: null,
+    update: null,
+  });
   assert.equal(await page.textContent('#cta'), 'Hide monitor clocks');
   assert.equal(await page.locator('#checkUpd').count(), 1, 'the pane is redrawn when nothing is typed');
   await closeApp(page);
@@ -159,7 +206,11 @@ test('"state" before the first load is ignored; a failed first load shows its er
 });
 
 test('stored pane: unknown names open the design pane; opening a pane stores it', async () => {
-  const page = await openApp(ctx, { init: () => { if (!localStorage.getItem('vmd-page')) localStorage.setItem('vmd-page', 'gallery'); } });
+  const page = await openApp(ctx, {
+    init: () => {
+      if (!localStorage.getItem('vmd-page')) localStorage.setItem('vmd-page', 'gallery');
+    },
+  });
   assert.equal(await page.getAttribute('.tab.sel', 'data-pane'), 'design');
   await page.click('.tab[data-pane=widgets]');
   assert.equal(await page.evaluate(() => localStorage.getItem('vmd-page')), 'widgets');
@@ -179,8 +230,12 @@ test('theme: stored, applied before the style sheet, switched by the top bar', a
   assert.equal(await page.evaluate(() => localStorage.getItem('vmd-theme')), 'light');
   assert.equal(await page.evaluate(() => window.VMApp.S.general.theme), 'light');
   // A reload paints the stored theme before any command answers.
-  await page.evaluate(() => { window.__vmAnswers.get_all = new Promise(() => {}); });
-  await page.addInitScript(() => { window.__vmAnswer = () => new Promise(() => {}); });
+  await page.evaluate(() => {
+    window.__vmAnswers.get_all = new Promise(() => {});
+  });
+  await page.addInitScript(() => {
+    window.__vmAnswer = () => new Promise(() => {});
+  });
   await page.reload({ waitUntil: 'domcontentloaded' });
   assert.equal(await page.getAttribute('html', 'data-theme'), 'light');
   const bg = await page.evaluate(() => getComputedStyle(document.body).backgroundColor);
@@ -191,7 +246,8 @@ test('theme: stored, applied before the style sheet, switched by the top bar', a
 test('the top bar drags the window; its buttons do not', async () => {
   const page = await openApp(ctx);
   await page.mouse.move(400, 30);
-  await page.mouse.down(); await page.mouse.up();
+  await page.mouse.down();
+  await page.mouse.up();
   await page.click('#themeBtn');
   assert.equal(await page.evaluate(() => window.__vmDrags), 1);
   await closeApp(page);
@@ -212,11 +268,16 @@ test('content security policy: no inline script, outside hosts named', async () 
   assert.match(csp, /script-src 'self';/);
   assert.doesNotMatch(csp, /unsafe-eval|script-src[^;]*unsafe-inline/);
   assert.equal(await page.locator('script:not([src])').count(), 0);
-  const blocked = await page.evaluate(() => new Promise((res) => {
-    document.addEventListener('securitypolicyviolation', () => res(true));
-    const s = document.createElement('script'); s.textContent = 'window.__ran = 1'; document.body.append(s);
-    setTimeout(() => res(!window.__ran), 200);
-  }));
+  const blocked = await page.evaluate(
+    () =>
+      new Promise((res) => {
+        document.addEventListener('securitypolicyviolation', () => res(true));
+        const s = document.createElement('script');
+        s.textContent = 'window.__ran = 1';
+        document.body.append(s);
+        setTimeout(() => res(!window.__ran), 200);
+      }),
+  );
   assert.ok(blocked);
   page.errors.length = 0; // the refused script is reported on the console
   await closeApp(page);

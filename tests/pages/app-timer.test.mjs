@@ -5,33 +5,78 @@ import { serve, launch, emit } from './harness.mjs';
 import { openApp, closeApp, getAll, sets, acts, STILL_FACE } from './app-fixture.mjs';
 
 const ctx = {};
-before(async () => { const s = await serve({ extra: STILL_FACE }); ctx.base = s.base; ctx.close = s.close; ctx.browser = await launch(); });
-after(async () => { await ctx.browser?.close(); await ctx.close?.(); });
+before(async () => {
+  const s = await serve({ extra: STILL_FACE });
+  ctx.base = s.base;
+  ctx.close = s.close;
+  ctx.browser = await launch();
+});
+after(async () => {
+  await ctx.browser?.close();
+  await ctx.close?.();
+});
 
 // Records every tone: frequency, start relative to the context's time when played, length, volume.
 function fakeAudio() {
   window.__tones = [];
   class Param {
-    constructor(o, k) { this.o = o; this.k = k; }
-    setValueAtTime(v, at) { this.o[this.k] = v; this.o[this.k + 'At'] = at; }
-    linearRampToValueAtTime(v, at) { this.o.peak = v; this.o.peakAt = at; }
-    exponentialRampToValueAtTime(v, at) { this.o.end = v; this.o.endAt = at; }
+    constructor(o, k) {
+      this.o = o;
+      this.k = k;
+    }
+    setValueAtTime(v, at) {
+      this.o[this.k] = v;
+      this.o[this.k + 'At'] = at;
+    }
+    linearRampToValueAtTime(v, at) {
+      this.o.peak = v;
+      this.o.peakAt = at;
+    }
+    exponentialRampToValueAtTime(v, at) {
+      this.o.end = v;
+      this.o.endAt = at;
+    }
   }
   class Ctx {
-    constructor() { this.state = 'running'; this.destination = {}; }
-    get currentTime() { return Date.now() / 1000; }
-    resume() { return Promise.resolve(); }
-    createGain() { const g = { rec: {} }; g.gain = new Param(g.rec, 'gain'); g.connect = () => {}; return g; }
+    constructor() {
+      this.state = 'running';
+      this.destination = {};
+    }
+    get currentTime() {
+      return Date.now() / 1000;
+    }
+    resume() {
+      return Promise.resolve();
+    }
+    createGain() {
+      const g = { rec: {} };
+      g.gain = new Param(g.rec, 'gain');
+      g.connect = () => {};
+      return g;
+    }
     createOscillator() {
-      const ctx = this, rec = {};
+      const ctx = this,
+        rec = {};
       return {
         frequency: new Param(rec, 'f'),
-        connect(g) { rec.g = g.rec; },
-        start(at) { rec.start = at; },
+        connect(g) {
+          rec.g = g.rec;
+        },
+        start(at) {
+          rec.start = at;
+        },
         stop(at) {
           const now = ctx.currentTime;
-          window.__tones.push({ f: rec.f, at: +(rec.start - now).toFixed(3), stop: +(at - rec.start).toFixed(3),
-            vol: rec.g.peak, rise: +(rec.g.peakAt - rec.start).toFixed(3), fall: +(rec.g.endAt - rec.start).toFixed(3), floor: rec.g.end, wall: Date.now() });
+          window.__tones.push({
+            f: rec.f,
+            at: +(rec.start - now).toFixed(3),
+            stop: +(at - rec.start).toFixed(3),
+            vol: rec.g.peak,
+            rise: +(rec.g.peakAt - rec.start).toFixed(3),
+            fall: +(rec.g.endAt - rec.start).toFixed(3),
+            floor: rec.g.end,
+            wall: Date.now(),
+          });
         },
       };
     }
@@ -40,10 +85,21 @@ function fakeAudio() {
 }
 const tones = (page) => page.evaluate(() => window.__tones);
 async function setTimer(page, timer) {
-  await page.evaluate((tm) => { window.__vmAnswers.get_all.rt.timer = tm; }, timer);
+  await page.evaluate((tm) => {
+    window.__vmAnswers.get_all.rt.timer = tm;
+  }, timer);
   await emit(page, 'desk', ringState(null, timer));
 }
-const ringState = (ringing, timer = null) => ({ t: 'state', clocks: true, fs: [], off: false, saver: false, update: null, ringing, timer });
+const ringState = (ringing, timer = null) => ({
+  t: 'state',
+  clocks: true,
+  fs: [],
+  off: false,
+  saver: false,
+  update: null,
+  ringing,
+  timer,
+});
 const alarmRing = { id: 5, kind: 'alarm', label: '<b onmouseover=x>Stand-up</b>', since: 1 };
 
 test('an alarm ring: bar, buttons, and a beep every 1400 ms until it ends', async () => {
@@ -53,10 +109,15 @@ test('an alarm ring: bar, buttons, and a beep every 1400 ms until it ends', asyn
   assert.equal(await page.textContent('#ringbar b'), 'Alarm');
   assert.equal(await page.textContent('#ringbar .ring-label'), '<b onmouseover=x>Stand-up</b>');
   assert.equal(await page.locator('#ringbar [onmouseover]').count(), 0);
-  assert.deepEqual(await page.$$eval('#ringbar button', (b) => b.map((x) => x.textContent)), ['Snooze 5 min', 'Dismiss']);
+  assert.deepEqual(await page.$$eval('#ringbar button', (b) => b.map((x) => x.textContent)), [
+    'Snooze 5 min',
+    'Dismiss',
+  ]);
   const first = await tones(page);
-  assert.deepEqual(first.map(({ f, at, stop, vol, rise, fall, floor }) => [f, at, stop, vol, rise, fall, floor]),
-    [0, 0.22, 0.44, 0.66].map((at) => [1046, at, 0.21, 0.22, 0.02, 0.16, 0.0001]));
+  assert.deepEqual(
+    first.map(({ f, at, stop, vol, rise, fall, floor }) => [f, at, stop, vol, rise, fall, floor]),
+    [0, 0.22, 0.44, 0.66].map((at) => [1046, at, 0.21, 0.22, 0.02, 0.16, 0.0001]),
+  );
   // The same ring again (another "state") does not restart the sound.
   await page.clock.runFor(700);
   await emit(page, 'desk', ringState(alarmRing));
@@ -73,7 +134,11 @@ test('an alarm ring: bar, buttons, and a beep every 1400 ms until it ends', asyn
 });
 
 test('a timer ring has only Dismiss; the buttons run their actions', async () => {
-  const page = await openApp(ctx, { clock: true, init: fakeAudio, all: getAll({ rt: { ringing: { id: 0, kind: 'timer', label: 'Time is up', since: 1 } } }) });
+  const page = await openApp(ctx, {
+    clock: true,
+    init: fakeAudio,
+    all: getAll({ rt: { ringing: { id: 0, kind: 'timer', label: 'Time is up', since: 1 } } }),
+  });
   assert.equal(await page.textContent('#ringbar b'), 'Time’s up');
   assert.equal(await page.locator('#ringbar .ring-label').count(), 0);
   assert.equal(await page.locator('#snoozeBtn').count(), 0);
@@ -98,8 +163,12 @@ test('the ring bar reads only its words: a finished timer, alarms without a labe
   ];
   for (const [ringing, want] of cases) {
     await emit(page, 'desk', ringState(ringing));
-    const got = await page.$eval('#ringbar', (bar) => [...bar.childNodes]
-      .map((n) => n.textContent.trim()).filter((x) => x).join('|'));
+    const got = await page.$eval('#ringbar', (bar) =>
+      [...bar.childNodes]
+        .map((n) => n.textContent.trim())
+        .filter((x) => x)
+        .join('|'),
+    );
     assert.equal(got, want, JSON.stringify(ringing));
   }
   await closeApp(page);
@@ -123,12 +192,20 @@ test('sound switched off during a ring: that ring keeps beeping, the next is sil
 test('a pomodoro phase change chimes and toasts its label', async () => {
   const page = await openApp(ctx, { clock: true, init: fakeAudio });
   await emit(page, 'desk', { t: 'ring', kind: 'pomo', label: 'Break time', short: true });
-  assert.deepEqual((await tones(page)).map(({ f, at, stop, vol, fall }) => [f, at, stop, vol, fall]),
-    [[784, 0, 0.65, 0.18, 0.6], [988, 0.18, 0.65, 0.18, 0.6], [1175, 0.36, 0.65, 0.18, 0.6]]);
+  assert.deepEqual(
+    (await tones(page)).map(({ f, at, stop, vol, fall }) => [f, at, stop, vol, fall]),
+    [
+      [784, 0, 0.65, 0.18, 0.6],
+      [988, 0.18, 0.65, 0.18, 0.6],
+      [1175, 0.36, 0.65, 0.18, 0.6],
+    ],
+  );
   assert.equal(await page.textContent('#toast'), 'Break time');
   await emit(page, 'desk', { t: 'ring', kind: 'alarm', label: 'x' });
   assert.equal((await tones(page)).length, 3, 'alarm and timer rings sound through the ring bar only');
-  await page.evaluate(() => { window.VMApp.S.timers.sound = false; });
+  await page.evaluate(() => {
+    window.VMApp.S.timers.sound = false;
+  });
   await emit(page, 'desk', { t: 'ring', kind: 'pomo', label: 'Focus' });
   assert.equal((await tones(page)).length, 3);
   assert.equal(await page.textContent('#toast'), 'Focus');
@@ -138,7 +215,15 @@ test('a pomodoro phase change chimes and toasts its label', async () => {
 test('timer pane: time left, progress ring, phase text, and the buttons', async () => {
   const page = await openApp(ctx, { clock: true });
   const now = await page.evaluate(() => Date.now());
-  const timer = { kind: 'pomo', phase: 'work', round: 2, end: now + 90000, left: 90000, total: 180000, paused: false };
+  const timer = {
+    kind: 'pomo',
+    phase: 'work',
+    round: 2,
+    end: now + 90000,
+    left: 90000,
+    total: 180000,
+    paused: false,
+  };
   await page.click('.tab[data-pane=timer]');
   await setTimer(page, timer);
   assert.equal(await page.locator('.tab[data-pane=timer] .tab-dot').count(), 1);
@@ -162,13 +247,26 @@ test('timer pane: time left, progress ring, phase text, and the buttons', async 
   assert.equal(await page.textContent('#tmSub'), 'Ready');
   await page.click('text=Start Pomodoro');
   await page.clock.runFor(10);
-  assert.deepEqual(await acts(page), [{ name: 'pause' }, { name: 'pause' }, { name: 'stop' }, { name: 'pomo' }]);
+  assert.deepEqual(await acts(page), [
+    { name: 'pause' },
+    { name: 'pause' },
+    { name: 'stop' },
+    { name: 'pomo' },
+  ]);
   await closeApp(page);
 });
 
 test('a timer already running when the page loads counts down without any "state" event', async () => {
   const start = new Date('2026-03-10T09:00:00Z').getTime();
-  const timer = { kind: 'timer', phase: 'work', round: 1, end: start + 10 * 60000, left: 10 * 60000, total: 10 * 60000, paused: false };
+  const timer = {
+    kind: 'timer',
+    phase: 'work',
+    round: 1,
+    end: start + 10 * 60000,
+    left: 10 * 60000,
+    total: 10 * 60000,
+    paused: false,
+  };
   const page = await openApp(ctx, { clock: new Date(start), all: getAll({ rt: { timer } }) });
   await page.click('.tab[data-pane=timer]');
   const seconds = async () => {
@@ -179,9 +277,12 @@ test('a timer already running when the page loads counts down without any "state
   assert.ok(shown > 8 * 60 && shown <= 10 * 60, String(shown));
   await page.clock.runFor(30000);
   // The display is updated four times a second, so it may be up to a quarter of a second behind.
-  const moved = shown - await seconds();
+  const moved = shown - (await seconds());
   assert.ok(moved === 30 || moved === 29, `thirty seconds later it moved ${moved} s`);
-  assert.ok(Number(await page.getAttribute('#tmArc', 'stroke-dashoffset')) > 282.74 * 0.04, 'the ring follows');
+  assert.ok(
+    Number(await page.getAttribute('#tmArc', 'stroke-dashoffset')) > 282.74 * 0.04,
+    'the ring follows',
+  );
   await closeApp(page);
 });
 
@@ -197,7 +298,12 @@ test('quick starts and the custom minutes field', async () => {
   await page.fill('#customMin', '45');
   await page.press('#customMin', 'Enter');
   await page.clock.runFor(10);
-  assert.deepEqual(await acts(page), [{ name: 'timer', min: 15 }, { name: 'timer', min: 600 }, { name: 'timer', min: 3 }, { name: 'timer', min: 45 }]);
+  assert.deepEqual(await acts(page), [
+    { name: 'timer', min: 15 },
+    { name: 'timer', min: 600 },
+    { name: 'timer', min: 3 },
+    { name: 'timer', min: 45 },
+  ]);
   assert.equal((await sets(page)).length, 0, 'the stored timer length is never edited');
   await closeApp(page);
 });
@@ -210,7 +316,10 @@ test('alarms: add at 23:57, edit, switch, label, days, delete', async () => {
   await page.click('text=Add alarm');
   await page.clock.runFor(200);
   const added = (await sets(page)).at(-1).args.settings.alarms[0];
-  assert.deepEqual({ ...added, id: typeof added.id }, { id: 'number', h: 23, m: 2, label: '', on: true, days: [false, true, true, true, true, true, false] });
+  assert.deepEqual(
+    { ...added, id: typeof added.id },
+    { id: 'number', h: 23, m: 2, label: '', on: true, days: [false, true, true, true, true, true, false] },
+  );
   assert.equal(added.id, now);
   assert.equal(await page.inputValue('.alarm input[type=time]'), '23:02');
   // Switch off without a redraw, then edit the time: the alarm is on again.

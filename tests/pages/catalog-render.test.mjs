@@ -36,15 +36,23 @@ test('every catalogue design mounts and draws', async () => {
       for (const e of els) {
         const node = view.node(e.id);
         const box = node && node.getBoundingClientRect();
-        if (!box || box.width <= 0 || box.height <= 0) { problems.push(`${entry.id}: ${e.type} has no box`); continue; }
+        if (!box || box.width <= 0 || box.height <= 0) {
+          problems.push(`${entry.id}: ${e.type} has no box`);
+          continue;
+        }
         if (['time', 'sec', 'date', 'text'].includes(e.type) && !node.textContent.trim()) {
           problems.push(`${entry.id}: ${e.type} is empty`);
         }
         if (e.type === 'image') {
           const img = node.querySelector('img');
-          try { await img.decode(); } catch (err) { /* reported below */ }
+          try {
+            await img.decode();
+          } catch (err) {
+            /* reported below */
+          }
           const name = e.src.slice(3);
-          if (!img.complete || img.naturalWidth !== sizes[name]) problems.push(`${entry.id}: ${e.src} did not load`);
+          if (!img.complete || img.naturalWidth !== sizes[name])
+            problems.push(`${entry.id}: ${e.src} did not load`);
           else stickers++;
         }
       }

@@ -32,7 +32,10 @@ function drift(want, got, at = '') {
   if (got === null || typeof got !== 'object' || Array.isArray(want) !== Array.isArray(got)) {
     return [`${at}: ${JSON.stringify(want)} -> ${JSON.stringify(got)}`];
   }
-  const out = Array.isArray(want) && want.length !== got.length ? [`${at}.length: ${want.length} -> ${got.length}`] : [];
+  const out =
+    Array.isArray(want) && want.length !== got.length
+      ? [`${at}.length: ${want.length} -> ${got.length}`]
+      : [];
   for (const k of Object.keys(want)) out.push(...drift(want[k], got[k], `${at}.${k}`));
   return out;
 }
@@ -47,12 +50,33 @@ function byPosition(d) {
 
 test('catalogue shape', async (t) => {
   await t.test('79 entries in category order with the expected count in each', () => {
-    assert.deepEqual(plain(VMC.CATS),
-      ['minimal', 'retro', 'neon', 'gradient', 'nature', 'analog', 'typo', 'art', 'data', 'photo']);
+    assert.deepEqual(plain(VMC.CATS), [
+      'minimal',
+      'retro',
+      'neon',
+      'gradient',
+      'nature',
+      'analog',
+      'typo',
+      'art',
+      'data',
+      'photo',
+    ]);
     assert.equal(VMC.LIST.length, 79);
     const counts = {};
     for (const e of VMC.LIST) counts[e.cat] = (counts[e.cat] || 0) + 1;
-    assert.deepEqual(counts, { minimal: 8, retro: 8, neon: 7, gradient: 8, nature: 8, analog: 6, typo: 8, art: 6, data: 4, photo: 16 });
+    assert.deepEqual(counts, {
+      minimal: 8,
+      retro: 8,
+      neon: 7,
+      gradient: 8,
+      nature: 8,
+      analog: 6,
+      typo: 8,
+      art: 6,
+      data: 4,
+      photo: 16,
+    });
     // Grouped: once a category ends it never comes back.
     const order = VMC.LIST.map((e) => e.cat).filter((c, i, a) => c !== a[i - 1]);
     assert.deepEqual(plain(order), plain(VMC.CATS));
@@ -70,13 +94,37 @@ test('catalogue shape', async (t) => {
 
   await t.test('get, has and catOf', () => {
     assert.equal(VMC.get('p:matrix').name, 'Matrix');
-    for (const key of ['p:nothing', 'flip', 'matrix', 'p:', '', null, undefined, 42, 'p:toString', '__proto__']) {
+    for (const key of [
+      'p:nothing',
+      'flip',
+      'matrix',
+      'p:',
+      '',
+      null,
+      undefined,
+      42,
+      'p:toString',
+      '__proto__',
+    ]) {
       assert.equal(VMC.get(key), undefined, String(key));
       assert.equal(VMC.has(key), false, String(key));
     }
-    const cats = [['p:matrix', 'neon'], ['p:ph-cat', 'photo'], ['p:focus-bar', 'data'], ['sky', 'nature'],
-      ['flip', 'retro'], ['serif', 'minimal'], ['rings', 'data'], ['word', 'typo'], ['analog', 'analog'],
-      ['aurora', 'gradient'], ['d:abc', 'minimal'], ['p:nothing', 'minimal'], ['constructor', 'minimal'], [null, 'minimal']];
+    const cats = [
+      ['p:matrix', 'neon'],
+      ['p:ph-cat', 'photo'],
+      ['p:focus-bar', 'data'],
+      ['sky', 'nature'],
+      ['flip', 'retro'],
+      ['serif', 'minimal'],
+      ['rings', 'data'],
+      ['word', 'typo'],
+      ['analog', 'analog'],
+      ['aurora', 'gradient'],
+      ['d:abc', 'minimal'],
+      ['p:nothing', 'minimal'],
+      ['constructor', 'minimal'],
+      [null, 'minimal'],
+    ];
     for (const [key, want] of cats) assert.equal(VMC.catOf(key), want, String(key));
   });
 
@@ -98,26 +146,35 @@ test('catalogue designs', async (t) => {
     }
   });
 
-  await t.test('clean keeps every design apart from filling defaults; only the three drawn past the limits change', () => {
-    // Drawn past the engine's limits and kept as drawn; they load limited, like on every other engine.
-    // 1977's ten gradient stops lose the last four to the limit of six.
-    const limited = {
-      'mondrian': ['.els.3.ar: 60 -> 10'],
-      'focus-bar': ['.els.1.s: 220 -> 200'],
-      'seventies': ['.bg.stops.length: 10 -> 6', '.bg.stops.6: ["#9a031e",75] -> undefined',
-        '.bg.stops.7: ["#9a031e",85] -> undefined', '.bg.stops.8: ["#3b2414",85] -> undefined',
-        '.bg.stops.9: ["#3b2414",100] -> undefined'],
-    };
-    for (const e of VMC.LIST) {
-      const d = plain(e.make());
-      assert.deepEqual(drift(d, plain(VMD.clean(d))), limited[e.id] || [], e.id);
-    }
-  });
+  await t.test(
+    'clean keeps every design apart from filling defaults; only the three drawn past the limits change',
+    () => {
+      // Drawn past the engine's limits and kept as drawn; they load limited, like on every other engine.
+      // 1977's ten gradient stops lose the last four to the limit of six.
+      const limited = {
+        mondrian: ['.els.3.ar: 60 -> 10'],
+        'focus-bar': ['.els.1.s: 220 -> 200'],
+        seventies: [
+          '.bg.stops.length: 10 -> 6',
+          '.bg.stops.6: ["#9a031e",75] -> undefined',
+          '.bg.stops.7: ["#9a031e",85] -> undefined',
+          '.bg.stops.8: ["#3b2414",85] -> undefined',
+          '.bg.stops.9: ["#3b2414",100] -> undefined',
+        ],
+      };
+      for (const e of VMC.LIST) {
+        const d = plain(e.make());
+        assert.deepEqual(drift(d, plain(VMD.clean(d))), limited[e.id] || [], e.id);
+      }
+    },
+  );
 
   await t.test('Riso keeps both time elements blended by multiply', () => {
     const d = VMD.clean(VMC.get('p:riso').make());
-    assert.deepEqual(plain(d.els.map((x) => [x.type, x.blend, x.color])),
-      [['time', 'multiply', '#ff48b0'], ['time', 'multiply', '#00a0e4']]);
+    assert.deepEqual(plain(d.els.map((x) => [x.type, x.blend, x.color])), [
+      ['time', 'multiply', '#ff48b0'],
+      ['time', 'multiply', '#00a0e4'],
+    ]);
   });
 
   await t.test('portrait lists attach to the elements in order', () => {
@@ -130,9 +187,19 @@ test('catalogue designs', async (t) => {
   });
 
   await t.test('backgrounds sit over the catalogue base, photo templates over the engine default', () => {
-    assert.deepEqual(plain(VMC.get('p:paper').make().bg),
-      { kind: 'solid', color: '#f2efe9', angle: 160, stops: [['#000000', 0], ['#222222', 100]] });
-    assert.deepEqual(plain(VMC.get('p:ph-hanok').make().bg.stops), [['#f6efe2', 0], ['#e6d3b3', 100]]);
+    assert.deepEqual(plain(VMC.get('p:paper').make().bg), {
+      kind: 'solid',
+      color: '#f2efe9',
+      angle: 160,
+      stops: [
+        ['#000000', 0],
+        ['#222222', 100],
+      ],
+    });
+    assert.deepEqual(plain(VMC.get('p:ph-hanok').make().bg.stops), [
+      ['#f6efe2', 0],
+      ['#e6d3b3', 100],
+    ]);
     const shiba = plain(VMD.clean(VMC.get('p:ph-shiba').make()).bg);
     assert.deepEqual(shiba, { ...plain(VMD.clean({}).bg), color: '#ffd23f' });
   });
@@ -142,7 +209,11 @@ test('catalogue designs', async (t) => {
     assert.deepEqual(plain(photo.map((e) => e.id)), plain(VMD.PHOTO_TEMPLATES.map((p) => p.id)));
     assert.deepEqual(plain(photo.map((e) => e.name)), plain(VMD.PHOTO_TEMPLATES.map((p) => p.name)));
     // The catalogue's own copies (used with an engine that has no templates) must build the same designs.
-    const bare = load({ alter: (h) => { delete h.VMD.PHOTO_TEMPLATES; } });
+    const bare = load({
+      alter: (h) => {
+        delete h.VMD.PHOTO_TEMPLATES;
+      },
+    });
     for (const p of VMD.PHOTO_TEMPLATES) {
       const own = plain(VMD.clean(bare.VMC.get(`p:${p.id}`).make()));
       const engine = plain(VMD.clean(p.make()));
@@ -171,10 +242,22 @@ function webpInfo(buf) {
 test('photo stickers', async (t) => {
   // Which catalogue design shows each sticker.
   const SHOWN_BY = {
-    'cat-orange': 'ph-cat', 'cat-white': 'ph-cloud', 'cat-black': 'ph-peek', 'kitten-grey': 'ph-kitten',
-    'shiba': 'ph-shiba', 'puppy': 'ph-puppy', 'rabbit': 'ph-bunny', 'car': 'ph-coupe', 'van': 'ph-van',
-    'sneaker': 'ph-kicks', 'camera': 'ph-camera', 'latte': 'ph-cafe', 'astronaut': 'ph-space',
-    'monstera': 'ph-plant', 'hanok': 'ph-hanok', 'lighthouse': 'ph-lighthouse',
+    'cat-orange': 'ph-cat',
+    'cat-white': 'ph-cloud',
+    'cat-black': 'ph-peek',
+    'kitten-grey': 'ph-kitten',
+    shiba: 'ph-shiba',
+    puppy: 'ph-puppy',
+    rabbit: 'ph-bunny',
+    car: 'ph-coupe',
+    van: 'ph-van',
+    sneaker: 'ph-kicks',
+    camera: 'ph-camera',
+    latte: 'ph-cafe',
+    astronaut: 'ph-space',
+    monstera: 'ph-plant',
+    hanok: 'ph-hanok',
+    lighthouse: 'ph-lighthouse',
   };
 
   await t.test('every sticker file has the listed pixel size and transparency', () => {
@@ -191,7 +274,10 @@ test('photo stickers', async (t) => {
     for (const e of VMC.LIST) {
       for (const x of e.make().els.filter((y) => y.type === 'image')) {
         const name = x.src.replace(/^vm:/, '');
-        assert.ok(VMD.STICKERS.some((s) => s.name === name), `${e.id} shows unknown ${x.src}`);
+        assert.ok(
+          VMD.STICKERS.some((s) => s.name === name),
+          `${e.id} shows unknown ${x.src}`,
+        );
         (shown[name] = shown[name] || []).push(e.id);
       }
     }

@@ -7,11 +7,20 @@ import { serve, launch, newPage } from './harness.mjs';
 import { hostRoutes, quietFonts, mountIn } from './design-host.mjs';
 
 let server, browser;
-before(async () => { server = await serve({ extra: hostRoutes({ catalog: true }) }); browser = await launch(); });
-after(async () => { await browser?.close(); await server?.close(); });
+before(async () => {
+  server = await serve({ extra: hostRoutes({ catalog: true }) });
+  browser = await launch();
+});
+after(async () => {
+  await browser?.close();
+  await server?.close();
+});
 
 test('every catalogue design mounts without errors and its elements are visible', async () => {
-  const page = await newPage(browser, server.base, { viewport: { width: 320, height: 180 }, reducedMotion: 'reduce' });
+  const page = await newPage(browser, server.base, {
+    viewport: { width: 320, height: 180 },
+    reducedMotion: 'reduce',
+  });
   await quietFonts(page);
   await page.goto(server.base + '/t/design.html');
   const ids = await page.evaluate(() => VMC.LIST.map((e) => e.id));
@@ -24,7 +33,11 @@ test('every catalogue design mounts without errors and its elements are visible'
     }, id);
     await page.evaluate(() => Promise.all([...document.images].map((i) => i.decode().catch(() => null))));
     const shown = await page.screenshot();
-    await page.evaluate(() => window.__view.root.querySelectorAll('.dz-el').forEach((n) => { n.style.visibility = 'hidden'; }));
+    await page.evaluate(() =>
+      window.__view.root.querySelectorAll('.dz-el').forEach((n) => {
+        n.style.visibility = 'hidden';
+      }),
+    );
     const bare = await page.screenshot();
     if (shown.equals(bare)) blank.push(id);
   }
@@ -39,12 +52,16 @@ test('a transparent view of any catalogue design draws no background', async () 
   await quietFonts(page);
   await page.goto(server.base + '/t/design.html');
   await mountIn(page, {}, {});
-  const painted = await page.evaluate(() => VMC.LIST.filter((e) => {
-    const v = VMD.mount(document.getElementById('host'), e.make(), { transparent: true });
-    const any = [...v.root.querySelectorAll('.l')].some((l) => l.getAttribute('style') || l.childElementCount);
-    v.destroy();
-    return any;
-  }).map((e) => e.id));
+  const painted = await page.evaluate(() =>
+    VMC.LIST.filter((e) => {
+      const v = VMD.mount(document.getElementById('host'), e.make(), { transparent: true });
+      const any = [...v.root.querySelectorAll('.l')].some(
+        (l) => l.getAttribute('style') || l.childElementCount,
+      );
+      v.destroy();
+      return any;
+    }).map((e) => e.id),
+  );
   assert.deepEqual(painted, []);
   await page.context().close();
 });

@@ -7,20 +7,30 @@ import { hostRoutes, quietFonts, mountIn } from './design-host.mjs';
 import { rng, randomValue, mutate } from './design-fuzz.mjs';
 
 let server, browser;
-before(async () => { server = await serve({ extra: hostRoutes({ catalog: false }) }); browser = await launch(); });
-after(async () => { await browser?.close(); await server?.close(); });
+before(async () => {
+  server = await serve({ extra: hostRoutes({ catalog: false }) });
+  browser = await launch();
+});
+after(async () => {
+  await browser?.close();
+  await server?.close();
+});
 
 async function open(opts = {}) {
   const page = await newPage(browser, server.base, opts);
   page.outside = [];
-  page.on('request', (r) => { if (!r.url().startsWith(server.base + '/') && !r.url().startsWith('data:')) page.outside.push(r.url()); });
+  page.on('request', (r) => {
+    if (!r.url().startsWith(server.base + '/') && !r.url().startsWith('data:')) page.outside.push(r.url());
+  });
   if (!opts.fonts) await quietFonts(page);
   if (opts.clock) await page.clock.install({ time: opts.clock });
   if (opts.fixed) await page.clock.setFixedTime(opts.fixed);
   await page.goto(server.base + '/t/design.html');
   await page.evaluate(() => {
     window.__csp = [];
-    document.addEventListener('securitypolicyviolation', (e) => window.__csp.push(e.violatedDirective + ' ' + e.blockedURI));
+    document.addEventListener('securitypolicyviolation', (e) =>
+      window.__csp.push(e.violatedDirective + ' ' + e.blockedURI),
+    );
   });
   return page;
 }
@@ -32,29 +42,72 @@ async function until(fn, what, tries = 100) {
   }
   assert.fail('timed out waiting for ' + what);
 }
-const texts = (page) => page.evaluate(() => window.__view.design.els.map((e) => window.__view.node(e.id).textContent));
+const texts = (page) =>
+  page.evaluate(() => window.__view.design.els.map((e) => window.__view.node(e.id).textContent));
 
 test('a hostile design renders inert: no markup, no script, no outside request, no style injection', async () => {
   const page = await open();
   const evil = 'https://evil.example';
   const design = {
     name: '<img src=x onerror="window.__pwned=1">',
-    bg: { kind: 'linear', color: `red;background:url(${evil}/bg.png)`, stops: [[`url(${evil}/s.png)`, 0], [`#fff) , url(${evil}/t.png`, 100]],
-      img: `${evil}/img.png`, slides: ['javascript:alert(1)', `data:image/svg+xml;base64,PHN2Zy8+`, `//evil.example/x.png`],
-      animColor: `#fff;background:url(${evil}/a.png)`, pos: `1% 1%;background:url(${evil}/p.png)` },
+    bg: {
+      kind: 'linear',
+      color: `red;background:url(${evil}/bg.png)`,
+      stops: [
+        [`url(${evil}/s.png)`, 0],
+        [`#fff) , url(${evil}/t.png`, 100],
+      ],
+      img: `${evil}/img.png`,
+      slides: ['javascript:alert(1)', `data:image/svg+xml;base64,PHN2Zy8+`, `//evil.example/x.png`],
+      animColor: `#fff;background:url(${evil}/a.png)`,
+      pos: `1% 1%;background:url(${evil}/p.png)`,
+    },
     els: [
-      { type: 'text', id: 't1', text: '<script>window.__pwned=2</script><img src=x onerror="window.__pwned=3"><b id="inj">x</b>',
-        color: `#fff;background-image:url(${evil}/c.png)`, font: `Inter"; src: url(${evil}/f.woff2)`,
-        sh: { c: `#000) drop-shadow(0 0 0 url(${evil}/sh.png)` }, plate: { c: `url(${evil}/pl.png)`, bc: '#fff;x:y' } },
-      { type: 'widget', id: 'w1', kind: 'todo', label: '<b id="inj2">label</b><script>window.__pwned=4</script>', accent: `red;--x:url(${evil}/ac.png)` },
-      { type: 'widget', id: 'w2', kind: 'weather', label: '<img src=x onerror="window.__pwned=5">', tz: '../../etc' },
+      {
+        type: 'text',
+        id: 't1',
+        text: '<script>window.__pwned=2</script><img src=x onerror="window.__pwned=3"><b id="inj">x</b>',
+        color: `#fff;background-image:url(${evil}/c.png)`,
+        font: `Inter"; src: url(${evil}/f.woff2)`,
+        sh: { c: `#000) drop-shadow(0 0 0 url(${evil}/sh.png)` },
+        plate: { c: `url(${evil}/pl.png)`, bc: '#fff;x:y' },
+      },
+      {
+        type: 'widget',
+        id: 'w1',
+        kind: 'todo',
+        label: '<b id="inj2">label</b><script>window.__pwned=4</script>',
+        accent: `red;--x:url(${evil}/ac.png)`,
+      },
+      {
+        type: 'widget',
+        id: 'w2',
+        kind: 'weather',
+        label: '<img src=x onerror="window.__pwned=5">',
+        tz: '../../etc',
+      },
       { type: 'image', id: 'i1', src: `${evil}/i.png` },
       { type: 'image', id: 'i2', src: 'vm:../../../etc/passwd' },
-      { type: 'shape', id: 's1', fill: `#000;background:url(${evil}/f.png)`, bc: `url(${evil}/bc.png)`, bw: 0.1 },
+      {
+        type: 'shape',
+        id: 's1',
+        fill: `#000;background:url(${evil}/f.png)`,
+        bc: `url(${evil}/bc.png)`,
+        bw: 0.1,
+      },
       { type: 'time', id: 'x1', font: `g:Roboto&family=Evil:wght@400` },
-      { type: 'analog', id: 'a1', num: true, font: `g:A"}</style><script>window.__pwned=6</script>`, face: 'url(x)' },
+      {
+        type: 'analog',
+        id: 'a1',
+        num: true,
+        font: `g:A"}</style><script>window.__pwned=6</script>`,
+        face: 'url(x)',
+      },
     ],
-    fonts: [{ id: 'f1', src: `${evil}/font.woff2` }, { id: 'f2', src: 'data:text/css;base64,Ym9keXt9' }],
+    fonts: [
+      { id: 'f1', src: `${evil}/font.woff2` },
+      { id: 'f2', src: 'data:text/css;base64,Ym9keXt9' },
+    ],
   };
   await mountIn(page, design, {});
   await page.waitForTimeout(400);
@@ -62,7 +115,9 @@ test('a hostile design renders inert: no markup, no script, no outside request, 
     const root = window.__view.root;
     return {
       pwned: window.__pwned,
-      injected: document.querySelectorAll('#inj, #inj2, script:not([src]), img, b, iframe, object, link[href*="evil"]').length,
+      injected: document.querySelectorAll(
+        '#inj, #inj2, script:not([src]), img, b, iframe, object, link[href*="evil"]',
+      ).length,
       tags: [...new Set([...root.querySelectorAll('*')].map((n) => n.tagName.toLowerCase()))].sort(),
       styles: [...document.querySelectorAll('[style]')].map((n) => n.getAttribute('style')).join('\n'),
       text: window.__view.node('t1').textContent,
@@ -72,12 +127,23 @@ test('a hostile design renders inert: no markup, no script, no outside request, 
   });
   assert.equal(got.pwned, undefined);
   assert.equal(got.injected, 0);
-  assert.deepEqual(got.tags.filter((t) => !['div', 'span', 'svg', 'circle', 'line', 'g', 'text', 'path'].includes(t)), []);
+  assert.deepEqual(
+    got.tags.filter((t) => !['div', 'span', 'svg', 'circle', 'line', 'g', 'text', 'path'].includes(t)),
+    [],
+  );
   assert.ok(!/evil|javascript|url\(/.test(got.styles), got.styles);
   assert.equal(got.text, design.els[0].text);
   assert.ok(got.label.includes('<b id="inj2">label</b>'));
   assert.deepEqual(got.csp, []);
-  assert.deepEqual(page.outside.filter((u) => !/^https:\/\/fonts\.googleapis\.com\/css2\?family=[A-Za-z0-9+]+(:[a-z,@0-9.;]+)?&display=swap$/.test(u)), []);
+  assert.deepEqual(
+    page.outside.filter(
+      (u) =>
+        !/^https:\/\/fonts\.googleapis\.com\/css2\?family=[A-Za-z0-9+]+(:[a-z,@0-9.;]+)?&display=swap$/.test(
+          u,
+        ),
+    ),
+    [],
+  );
   assert.deepEqual(page.errors, []);
   await page.context().close();
 });
@@ -90,44 +156,84 @@ test('random and mutated designs mount, draw and go without errors or outside re
   for (let i = 0; i < 120; i++) designs.push(i % 2 ? randomValue(r) : null);
   const rich = await page.evaluate(() => {
     const E = VMD.el;
-    return [E('time', {}), E('widget', { kind: 'cal' }), E('widget', { kind: 'todo' }), E('widget', { kind: 'dday', v: 'count' }),
-      E('widget', { kind: 'city', v: 'analog' }), E('analog', { num: true }), E('bar', {}), E('shape', { k: 'ring' }), E('image', { src: 'vm:car' })];
+    return [
+      E('time', {}),
+      E('widget', { kind: 'cal' }),
+      E('widget', { kind: 'todo' }),
+      E('widget', { kind: 'dday', v: 'count' }),
+      E('widget', { kind: 'city', v: 'analog' }),
+      E('analog', { num: true }),
+      E('bar', {}),
+      E('shape', { k: 'ring' }),
+      E('image', { src: 'vm:car' }),
+    ];
   });
   for (let i = 0; i < designs.length; i++) {
-    if (designs[i] === null) designs[i] = mutate(r, { ...base, els: rich, bg: { ...base.bg, anim: ['snow', 'aurora', 'flow', 'bokeh'][i % 4] } });
+    if (designs[i] === null)
+      designs[i] = mutate(r, {
+        ...base,
+        els: rich,
+        bg: { ...base.bg, anim: ['snow', 'aurora', 'flow', 'bokeh'][i % 4] },
+      });
   }
   const failed = await page.evaluate(async (designs) => {
     const host = document.getElementById('host');
     const bad = [];
     for (const [i, d] of designs.entries()) {
       try {
-        const v = VMD.mount(host, d, { tz: i % 3 ? '' : 'Asia/Seoul', locale: i % 5 ? 'en-US' : 'ko-KR', h24: i % 2 ? null : false });
+        const v = VMD.mount(host, d, {
+          tz: i % 3 ? '' : 'Asia/Seoul',
+          locale: i % 5 ? 'en-US' : 'ko-KR',
+          h24: i % 2 ? null : false,
+        });
         v._v.step(16);
         v.update(d);
         v.set({ transparent: i % 4 === 0 });
         v.destroy();
-      } catch (e) { bad.push(i + ': ' + e); }
+      } catch (e) {
+        bad.push(i + ': ' + e);
+      }
     }
     return bad;
   }, designs);
   assert.deepEqual(failed, []);
   assert.deepEqual(page.errors, []);
-  const configured = /^https:\/\/(fonts\.googleapis\.com\/css2\?|geocoding-api\.open-meteo\.com\/v1\/search\?count=1&name=[A-Za-z%0-9.'-]+$|api\.open-meteo\.com\/v1\/forecast\?latitude=)/;
-  assert.deepEqual(page.outside.filter((u) => !configured.test(u)), []);
+  const configured =
+    /^https:\/\/(fonts\.googleapis\.com\/css2\?|geocoding-api\.open-meteo\.com\/v1\/search\?count=1&name=[A-Za-z%0-9.'-]+$|api\.open-meteo\.com\/v1\/forecast\?latitude=)/;
+  assert.deepEqual(
+    page.outside.filter((u) => !configured.test(u)),
+    [],
+  );
   await page.context().close();
 });
 
 test('placement: centre, size in hundredths of the smaller side, portrait entries on tall views', async () => {
-  const design = { els: [{ type: 'time', id: 't1', s: 24 }, { type: 'text', id: 'l1', text: 'L', x: 10, y: 20, al: 'left' },
-    // "constructor" is a valid id that every plain object also answers to: it has no portrait entry.
-    { type: 'shape', id: 'constructor', x: 25, y: 75, s: 10, ar: 0.5 }], pl: { t1: { x: 50, y: 30, s: 26 } } };
+  const design = {
+    els: [
+      { type: 'time', id: 't1', s: 24 },
+      { type: 'text', id: 'l1', text: 'L', x: 10, y: 20, al: 'left' },
+      // "constructor" is a valid id that every plain object also answers to: it has no portrait entry.
+      { type: 'shape', id: 'constructor', x: 25, y: 75, s: 10, ar: 0.5 },
+    ],
+    pl: { t1: { x: 50, y: 30, s: 26 } },
+  };
   const measure = async (viewport) => {
     const page = await open({ viewport });
     await mountIn(page, design, {});
-    const r = await page.evaluate(() => ['t1', 'l1', 'constructor'].map((id) => {
-      const n = window.__view.node(id), b = n.getBoundingClientRect();
-      return { cx: b.left + b.width / 2, cy: b.top + b.height / 2, left: b.left, w: b.width, h: b.height, fs: parseFloat(getComputedStyle(n).fontSize) };
-    }));
+    const r = await page.evaluate(() =>
+      ['t1', 'l1', 'constructor'].map((id) => {
+        const n = window.__view.node(id),
+          b = n.getBoundingClientRect();
+        return {
+          cx: b.left + b.width / 2,
+          cy: b.top + b.height / 2,
+          left: b.left,
+          w: b.width,
+          h: b.height,
+          fs: parseFloat(getComputedStyle(n).fontSize),
+        };
+      }),
+    );
     await page.context().close();
     return r;
   };
@@ -135,7 +241,9 @@ test('placement: centre, size in hundredths of the smaller side, portrait entrie
   assert.ok(Math.abs(wide[0].cx - 800) < 1 && Math.abs(wide[0].cy - 450) < 1);
   assert.ok(Math.abs(wide[0].fs - 216) < 0.5);
   assert.ok(Math.abs(wide[1].left - 160) < 1, 'left-aligned text starts at its x');
-  assert.ok(Math.abs(wide[2].w - 90) < 0.5 && Math.abs(wide[2].h - 45) < 0.5 && Math.abs(wide[2].cx - 400) < 1);
+  assert.ok(
+    Math.abs(wide[2].w - 90) < 0.5 && Math.abs(wide[2].h - 45) < 0.5 && Math.abs(wide[2].cx - 400) < 1,
+  );
   const tall = await measure({ width: 600, height: 1000 });
   assert.ok(Math.abs(tall[0].cy - 300) < 1 && Math.abs(tall[0].fs - 156) < 0.5);
   assert.ok(Math.abs(tall[2].cy - 750) < 1, 'an element without an entry keeps its place');
@@ -144,54 +252,113 @@ test('placement: centre, size in hundredths of the smaller side, portrait entrie
 test('texts follow the view time, zone, locale and 24-hour choice', async () => {
   const page = await open({ fixed: new Date('2026-03-10T09:05:07Z') });
   const els = [
-    { type: 'time', fmt: 'hms', sep: '.', pad: false }, { type: 'time', fmt: 'hms', sep: '.' }, { type: 'time', fmt: 'h', pad: false },
-    { type: 'ampm' }, { type: 'date', df: 'iso' }, { type: 'date', df: 'full' }, { type: 'date', df: 'num' }, { type: 'sec' },
+    { type: 'time', fmt: 'hms', sep: '.', pad: false },
+    { type: 'time', fmt: 'hms', sep: '.' },
+    { type: 'time', fmt: 'h', pad: false },
+    { type: 'ampm' },
+    { type: 'date', df: 'iso' },
+    { type: 'date', df: 'full' },
+    { type: 'date', df: 'num' },
+    { type: 'sec' },
     { type: 'text', text: 'two\nlines' },
   ];
   const run = async (opts, h24) => {
     await mountIn(page, { h24, els }, opts);
-    const t = await until(async () => { const t = await texts(page); return t.every(Boolean) && t; }, 'the texts');
+    const t = await until(async () => {
+      const t = await texts(page);
+      return t.every(Boolean) && t;
+    }, 'the texts');
     await page.evaluate(() => window.__view.destroy());
     return t;
   };
-  assert.deepEqual(await run({}, false), ['9.05.07', '09.05.07', '9', 'AM', '2026-03-10', 'Tuesday, March 10', '03/10/2026', '07', 'two\nlines']);
+  assert.deepEqual(await run({}, false), [
+    '9.05.07',
+    '09.05.07',
+    '9',
+    'AM',
+    '2026-03-10',
+    'Tuesday, March 10',
+    '03/10/2026',
+    '07',
+    'two\nlines',
+  ]);
   assert.deepEqual((await run({ h24: true }, false)).slice(0, 4), ['9.05.07', '09.05.07', '9', 'AM']);
   const seoul = await run({ tz: 'Asia/Seoul', locale: 'ko-KR', h24: false }, true);
   assert.deepEqual(seoul.slice(0, 5), ['6.05.07', '06.05.07', '6', '오후', '2026-03-10']);
-  assert.deepEqual((await run({ tz: 'Not/AZone' }, true)).slice(0, 1), ['9.05.07'], 'an unknown zone falls back to the system zone');
+  assert.deepEqual(
+    (await run({ tz: 'Not/AZone' }, true)).slice(0, 1),
+    ['9.05.07'],
+    'an unknown zone falls back to the system zone',
+  );
   await page.context().close();
 });
 
 test('a ticking time is written into the nodes it shows: seconds and blinking separators follow the clock', async () => {
   const page = await open({ clock: new Date('2026-03-10T09:04:00Z'), timezoneId: 'UTC' }); // room for a slow start
   await page.clock.pauseAt(new Date('2026-03-10T09:05:07.100Z'));
-  await mountIn(page, { h24: true, els: [{ type: 'time', id: 't', fmt: 'hms', sep: ':', blink: true }, { type: 'sec', id: 's' }] }, {});
-  const look = () => page.evaluate(() => {
-    const tx = window.__view.node('t').querySelector('.dz-tx');
-    window.__nodes = window.__nodes || [...tx.childNodes];
-    return { text: tx.textContent, sec: window.__view.node('s').textContent,
-      seps: [...tx.querySelectorAll('.dz-sep')].map((n) => n.style.opacity),
-      same: [...tx.childNodes].every((n, i) => n === window.__nodes[i]) && tx.childNodes.length === window.__nodes.length };
-  });
+  await mountIn(
+    page,
+    {
+      h24: true,
+      els: [
+        { type: 'time', id: 't', fmt: 'hms', sep: ':', blink: true },
+        { type: 'sec', id: 's' },
+      ],
+    },
+    {},
+  );
+  const look = () =>
+    page.evaluate(() => {
+      const tx = window.__view.node('t').querySelector('.dz-tx');
+      window.__nodes = window.__nodes || [...tx.childNodes];
+      return {
+        text: tx.textContent,
+        sec: window.__view.node('s').textContent,
+        seps: [...tx.querySelectorAll('.dz-sep')].map((n) => n.style.opacity),
+        same:
+          [...tx.childNodes].every((n, i) => n === window.__nodes[i]) &&
+          tx.childNodes.length === window.__nodes.length,
+      };
+    });
   const seen = [];
   for (let i = 0; i < 4; i++) {
     seen.push(await look());
     await page.clock.runFor(1000);
   }
-  assert.deepEqual(seen.map((x) => x.text), ['09:05:07', '09:05:08', '09:05:09', '09:05:10']);
-  assert.deepEqual(seen.map((x) => x.sec), ['07', '08', '09', '10']);
-  assert.ok(seen.every((x) => x.same), 'the same nodes, rewritten');
+  assert.deepEqual(
+    seen.map((x) => x.text),
+    ['09:05:07', '09:05:08', '09:05:09', '09:05:10'],
+  );
+  assert.deepEqual(
+    seen.map((x) => x.sec),
+    ['07', '08', '09', '10'],
+  );
+  assert.ok(
+    seen.every((x) => x.same),
+    'the same nodes, rewritten',
+  );
   const dim = seen.map((x) => x.seps[0] === '0.15');
-  assert.ok(seen.every((x) => x.seps[0] === x.seps[1]), 'both separators blink together');
-  assert.deepEqual(dim.slice(1), dim.slice(0, 3).map((d) => !d), 'the separators blink every second');
+  assert.ok(
+    seen.every((x) => x.seps[0] === x.seps[1]),
+    'both separators blink together',
+  );
+  assert.deepEqual(
+    dim.slice(1),
+    dim.slice(0, 3).map((d) => !d),
+    'the separators blink every second',
+  );
   await page.context().close();
 });
 
 test('widgets: countdown, city difference, calendar and to-do', async () => {
   const page = await open({ fixed: new Date('2027-12-31T10:00:00Z'), timezoneId: 'Europe/London' });
-  const els = [{ type: 'widget', kind: 'dday', v: 'line' }, { type: 'widget', kind: 'city', tz: 'Asia/Kolkata', label: 'Delhi' },
-    { type: 'widget', kind: 'cal', v: 'month', wk: 'mon' }, { type: 'widget', kind: 'dday', v: 'count', date: '2028-01-02' },
-    { type: 'widget', kind: 'todo', v: 'check' }];
+  const els = [
+    { type: 'widget', kind: 'dday', v: 'line' },
+    { type: 'widget', kind: 'city', tz: 'Asia/Kolkata', label: 'Delhi' },
+    { type: 'widget', kind: 'cal', v: 'month', wk: 'mon' },
+    { type: 'widget', kind: 'dday', v: 'count', date: '2028-01-02' },
+    { type: 'widget', kind: 'todo', v: 'check' },
+  ];
   await mountIn(page, { els }, { locale: 'en-US' });
   await page.waitForTimeout(100);
   let t = await texts(page);
@@ -202,14 +369,19 @@ test('widgets: countdown, city difference, calendar and to-do', async () => {
   assert.equal(t[4], 'To-do');
   await page.clock.setFixedTime(new Date('2028-01-01T10:00:00Z'));
   await page.evaluate(() => {
-    localStorage.setItem('velmora-x', JSON.stringify({ todo: ' milk \n\nbread\n', done: ['bread'], other: 1 }));
+    localStorage.setItem(
+      'velmora-x',
+      JSON.stringify({ todo: ' milk \n\nbread\n', done: ['bread'], other: 1 }),
+    );
     VMD._.redrawAll();
   });
   await page.waitForTimeout(100);
   t = await texts(page);
   assert.equal(t[0], 'D-3662029-01-01', 'a leap year ahead counts 366 days');
   assert.equal(t[4], 'milkbread');
-  await page.evaluate(() => window.__view.node(window.__view.design.els[4].id).querySelector('.todo').click());
+  await page.evaluate(() =>
+    window.__view.node(window.__view.design.els[4].id).querySelector('.todo').click(),
+  );
   await page.waitForTimeout(100);
   const x = await page.evaluate(() => JSON.parse(localStorage.getItem('velmora-x')));
   assert.deepEqual(x, { todo: ' milk \n\nbread\n', done: ['bread', 'milk'], other: 1 });
@@ -222,21 +394,35 @@ test('weather: cached geocoding, one shared fetch, no NaN, no fetch for zones wi
   const hits = { geo: [], wx: [] };
   await page.route('https://geocoding-api.open-meteo.com/**', (r) => {
     hits.geo.push(r.request().url());
-    r.fulfill({ contentType: 'application/json', body: JSON.stringify({ results: [{ latitude: 48.85, longitude: 2.35 }] }) });
+    r.fulfill({
+      contentType: 'application/json',
+      body: JSON.stringify({ results: [{ latitude: 48.85, longitude: 2.35 }] }),
+    });
   });
   await page.route('https://api.open-meteo.com/**', (r) => {
     hits.wx.push(r.request().url());
-    const current = hits.wx.length === 1 ? { temperature_2m: 21.4, weather_code: 61, is_day: 1 } : { weather_code: 3 };
-    r.fulfill({ contentType: 'application/json', body: JSON.stringify({ current, daily: { temperature_2m_max: [24.2], temperature_2m_min: [11.6] } }) });
+    const current =
+      hits.wx.length === 1 ? { temperature_2m: 21.4, weather_code: 61, is_day: 1 } : { weather_code: 3 };
+    r.fulfill({
+      contentType: 'application/json',
+      body: JSON.stringify({ current, daily: { temperature_2m_max: [24.2], temperature_2m_min: [11.6] } }),
+    });
   });
   const w = (m) => ({ type: 'widget', kind: 'weather', ...m });
   await page.evaluate(() => {
-    for (const id of ['a', 'b']) { const d = document.createElement('div'); d.id = id; document.body.append(d); }
+    for (const id of ['a', 'b']) {
+      const d = document.createElement('div');
+      d.id = id;
+      document.body.append(d);
+    }
   });
-  await page.evaluate((d) => {
-    window.__a = VMD.mount(document.getElementById('a'), d, { tz: 'Europe/Paris', locale: 'en-GB' });
-    window.__b = VMD.mount(document.getElementById('b'), d, { tz: 'Europe/Paris', locale: 'en-GB' });
-  }, { els: [w({ v: 'card' }), w({ v: 'line', label: 'Home' })] });
+  await page.evaluate(
+    (d) => {
+      window.__a = VMD.mount(document.getElementById('a'), d, { tz: 'Europe/Paris', locale: 'en-GB' });
+      window.__b = VMD.mount(document.getElementById('b'), d, { tz: 'Europe/Paris', locale: 'en-GB' });
+    },
+    { els: [w({ v: 'card' }), w({ v: 'line', label: 'Home' })] },
+  );
   const text = (v) => page.evaluate((v) => window[v].root.textContent, v);
   await until(async () => (await text('__a')).includes('21°'), 'the forecast');
   assert.equal(await text('__a'), '21°Home · 24° / 12°'.replace('Home', 'Paris') + '21°Paris');
@@ -244,19 +430,44 @@ test('weather: cached geocoding, one shared fetch, no NaN, no fetch for zones wi
   assert.equal(hits.geo.length, 1);
   assert.equal(hits.wx.length, 1);
   assert.match(hits.geo[0], /\/v1\/search\?count=1&name=Paris$/);
-  assert.match(hits.wx[0], /\/v1\/forecast\?latitude=48\.85&longitude=2\.35&current=temperature_2m,weather_code,is_day&daily=temperature_2m_max,temperature_2m_min&forecast_days=1&timezone=auto$/);
-  assert.deepEqual(await page.evaluate(() => JSON.parse(localStorage.getItem('vm-geo:Paris'))), { lat: 48.85, lon: 2.35 });
+  assert.match(
+    hits.wx[0],
+    /\/v1\/forecast\?latitude=48\.85&longitude=2\.35&current=temperature_2m,weather_code,is_day&daily=temperature_2m_max,temperature_2m_min&forecast_days=1&timezone=auto$/,
+  );
+  assert.deepEqual(await page.evaluate(() => JSON.parse(localStorage.getItem('vm-geo:Paris'))), {
+    lat: 48.85,
+    lon: 2.35,
+  });
 
   // Fahrenheit for en-US, from the stored place; a forecast without a temperature shows "--°".
-  await page.evaluate(() => VMD.mount(document.getElementById('b'), { els: [{ type: 'widget', kind: 'weather' }] }, { tz: 'Europe/Paris', locale: 'en-US' }));
+  await page.evaluate(() =>
+    VMD.mount(
+      document.getElementById('b'),
+      { els: [{ type: 'widget', kind: 'weather' }] },
+      { tz: 'Europe/Paris', locale: 'en-US' },
+    ),
+  );
   await until(() => hits.wx.length === 2, 'the second forecast');
   assert.match(hits.wx[1], /&temperature_unit=fahrenheit$/);
-  await until(async () => (await text('__b')).length && (await page.evaluate(() => document.getElementById('b').lastChild.textContent)).startsWith('--°Paris · 24°'), 'the empty temperature');
+  await until(
+    async () =>
+      (await text('__b')).length &&
+      (await page.evaluate(() => document.getElementById('b').lastChild.textContent)).startsWith(
+        '--°Paris · 24°',
+      ),
+    'the empty temperature',
+  );
   assert.ok(!(await page.evaluate(() => document.body.textContent)).includes('NaN'));
   assert.equal(hits.geo.length, 1, 'the geocoding cache answers');
 
   // A zone whose city is not a place name never fetches.
-  await page.evaluate(() => VMD.mount(document.getElementById('a'), { els: [{ type: 'widget', kind: 'weather', loc: false }] }, { tz: 'Etc/GMT+3' }));
+  await page.evaluate(() =>
+    VMD.mount(
+      document.getElementById('a'),
+      { els: [{ type: 'widget', kind: 'weather', loc: false }] },
+      { tz: 'Etc/GMT+3' },
+    ),
+  );
   await page.waitForTimeout(300);
   assert.equal(await page.evaluate(() => document.getElementById('a').lastChild.textContent), '--°GMT+3');
   assert.equal(hits.geo.length + hits.wx.length, 3);
@@ -269,11 +480,22 @@ test('weather: a request that hangs times out and is tried again five minutes la
   await page.route('https://geocoding-api.open-meteo.com/**', (r) => {
     geo++;
     if (geo === 1) return; // never answered
-    r.fulfill({ contentType: 'application/json', body: '{"results":[{"latitude":35.68,"longitude":139.69}]}' });
+    r.fulfill({
+      contentType: 'application/json',
+      body: '{"results":[{"latitude":35.68,"longitude":139.69}]}',
+    });
   });
-  await page.route('https://api.open-meteo.com/**', (r) => r.fulfill({ contentType: 'application/json',
-    body: '{"current":{"temperature_2m":30,"weather_code":0,"is_day":1},"daily":{"temperature_2m_max":[31],"temperature_2m_min":[25]}}' }));
-  await mountIn(page, { els: [{ type: 'widget', kind: 'weather', v: 'line' }] }, { tz: 'Asia/Tokyo', locale: 'en-GB' });
+  await page.route('https://api.open-meteo.com/**', (r) =>
+    r.fulfill({
+      contentType: 'application/json',
+      body: '{"current":{"temperature_2m":30,"weather_code":0,"is_day":1},"daily":{"temperature_2m_max":[31],"temperature_2m_min":[25]}}',
+    }),
+  );
+  await mountIn(
+    page,
+    { els: [{ type: 'widget', kind: 'weather', v: 'line' }] },
+    { tz: 'Asia/Tokyo', locale: 'en-GB' },
+  );
   await page.clock.runFor(1000);
   await until(() => geo === 1, 'the first request');
   await page.clock.runFor(15000);
@@ -281,8 +503,14 @@ test('weather: a request that hangs times out and is tried again five minutes la
   assert.equal(geo, 1, 'no retry within five minutes');
   assert.equal(await page.evaluate(() => window.__view.root.textContent), '--°Tokyo');
   // Second by second, so that the retry gets real time to be answered before its own time limit.
-  await until(async () => { await page.clock.runFor(1000); return geo === 2; }, 'the retry');
-  await until(async () => { await page.clock.runFor(200); return (await page.evaluate(() => window.__view.root.textContent)) === '30°Tokyo'; }, 'the retried forecast');
+  await until(async () => {
+    await page.clock.runFor(1000);
+    return geo === 2;
+  }, 'the retry');
+  await until(async () => {
+    await page.clock.runFor(200);
+    return (await page.evaluate(() => window.__view.root.textContent)) === '30°Tokyo';
+  }, 'the retried forecast');
   await page.context().close();
 });
 
@@ -302,18 +530,41 @@ test('particles: the count follows the area and never passes 600', async () => {
 
 test('views: transparent, background animations, slideshow, in-place update, removal', async () => {
   const page = await open({ reducedMotion: 'no-preference' });
-  const layers = () => page.evaluate(() => [...window.__view.root.querySelectorAll('.l')].map((l) =>
-    [l.className, l.getAttribute('style') || '', l.childElementCount]));
-  await mountIn(page, { bg: { kind: 'linear', img: 'vm:car', anim: 'snow', vignette: 0.5, dim: 0.3, grain: 0.5 }, els: [{ type: 'text', text: 'x' }] }, { transparent: true });
-  assert.deepEqual(await layers(), ['bg', 'im', 'an', 'dim', 'vig', 'gr'].map((k) => ['l ' + k, '', 0]));
+  const layers = () =>
+    page.evaluate(() =>
+      [...window.__view.root.querySelectorAll('.l')].map((l) => [
+        l.className,
+        l.getAttribute('style') || '',
+        l.childElementCount,
+      ]),
+    );
+  await mountIn(
+    page,
+    {
+      bg: { kind: 'linear', img: 'vm:car', anim: 'snow', vignette: 0.5, dim: 0.3, grain: 0.5 },
+      els: [{ type: 'text', text: 'x' }],
+    },
+    { transparent: true },
+  );
+  assert.deepEqual(
+    await layers(),
+    ['bg', 'im', 'an', 'dim', 'vig', 'gr'].map((k) => ['l ' + k, '', 0]),
+  );
   await page.evaluate(() => window.__view.set({ transparent: false }));
   const painted = await layers();
-  assert.match(painted[0][1], /linear-gradient\(160deg, rgb\(43, 16, 85\) 0%|linear-gradient\(160deg, #2b1055 0%/);
+  assert.match(
+    painted[0][1],
+    /linear-gradient\(160deg, rgb\(43, 16, 85\) 0%|linear-gradient\(160deg, #2b1055 0%/,
+  );
   assert.match(painted[1][1], /blur\(0cqmin\)/);
   assert.equal(painted[2][2], 1, 'a canvas for the particles');
   assert.match(painted[4][1], /radial-gradient/);
 
-  const anim = (bg) => page.evaluate((bg) => { window.__view.update({ bg }); return getComputedStyle(window.__view.root.querySelector('.l.bg')).animationName; }, bg);
+  const anim = (bg) =>
+    page.evaluate((bg) => {
+      window.__view.update({ bg });
+      return getComputedStyle(window.__view.root.querySelector('.l.bg')).animationName;
+    }, bg);
   assert.equal(await anim({ kind: 'solid', anim: 'flow' }), 'none');
   assert.equal(await anim({ kind: 'linear', anim: 'flow' }), 'dz-flow');
   assert.equal(await anim({ kind: 'solid', anim: 'pulse' }), 'dz-pulse');
@@ -328,7 +579,9 @@ test('views: transparent, background animations, slideshow, in-place update, rem
   });
   assert.deepEqual(same, [true, 'b']);
 
-  await page.evaluate(() => { window.__view.root.parentNode.remove(); });
+  await page.evaluate(() => {
+    window.__view.root.parentNode.remove();
+  });
   await until(() => page.evaluate(() => VMD._.views.size === 0), 'the view to stop');
   await page.context().close();
 });
@@ -338,38 +591,68 @@ test('one frame loop serves every view, and none runs while nothing moves betwee
   await page.evaluate(() => {
     window.__raf = 0;
     const raf = window.requestAnimationFrame.bind(window);
-    window.requestAnimationFrame = (f) => { window.__raf++; return raf(f); };
+    window.requestAnimationFrame = (f) => {
+      window.__raf++;
+      return raf(f);
+    };
   });
-  const rafsOver = (ms) => page.evaluate(async (ms) => {
-    const a = window.__raf, t0 = performance.now();
-    let frames = 0;
-    await new Promise((r) => { const f = () => { frames++; if (performance.now() - t0 < ms) requestAnimationFrame(f); else r(); }; requestAnimationFrame(f); });
-    return { engine: window.__raf - a - frames, frames };
-  }, ms);
+  const rafsOver = (ms) =>
+    page.evaluate(async (ms) => {
+      const a = window.__raf,
+        t0 = performance.now();
+      let frames = 0;
+      await new Promise((r) => {
+        const f = () => {
+          frames++;
+          if (performance.now() - t0 < ms) requestAnimationFrame(f);
+          else r();
+        };
+        requestAnimationFrame(f);
+      });
+      return { engine: window.__raf - a - frames, frames };
+    }, ms);
   await page.evaluate(() => {
     for (let i = 0; i < 12; i++) {
       const h = document.createElement('div');
       h.className = 'still';
       document.body.append(h);
-      VMD.mount(h, { els: [{ type: 'time', fmt: 'hms' }, { type: 'bar', unit: 'day' }, { type: 'analog', secOn: false }] }, {});
+      VMD.mount(
+        h,
+        {
+          els: [
+            { type: 'time', fmt: 'hms' },
+            { type: 'bar', unit: 'day' },
+            { type: 'analog', secOn: false },
+          ],
+        },
+        {},
+      );
     }
   });
   const still = await rafsOver(1500);
   assert.ok(still.engine <= 3, `a still page asked for ${still.engine} frames`);
   const sec = await page.evaluate(() => document.querySelector('.still .t-time').textContent);
-  await until(async () => (await page.evaluate(() => document.querySelector('.still .t-time').textContent)) !== sec, 'the next second');
+  await until(
+    async () => (await page.evaluate(() => document.querySelector('.still .t-time').textContent)) !== sec,
+    'the next second',
+  );
   await page.evaluate(() => {
-    for (let i = 0; i < 12; i++) VMD.mount(document.body.appendChild(document.createElement('div')), { els: [{ type: 'analog' }] }, {});
+    for (let i = 0; i < 12; i++)
+      VMD.mount(document.body.appendChild(document.createElement('div')), { els: [{ type: 'analog' }] }, {});
   });
   const moving = await rafsOver(1500);
-  assert.ok(moving.engine <= moving.frames + 2, `${moving.engine} engine frames for ${moving.frames} display frames`);
+  assert.ok(
+    moving.engine <= moving.frames + 2,
+    `${moving.engine} engine frames for ${moving.frames} display frames`,
+  );
   assert.ok(moving.engine >= moving.frames / 2, 'a sweeping hand is drawn every frame');
 
   // A hidden page (its window closed to the tray) stops the loop and picks it up when it shows.
-  const show = (on) => page.evaluate((on) => {
-    Object.defineProperty(Document.prototype, 'hidden', { configurable: true, get: () => !on });
-    document.dispatchEvent(new Event('visibilitychange'));
-  }, on);
+  const show = (on) =>
+    page.evaluate((on) => {
+      Object.defineProperty(Document.prototype, 'hidden', { configurable: true, get: () => !on });
+      document.dispatchEvent(new Event('visibilitychange'));
+    }, on);
   const shownText = () => page.evaluate(() => document.querySelector('.still .t-time').textContent);
   await show(false);
   const before = await shownText();
@@ -385,7 +668,8 @@ test('one frame loop serves every view, and none runs while nothing moves betwee
 
 test('slideshow: pictures cross-fade every period unless the view is not live', async () => {
   const page = await open({ clock: new Date('2026-01-01T00:00:00Z') });
-  const shown = () => page.evaluate(() => [...document.querySelectorAll('.dz-pic')].map((p) => p.classList.contains('on')));
+  const shown = () =>
+    page.evaluate(() => [...document.querySelectorAll('.dz-pic')].map((p) => p.classList.contains('on')));
   await mountIn(page, { bg: { img: 'vm:car', slides: ['vm:van'], every: 3 } }, {});
   assert.deepEqual(await shown(), [true, false]);
   await page.clock.runFor(3000);
@@ -401,8 +685,13 @@ test('slideshow: pictures cross-fade every period unless the view is not live', 
 test('reduced motion stops the style animations', async () => {
   const page = await open({ reducedMotion: 'reduce' });
   await mountIn(page, { bg: { kind: 'linear', anim: 'aurora', grain: 1 } }, {});
-  const names = await page.evaluate(() => [...window.__view.root.querySelectorAll('.l, .l *')].map((n) => getComputedStyle(n).animationName));
-  assert.ok(names.every((n) => n === 'none'), names.join());
+  const names = await page.evaluate(() =>
+    [...window.__view.root.querySelectorAll('.l, .l *')].map((n) => getComputedStyle(n).animationName),
+  );
+  assert.ok(
+    names.every((n) => n === 'none'),
+    names.join(),
+  );
   await page.context().close();
 });
 
@@ -413,22 +702,52 @@ test('fonts: catalogue families, the web-font ladder, and design fonts that neve
     const u = r.request().url();
     asked.push(decodeURIComponent(u.slice(u.indexOf('?') + 1)));
     if (u.includes('Grand+Test') && u.includes('wght@300;400;500;700;900')) {
-      return r.fulfill({ contentType: 'text/css', body: "@font-face { font-family: 'Grand Test'; font-style: normal; font-weight: 300; " +
-        "src: url(https://fonts.gstatic.com/s/gt/v1/a.woff2) format('woff2'); unicode-range: U+0000-00FF; }\n" +
-        'body { display: none }\n@font-face { font-family: x; src: url(https://evil.example/f.woff2); }' });
+      return r.fulfill({
+        contentType: 'text/css',
+        body:
+          "@font-face { font-family: 'Grand Test'; font-style: normal; font-weight: 300; " +
+          "src: url(https://fonts.gstatic.com/s/gt/v1/a.woff2) format('woff2'); unicode-range: U+0000-00FF; }\n" +
+          'body { display: none }\n@font-face { font-family: x; src: url(https://evil.example/f.woff2); }',
+      });
     }
     if (u.includes('Space+Grotesk')) return r.fulfill({ contentType: 'text/css', body: '' });
     return r.fulfill({ status: 400, body: 'no' });
   });
   await page.route('https://fonts.gstatic.com/**', (r) => r.fulfill({ status: 404, body: '' }));
-  await mountIn(page, { els: [{ type: 'time', font: 'Space Grotesk' }, { type: 'text', font: 'g:Grand Test' }, { type: 'text', font: 'g:Nope' }] }, {});
+  await mountIn(
+    page,
+    {
+      els: [
+        { type: 'time', font: 'Space Grotesk' },
+        { type: 'text', font: 'g:Grand Test' },
+        { type: 'text', font: 'g:Nope' },
+      ],
+    },
+    {},
+  );
   await until(() => asked.filter((a) => a.includes('Nope')).length === 5, 'the whole ladder');
-  assert.deepEqual(await page.evaluate(() => [...document.querySelectorAll('link[rel=stylesheet]')].map((l) => l.href).filter((h) => h.includes('googleapis'))),
-    ['https://fonts.googleapis.com/css2?family=Space+Grotesk:wght@300..700&display=swap']);
-  assert.deepEqual(asked.filter((a) => a.includes('Grand')), ['family=Grand+Test:ital,wght@0,100..900;1,100..900&display=swap',
-    'family=Grand+Test:wght@100..900&display=swap', 'family=Grand+Test:wght@300;400;500;700;900&display=swap']);
-  assert.deepEqual(await page.evaluate(() => [...document.fonts].filter((f) => f.family.includes('Grand')).map((f) => [f.weight, f.unicodeRange])),
-    [['300', 'U+0-FF']]);
+  assert.deepEqual(
+    await page.evaluate(() =>
+      [...document.querySelectorAll('link[rel=stylesheet]')]
+        .map((l) => l.href)
+        .filter((h) => h.includes('googleapis')),
+    ),
+    ['https://fonts.googleapis.com/css2?family=Space+Grotesk:wght@300..700&display=swap'],
+  );
+  assert.deepEqual(
+    asked.filter((a) => a.includes('Grand')),
+    [
+      'family=Grand+Test:ital,wght@0,100..900;1,100..900&display=swap',
+      'family=Grand+Test:wght@100..900&display=swap',
+      'family=Grand+Test:wght@300;400;500;700;900&display=swap',
+    ],
+  );
+  assert.deepEqual(
+    await page.evaluate(() =>
+      [...document.fonts].filter((f) => f.family.includes('Grand')).map((f) => [f.weight, f.unicodeRange]),
+    ),
+    [['300', 'U+0-FF']],
+  );
   assert.equal(await page.evaluate(() => [...document.fonts].some((f) => f.family === 'x')), false);
   assert.equal(await page.evaluate(() => getComputedStyle(document.body).display), 'block');
   // A family that failed is not asked for again.
@@ -437,8 +756,12 @@ test('fonts: catalogue families, the web-font ladder, and design fonts that neve
   assert.equal(asked.filter((a) => a.includes('Nope')).length, 5);
 
   const fam = await page.evaluate(() => {
-    const f = (b) => ({ fonts: [{ id: 'abc', src: 'data:font/woff2;base64,' + b }], els: [{ type: 'text', id: 't', font: 'u:abc' }] });
-    const a = VMD.mount(document.body, f('AAAA'), {}), b = VMD.mount(document.body, f('BBBB'), {});
+    const f = (b) => ({
+      fonts: [{ id: 'abc', src: 'data:font/woff2;base64,' + b }],
+      els: [{ type: 'text', id: 't', font: 'u:abc' }],
+    });
+    const a = VMD.mount(document.body, f('AAAA'), {}),
+      b = VMD.mount(document.body, f('BBBB'), {});
     return [a, b].map((v) => getComputedStyle(v.node('t').querySelector('.dz-tx')).fontFamily.split(',')[0]);
   });
   assert.match(fam[0], /^"?vmu-abc-/);

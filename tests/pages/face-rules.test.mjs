@@ -78,11 +78,20 @@ test('dot matrix columns and lit cells', () => {
   assert.equal(m.cols, 26);
   assert.equal(m.lit.length, 7);
   assert.ok(m.lit.every((row) => row.length === 26));
-  assert.ok(m.lit.every((row) => row.slice(0, 6).every((x) => !x)), 'the blank and its gap stay dark');
+  assert.ok(
+    m.lit.every((row) => row.slice(0, 6).every((x) => !x)),
+    'the blank and its gap stay dark',
+  );
   // Colon sits at columns 12-13 and lights rows 1, 2, 4, 5.
-  assert.deepEqual(m.lit.map((row) => row[12]), [false, true, true, false, true, true, false]);
+  assert.deepEqual(
+    m.lit.map((row) => row[12]),
+    [false, true, true, false, true, true, false],
+  );
   assert.equal(G.dotMatrix(G.dotText('123456', true)).cols, 5 * 6 + 2 * 2 + 7);
-  assert.equal(G.dotSize(26, 1600, 900), Math.round(Math.min(1600 * 0.86 / (26 * 1.3), 900 * 0.34 / 9.1) * 10) / 10);
+  assert.equal(
+    G.dotSize(26, 1600, 900),
+    Math.round(Math.min((1600 * 0.86) / (26 * 1.3), (900 * 0.34) / 9.1) * 10) / 10,
+  );
 });
 
 test('sky colours and the sun and moon', () => {
@@ -98,12 +107,18 @@ test('sky colours and the sun and moon', () => {
   assert.equal(SKY.colors(2.5).top, 'rgb(15,21,58)'); // halfway between #0a1030 and #141a44
   const near = (a, b) => assert.ok(Math.abs(a - b) < 1e-9, `${a} ~ ${b}`);
   const six = SKY.body(6);
-  assert.equal(six.kind, 'sun'); near(six.left, 8); near(six.top, 80);
+  assert.equal(six.kind, 'sun');
+  near(six.left, 8);
+  near(six.top, 80);
   const noon = SKY.body(12);
-  near(noon.left, 50); near(noon.top, 20);
+  near(noon.left, 50);
+  near(noon.top, 20);
   const night = SKY.body(0);
-  assert.equal(night.kind, 'moon'); near(night.left, 50); near(night.top, 20);
-  assert.equal(SKY.body(18).kind, 'moon'); near(SKY.body(18).left, 8);
+  assert.equal(night.kind, 'moon');
+  near(night.left, 50);
+  near(night.top, 20);
+  assert.equal(SKY.body(18).kind, 'moon');
+  near(SKY.body(18).left, 8);
 });
 
 test('ring fractions and dash patterns', () => {
@@ -118,10 +133,31 @@ test('ring fractions and dash patterns', () => {
 });
 
 test('mmss and bytes, shared by the overlay and the main window', () => {
-  const mm = [[0, '00:00'], [-5000, '00:00'], [1, '00:01'], [1000, '00:01'], [1001, '00:02'],
-    [24 * 60000 + 59000, '24:59'], [3599000, '59:59'], [3599001, '1:00:00'], [3909000, '1:05:09'], [36061000, '10:01:01'], [null, '00:00']];
+  const mm = [
+    [0, '00:00'],
+    [-5000, '00:00'],
+    [1, '00:01'],
+    [1000, '00:01'],
+    [1001, '00:02'],
+    [24 * 60000 + 59000, '24:59'],
+    [3599000, '59:59'],
+    [3599001, '1:00:00'],
+    [3909000, '1:05:09'],
+    [36061000, '10:01:01'],
+    [null, '00:00'],
+  ];
   for (const [ms, text] of mm) assert.equal(F.mmss(ms), text, String(ms));
-  const by = [[null, '—'], [undefined, '—'], [0, '0B'], [512, '512B'], [1023, '1023B'], [1536, '1.5KB'],
-    [500000, '488KB'], [16 * 1024 ** 3, '16.0GB'], [1024 ** 5 * 3, '3072TB'], [NaN, '—']];
+  const by = [
+    [null, '—'],
+    [undefined, '—'],
+    [0, '0B'],
+    [512, '512B'],
+    [1023, '1023B'],
+    [1536, '1.5KB'],
+    [500000, '488KB'],
+    [16 * 1024 ** 3, '16.0GB'],
+    [1024 ** 5 * 3, '3072TB'],
+    [NaN, '—'],
+  ];
   for (const [n, text] of by) assert.equal(F.bytes(n), text, String(n));
 });

@@ -3,10 +3,32 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { DIST, newPage } from './harness.mjs';
 
-export const FACES = ['minimal', 'flip', 'analog', 'aurora', 'nixie', 'word', 'swiss', 'alarm', 'lcd', 'dots', 'sky', 'rings', 'serif'];
+export const FACES = [
+  'minimal',
+  'flip',
+  'analog',
+  'aurora',
+  'nixie',
+  'word',
+  'swiss',
+  'alarm',
+  'lcd',
+  'dots',
+  'sky',
+  'rings',
+  'serif',
+];
 
 // Scripts the clock page loads that other parts of the tree provide; until they exist their 404 is expected.
-const SIBLINGS = ['/icons.js', '/i18n.js', '/i18n-studio.js', '/design.js', '/design-render.js', '/design-widgets.js', '/catalog.js'];
+const SIBLINGS = [
+  '/icons.js',
+  '/i18n.js',
+  '/i18n-studio.js',
+  '/design.js',
+  '/design-render.js',
+  '/design-widgets.js',
+  '/catalog.js',
+];
 const FONT_HOST = 'https://fonts.googleapis.com';
 
 /**
@@ -14,19 +36,27 @@ const FONT_HOST = 'https://fonts.googleapis.com';
  * errors, leaving out exactly the blocked web-font stylesheet and the 404s of sibling scripts that are
  * not in dist/ yet.
  */
-export async function openFace(browser, base, query, {
-  time = '2026-03-14T15:42:27Z', vm, viewport, timezoneId, locale, reducedMotion, init,
-} = {}) {
+export async function openFace(
+  browser,
+  base,
+  query,
+  { time = '2026-03-14T15:42:27Z', vm, viewport, timezoneId, locale, reducedMotion, init } = {},
+) {
   const page = await newPage(browser, base, { vm, viewport, timezoneId, locale, reducedMotion });
   const errs = [];
-  page.on('console', (m) => { if (m.type() === 'error') errs.push({ text: m.text(), url: m.location().url || '' }); });
+  page.on('console', (m) => {
+    if (m.type() === 'error') errs.push({ text: m.text(), url: m.location().url || '' });
+  });
   page.on('pageerror', (e) => errs.push({ text: String(e), url: '' }));
-  page.realErrors = () => errs.filter((e) => {
-    if (/ERR_BLOCKED_BY_CLIENT/.test(e.text) && e.url.startsWith(FONT_HOST)) return false;
-    const missing = SIBLINGS.find((s) => e.url === base + s && !fs.existsSync(path.join(DIST, s)));
-    if (missing && /404/.test(e.text)) return false;
-    return true;
-  }).map((e) => `${e.text} ${e.url}`);
+  page.realErrors = () =>
+    errs
+      .filter((e) => {
+        if (/ERR_BLOCKED_BY_CLIENT/.test(e.text) && e.url.startsWith(FONT_HOST)) return false;
+        const missing = SIBLINGS.find((s) => e.url === base + s && !fs.existsSync(path.join(DIST, s)));
+        if (missing && /404/.test(e.text)) return false;
+        return true;
+      })
+      .map((e) => `${e.text} ${e.url}`);
   // Time stands still except when a test moves it, so loading the page takes no fake time.
   await page.clock.install({ time: new Date(Date.parse(time) - 60000) });
   await page.clock.pauseAt(new Date(time));
@@ -44,15 +74,19 @@ export function onlyFontsBlocked(page) {
 /** The colours [r, g, b] of a screenshot of the page at the given points ([x, y] in CSS pixels). */
 export async function shotColours(page, points) {
   const png = (await page.screenshot()).toString('base64');
-  return page.evaluate(async ([b64, pts]) => {
-    const bytes = Uint8Array.from(atob(b64), (c) => c.charCodeAt(0));
-    const img = await createImageBitmap(new Blob([bytes], { type: 'image/png' }));
-    const cv = new OffscreenCanvas(img.width, img.height), cx = cv.getContext('2d');
-    cx.drawImage(img, 0, 0);
-    const px = cx.getImageData(0, 0, img.width, img.height).data;
-    return pts.map(([x, y]) => {
-      const i = (Math.round(y) * img.width + Math.round(x)) * 4;
-      return [px[i], px[i + 1], px[i + 2]];
-    });
-  }, [png, points]);
+  return page.evaluate(
+    async ([b64, pts]) => {
+      const bytes = Uint8Array.from(atob(b64), (c) => c.charCodeAt(0));
+      const img = await createImageBitmap(new Blob([bytes], { type: 'image/png' }));
+      const cv = new OffscreenCanvas(img.width, img.height),
+        cx = cv.getContext('2d');
+      cx.drawImage(img, 0, 0);
+      const px = cx.getImageData(0, 0, img.width, img.height).data;
+      return pts.map(([x, y]) => {
+        const i = (Math.round(y) * img.width + Math.round(x)) * 4;
+        return [px[i], px[i + 1], px[i + 2]];
+      });
+    },
+    [png, points],
+  );
 }

@@ -19,25 +19,73 @@ before(async () => {
   server = await serve();
   browser = await launch();
 });
-after(async () => { await browser?.close(); await server?.close(); });
-
-const state = (page) => page.evaluate(() => {
-  const R = document.documentElement;
-  const on = [...document.querySelectorAll('#stage .th.on')].map((e) => e.dataset.t);
-  return {
-    on, cls: [...R.classList].sort().join(' '), lang: R.lang, vm: window.VM.get(), vmLang: window.VM.lang(),
-    tz: window.VM.tz(), body: getComputedStyle(document.body).backgroundColor,
-    firstCell: document.querySelector('.wd .grid span')?.textContent,
-  };
+after(async () => {
+  await browser?.close();
+  await server?.close();
 });
+
+const state = (page) =>
+  page.evaluate(() => {
+    const R = document.documentElement;
+    const on = [...document.querySelectorAll('#stage .th.on')].map((e) => e.dataset.t);
+    return {
+      on,
+      cls: [...R.classList].sort().join(' '),
+      lang: R.lang,
+      vm: window.VM.get(),
+      vmLang: window.VM.lang(),
+      tz: window.VM.tz(),
+      body: getComputedStyle(document.body).backgroundColor,
+      firstCell: document.querySelector('.wd .grid span')?.textContent,
+    };
+  });
 
 test('the query picks the face, the root classes, the language and the page kind', async () => {
   const cases = [
-    ['', { on: ['flip'], cls: 'desk desk-clock ov', lang: 'en-US', lng: 'en', body: 'rgba(0, 0, 0, 0)', h24: true, sec: true, date: true }],
-    ['role=clock&face=swiss&embed=1', { on: ['swiss'], cls: 'desk desk-clock emb light ov', lang: 'en-US', lng: 'en', body: 'rgb(0, 0, 0)' }],
-    ['role=wall&face=Flip&embed=1&transparent=1', { on: ['flip'], cls: 'desk desk-wall ov', body: 'rgba(0, 0, 0, 0)' }],
-    ['role=mini&lang=KO&h24=0&sec=1&date=1&face=word&transparent=1', { on: ['word'], cls: 'desk desk-mini ov', lang: 'ko-KR', lng: 'ko', first: '지', h24: false, name: '단어 시계' }],
-    ['lang=EN&sec=0&date=0&face=lcd&embed=1', { on: ['lcd'], cls: 'desk desk-clock emb light nodate nosec ov', lng: 'en', sec: false, date: false, name: 'LCD' }],
+    [
+      '',
+      {
+        on: ['flip'],
+        cls: 'desk desk-clock ov',
+        lang: 'en-US',
+        lng: 'en',
+        body: 'rgba(0, 0, 0, 0)',
+        h24: true,
+        sec: true,
+        date: true,
+      },
+    ],
+    [
+      'role=clock&face=swiss&embed=1',
+      { on: ['swiss'], cls: 'desk desk-clock emb light ov', lang: 'en-US', lng: 'en', body: 'rgb(0, 0, 0)' },
+    ],
+    [
+      'role=wall&face=Flip&embed=1&transparent=1',
+      { on: ['flip'], cls: 'desk desk-wall ov', body: 'rgba(0, 0, 0, 0)' },
+    ],
+    [
+      'role=mini&lang=KO&h24=0&sec=1&date=1&face=word&transparent=1',
+      {
+        on: ['word'],
+        cls: 'desk desk-mini ov',
+        lang: 'ko-KR',
+        lng: 'ko',
+        first: '지',
+        h24: false,
+        name: '단어 시계',
+      },
+    ],
+    [
+      'lang=EN&sec=0&date=0&face=lcd&embed=1',
+      {
+        on: ['lcd'],
+        cls: 'desk desk-clock emb light nodate nosec ov',
+        lng: 'en',
+        sec: false,
+        date: false,
+        name: 'LCD',
+      },
+    ],
     ['lang=xx&face=p:paper&h24=yes', { on: ['flip'], lng: 'en', h24: true, first: 'I' }],
     ['face=rings&tz=Not%2FA_Zone&embed=0', { on: ['rings'], tz: 'UTC' }],
     ['face=analog&tz=Asia%2FSeoul', { on: ['analog'], tz: 'Asia/Seoul' }],
@@ -54,7 +102,8 @@ test('the query picks the face, the root classes, the language and the page kind
     if (want.body) assert.equal(got.body, want.body, query);
     if (want.first) assert.equal(got.firstCell, want.first, query);
     if (want.tz) assert.equal(got.tz, want.tz, query);
-    for (const k of ['h24', 'sec', 'date', 'name']) if (k in want) assert.equal(got.vm[k], want[k], `${query} ${k}`);
+    for (const k of ['h24', 'sec', 'date', 'name'])
+      if (k in want) assert.equal(got.vm[k], want[k], `${query} ${k}`);
   }
   assert.deepEqual(page0.realErrors(), []);
   assert.ok(onlyFontsBlocked(page0), page0.blocked.join());
@@ -64,15 +113,24 @@ test('the query picks the face, the root classes, the language and the page kind
 test('a zone whose date differs from the system zone; offsets and city names', async () => {
   // 20:30:05 UTC on Saturday is 05:30:05 on Sunday in Seoul.
   const time = '2026-03-14T20:30:05Z';
-  const read = (page) => page.evaluate(() => {
-    const f = document.querySelector('.th.on');
-    const t = (s) => f.querySelector(s).textContent;
-    return { H: t('.H'), M: t('.M'), S: t('.S'), AP: t('.AP'), D: t('.D') };
-  });
+  const read = (page) =>
+    page.evaluate(() => {
+      const f = document.querySelector('.th.on');
+      const t = (s) => f.querySelector(s).textContent;
+      return { H: t('.H'), M: t('.M'), S: t('.S'), AP: t('.AP'), D: t('.D') };
+    });
   let page = await openFace(browser, server.base, 'face=minimal&tz=Asia%2FSeoul&h24=1', { time });
   assert.deepEqual(await read(page), { H: '05', M: '30', S: '05', AP: '', D: 'Sunday, March 15' });
-  assert.deepEqual(await page.evaluate(() => [VM.off('Asia/Seoul'), VM.off('UTC'), VM.off('Nowhere/Else'),
-    VM.city('America/New_York'), VM.city('Asia/Seoul')]), ['GMT+9', 'GMT+0', '', 'New York', 'Seoul']);
+  assert.deepEqual(
+    await page.evaluate(() => [
+      VM.off('Asia/Seoul'),
+      VM.off('UTC'),
+      VM.off('Nowhere/Else'),
+      VM.city('America/New_York'),
+      VM.city('Asia/Seoul'),
+    ]),
+    ['GMT+9', 'GMT+0', '', 'New York', 'Seoul'],
+  );
   await page.context().close();
 
   page = await openFace(browser, server.base, 'face=minimal&tz=Asia%2FSeoul&h24=0&lang=ko', { time });
@@ -89,7 +147,10 @@ test('a zone whose date differs from the system zone; offsets and city names', a
 function watchWrites() {
   const origRaf = window.requestAnimationFrame.bind(window);
   window.__rafCalls = 0;
-  window.requestAnimationFrame = (cb) => { window.__rafCalls++; return origRaf(cb); };
+  window.requestAnimationFrame = (cb) => {
+    window.__rafCalls++;
+    return origRaf(cb);
+  };
   window.__writes = new Map();
   addEventListener('DOMContentLoaded', () => {
     let id = 0;
@@ -108,16 +169,27 @@ function watchWrites() {
 
 test('texts are written at most once a second; only sweeping faces run a frame loop', async () => {
   const cases = [
-    ['minimal', 'no-preference', false], ['dots', 'no-preference', false], ['word', 'no-preference', false],
-    ['sky', 'no-preference', false], ['analog', 'no-preference', true], ['rings', 'no-preference', true],
-    ['analog', 'reduce', false], ['analog&sec=0', 'no-preference', false],
+    ['minimal', 'no-preference', false],
+    ['dots', 'no-preference', false],
+    ['word', 'no-preference', false],
+    ['sky', 'no-preference', false],
+    ['analog', 'no-preference', true],
+    ['rings', 'no-preference', true],
+    ['analog', 'reduce', false],
+    ['analog&sec=0', 'no-preference', false],
   ];
   for (const [face, reducedMotion, frames] of cases) {
-    const page = await openFace(browser, server.base, `face=${face}&embed=1`, { init: watchWrites, reducedMotion, time: '2026-03-14T15:42:27.300Z' });
+    const page = await openFace(browser, server.base, `face=${face}&embed=1`, {
+      init: watchWrites,
+      reducedMotion,
+      time: '2026-03-14T15:42:27.300Z',
+    });
     await page.clock.runFor(5000);
     const { max, total, raf, hand, hands } = await page.evaluate(() => ({
-      max: Math.max(0, ...window.__writes.values()), total: [...window.__writes.values()].reduce((a, b) => a + b, 0),
-      raf: window.__rafCalls, hand: document.querySelector('.an .hand.S')?.style.transform,
+      max: Math.max(0, ...window.__writes.values()),
+      total: [...window.__writes.values()].reduce((a, b) => a + b, 0),
+      raf: window.__rafCalls,
+      hand: document.querySelector('.an .hand.S')?.style.transform,
       hands: document.querySelectorAll('.an .hand line').length,
     }));
     if (face.startsWith('analog')) assert.equal(hands, 3, 'the hands survive the per-second texts');
@@ -135,16 +207,25 @@ test('a hidden page draws nothing and runs no frame loop; shown again it draws t
   // The page's visibility as the web view reports it for a hidden window.
   const hideable = () => {
     Object.defineProperty(Document.prototype, 'hidden', { configurable: true, get: () => !!window.__hidden });
-    window.__show = (on) => { window.__hidden = !on; document.dispatchEvent(new Event('visibilitychange')); };
+    window.__show = (on) => {
+      window.__hidden = !on;
+      document.dispatchEvent(new Event('visibilitychange'));
+    };
   };
   const init = `(${hideable})();(${watchWrites})();`;
   for (const face of ['minimal', 'analog']) {
-    const page = await openFace(browser, server.base, `face=${face}&embed=1`, { init, time: '2026-03-14T15:42:27.300Z' });
+    const page = await openFace(browser, server.base, `face=${face}&embed=1`, {
+      init,
+      time: '2026-03-14T15:42:27.300Z',
+    });
     await page.clock.runFor(2000);
-    const seen = () => page.evaluate(() => ({
-      writes: [...window.__writes.values()].reduce((a, b) => a + b, 0), raf: window.__rafCalls,
-      sec: document.querySelector('.th.on .S')?.textContent, hand: document.querySelector('.an .hand.S')?.style.transform,
-    }));
+    const seen = () =>
+      page.evaluate(() => ({
+        writes: [...window.__writes.values()].reduce((a, b) => a + b, 0),
+        raf: window.__rafCalls,
+        sec: document.querySelector('.th.on .S')?.textContent,
+        hand: document.querySelector('.an .hand.S')?.style.transform,
+      }));
     await page.evaluate(() => window.__show(false));
     await page.clock.runFor(50);
     const hidden = await seen();
@@ -164,10 +245,17 @@ test('a hidden page draws nothing and runs no frame loop; shown again it draws t
 });
 
 test('the flip cards flip at a change, only where the digit changes', async () => {
-  const flipping = (page) => page.evaluate(() => [...document.querySelectorAll('.card')].map((c) => c.classList.contains('flip')));
-  const digits = (page) => page.evaluate(() => [...document.querySelectorAll('.card')].map((c) =>
-    [...c.querySelectorAll('b')].map((b) => b.textContent).join('')));
-  let page = await openFace(browser, server.base, 'face=flip&h24=1&embed=1', { time: '2026-03-14T09:59:59.500Z' });
+  const flipping = (page) =>
+    page.evaluate(() => [...document.querySelectorAll('.card')].map((c) => c.classList.contains('flip')));
+  const digits = (page) =>
+    page.evaluate(() =>
+      [...document.querySelectorAll('.card')].map((c) =>
+        [...c.querySelectorAll('b')].map((b) => b.textContent).join(''),
+      ),
+    );
+  let page = await openFace(browser, server.base, 'face=flip&h24=1&embed=1', {
+    time: '2026-03-14T09:59:59.500Z',
+  });
   assert.deepEqual(await flipping(page), [false, false, false, false, false, false]);
   assert.deepEqual(await digits(page), ['0000', '9999', '5555', '9999', '5555', '9999']);
   await page.clock.runFor(600);
@@ -177,15 +265,23 @@ test('the flip cards flip at a change, only where the digit changes', async () =
   await page.clock.runFor(700);
   assert.deepEqual(await flipping(page), [false, false, false, false, false, false]);
   // The static halves both show the new digit once the flip has ended.
-  assert.deepEqual((await digits(page)).map((d) => d.slice(0, 2)), ['11', '00', '00', '00', '00', '00']);
+  assert.deepEqual(
+    (await digits(page)).map((d) => d.slice(0, 2)),
+    ['11', '00', '00', '00', '00', '00'],
+  );
   await page.context().close();
 
-  page = await openFace(browser, server.base, 'face=flip&h24=1&embed=1', { time: '2026-03-14T12:34:59.500Z' });
+  page = await openFace(browser, server.base, 'face=flip&h24=1&embed=1', {
+    time: '2026-03-14T12:34:59.500Z',
+  });
   await page.clock.runFor(600);
   assert.deepEqual(await flipping(page), [false, false, false, true, true, true]);
   await page.context().close();
 
-  page = await openFace(browser, server.base, 'face=flip&h24=1&embed=1', { time: '2026-03-14T09:59:59.500Z', reducedMotion: 'reduce' });
+  page = await openFace(browser, server.base, 'face=flip&h24=1&embed=1', {
+    time: '2026-03-14T09:59:59.500Z',
+    reducedMotion: 'reduce',
+  });
   await page.clock.runFor(600);
   assert.deepEqual(await flipping(page), [false, false, false, false, false, false]);
   assert.deepEqual(await digits(page), ['1111', '0000', '0000', '0000', '0000', '0000']);
@@ -193,24 +289,45 @@ test('the flip cards flip at a change, only where the digit changes', async () =
 });
 
 test('alarm and LCD digits, the PM lamp, the rings and the word grid', async () => {
-  const segs = (page, face) => page.evaluate((f) => [...document.querySelectorAll(`.th[data-t=${f}] .sg7 svg.dg`)].map((s) =>
-    [...s.querySelectorAll('rect')].map((r) => (r.classList.contains('on') ? '1' : '0')).join('')), face);
+  const segs = (page, face) =>
+    page.evaluate(
+      (f) =>
+        [...document.querySelectorAll(`.th[data-t=${f}] .sg7 svg.dg`)].map((s) =>
+          [...s.querySelectorAll('rect')].map((r) => (r.classList.contains('on') ? '1' : '0')).join(''),
+        ),
+      face,
+    );
   const SEG = { ' ': '0000000', 0: '1111110', 1: '0110000', 3: '1111001', 5: '1011011', 9: '1111011' };
   const want = (s) => [...s].map((c) => SEG[c]);
-  const page = await openFace(browser, server.base, 'face=alarm&h24=0&embed=1', { time: '2026-03-14T13:05:09.200Z' });
+  const page = await openFace(browser, server.base, 'face=alarm&h24=0&embed=1', {
+    time: '2026-03-14T13:05:09.200Z',
+  });
   assert.deepEqual(await segs(page, 'alarm'), want(' 10509'));
-  assert.deepEqual(await page.evaluate(() => {
-    const pm = document.querySelector('.pm');
-    return [pm.classList.contains('lit'), getComputedStyle(pm).display !== 'none'];
-  }), [true, true]);
+  assert.deepEqual(
+    await page.evaluate(() => {
+      const pm = document.querySelector('.pm');
+      return [pm.classList.contains('lit'), getComputedStyle(pm).display !== 'none'];
+    }),
+    [true, true],
+  );
   // The lamp's dot, #ff3a24: at full strength in the afternoon, at 18 % over the dark face in the morning.
-  const dot = async (p) => (await shotColours(p, [await p.evaluate(() => {
-    const r = document.querySelector('.pm i').getBoundingClientRect();
-    return [r.left + r.width / 2, r.top + r.height / 2];
-  })]))[0];
+  const dot = async (p) =>
+    (
+      await shotColours(p, [
+        await p.evaluate(() => {
+          const r = document.querySelector('.pm i').getBoundingClientRect();
+          return [r.left + r.width / 2, r.top + r.height / 2];
+        }),
+      ])
+    )[0];
   const pm = await dot(page);
-  assert.ok([255, 58, 36].every((c, j) => Math.abs(pm[j] - c) < 12), `lit lamp ${pm}`);
-  const morning = await openFace(browser, server.base, 'face=alarm&h24=0&embed=1', { time: '2026-03-14T01:05:09.200Z' });
+  assert.ok(
+    [255, 58, 36].every((c, j) => Math.abs(pm[j] - c) < 12),
+    `lit lamp ${pm}`,
+  );
+  const morning = await openFace(browser, server.base, 'face=alarm&h24=0&embed=1', {
+    time: '2026-03-14T01:05:09.200Z',
+  });
   const am = await dot(morning);
   assert.ok(am[0] > 35 && am[0] < 80 && am[1] < 30, `unlit lamp ${am}`);
   await morning.context().close();
@@ -221,8 +338,10 @@ test('alarm and LCD digits, the PM lamp, the rings and the word grid', async () 
   await page.goto(`${server.base}/face.html?face=lcd&h24=0&embed=1`);
   await page.clock.runFor(50);
   assert.deepEqual(await segs(page, 'lcd'), want(' 10509'));
-  assert.deepEqual(await page.evaluate(() => [...document.querySelectorAll('.panel .top span')].map((s) => s.textContent)),
-    ['SAT', 'PM', '3/14']);
+  assert.deepEqual(
+    await page.evaluate(() => [...document.querySelectorAll('.panel .top span')].map((s) => s.textContent)),
+    ['SAT', 'PM', '3/14'],
+  );
   await page.context().close();
 
   const rings = async (q, time) => {
@@ -245,7 +364,10 @@ test('alarm and LCD digits, the PM lamp, the rings and the word grid', async () 
     return r;
   };
   assert.deepEqual(await lit('lang=en&h24=1', '2026-03-14T10:34:00Z'), { text: 'ITISHALFPASTTEN', dots: 4 });
-  assert.deepEqual(await lit('lang=ko&h24=0', '2026-03-14T15:45:00Z'), { text: '지금은오후세시사십오분', dots: 0 });
+  assert.deepEqual(await lit('lang=ko&h24=0', '2026-03-14T15:45:00Z'), {
+    text: '지금은오후세시사십오분',
+    dots: 0,
+  });
 });
 
 test('every face renders without errors or overflow, full size and mini size', async () => {
@@ -261,15 +383,20 @@ test('every face renders without errors or overflow, full size and mini size', a
         await page.goto(`${server.base}/face.html?${base}&face=${face}&${extra}`);
         await page.clock.runFor(1100);
         const bad = await page.evaluate(() => {
-          const vw = innerWidth, vh = innerHeight, out = [];
+          const vw = innerWidth,
+            vh = innerHeight,
+            out = [];
           const f = document.querySelector('#stage .th.on');
-          if (document.scrollingElement.scrollHeight > vh || document.scrollingElement.scrollWidth > vw) out.push('page scrolls');
+          if (document.scrollingElement.scrollHeight > vh || document.scrollingElement.scrollWidth > vw)
+            out.push('page scrolls');
           for (const e of f.querySelectorAll('*')) {
             if (e.closest('.blob, .orb, .hills, .stars, .an, .rg svg')) continue;
             const r = e.getBoundingClientRect();
             if (!r.width || !r.height) continue;
             if (r.left < -1 || r.top < -1 || r.right > vw + 1 || r.bottom > vh + 1) {
-              out.push(`${e.tagName}.${e.getAttribute('class')} ${Math.round(r.left)},${Math.round(r.top)},${Math.round(r.right)},${Math.round(r.bottom)}`);
+              out.push(
+                `${e.tagName}.${e.getAttribute('class')} ${Math.round(r.left)},${Math.round(r.top)},${Math.round(r.right)},${Math.round(r.bottom)}`,
+              );
             }
           }
           const face = f.querySelector('.an, .rg svg');
@@ -290,20 +417,44 @@ test('every face renders without errors or overflow, full size and mini size', a
 test('a design code shows the design once it decodes; one that fails keeps flip', async () => {
   const withStub = async (query) => {
     const page = await openFace(browser, server.base, 'face=flip');
-    await page.route('**/design.js', (route) => route.fulfill({ contentType: 'text/javascript', body: STUB_DESIGN }));
+    await page.route('**/design.js', (route) =>
+      route.fulfill({ contentType: 'text/javascript', body: STUB_DESIGN }),
+    );
     await page.goto(`${server.base}/face.html?${query}`);
     await page.clock.runFor(100);
     return page;
   };
   let page = await withStub('role=clock&lang=ko&h24=0&d=jgood&tz=Asia%2FSeoul&embed=1');
-  assert.deepEqual(await page.evaluate(() => [document.querySelector('.th.on').dataset.t, VM.get().t, VM.get().name,
-    window.__mounts, document.querySelectorAll('.dhost .dz').length]),
-  ['design', 'd:__ov', '나만의 시계', [{ tz: 'Asia/Seoul', locale: 'ko-KR', h24: false, transparent: false }], 1]);
+  assert.deepEqual(
+    await page.evaluate(() => [
+      document.querySelector('.th.on').dataset.t,
+      VM.get().t,
+      VM.get().name,
+      window.__mounts,
+      document.querySelectorAll('.dhost .dz').length,
+    ]),
+    [
+      'design',
+      'd:__ov',
+      '나만의 시계',
+      [{ tz: 'Asia/Seoul', locale: 'ko-KR', h24: false, transparent: false }],
+      1,
+    ],
+  );
   // Options reach the shown view without mounting it again.
   await page.evaluate(() => VM.set({ h24: true, sec: null }));
-  assert.deepEqual(await page.evaluate(() => [window.__mounts.length, window.__sets.at(-1).h24, VM.get().sec]), [1, true, true]);
+  assert.deepEqual(
+    await page.evaluate(() => [window.__mounts.length, window.__sets.at(-1).h24, VM.get().sec]),
+    [1, true, true],
+  );
   await page.evaluate(() => VM.face('minimal'));
-  assert.deepEqual(await page.evaluate(() => [document.querySelector('.th.on').dataset.t, document.querySelectorAll('.dhost .dz').length]), ['minimal', 0]);
+  assert.deepEqual(
+    await page.evaluate(() => [
+      document.querySelector('.th.on').dataset.t,
+      document.querySelectorAll('.dhost .dz').length,
+    ]),
+    ['minimal', 0],
+  );
   await page.context().close();
 
   page = await withStub('role=mini&d=jbad&transparent=1');
@@ -322,10 +473,13 @@ test('VM: set, face, step and the vm:ui event', async () => {
     addEventListener('vm:ui', () => n++);
     VM.set({ sec: false, date: 0 });
     const a = [VM.get().sec, VM.get().date, document.documentElement.classList.contains('nosec')];
-    VM.face('nope'); VM.face('analog');
+    VM.face('nope');
+    VM.face('analog');
     const b = VM.get().t;
-    VM.step(1); const c = VM.get().t;
-    VM.step(-2); const d = VM.get().t;
+    VM.step(1);
+    const c = VM.get().t;
+    VM.step(-2);
+    const d = VM.get().t;
     return { a, b, c, d, n, mode: VM.mode, h24: VM.h24(), loc: VM.loc() };
   });
   assert.deepEqual(got.a, [false, false, true]);
@@ -341,21 +495,36 @@ test('with the real design engine and catalogue: a design address, catalogue key
   const page = await openFace(browser, server.base, 'role=clock&face=minimal&embed=1');
   const code = await page.evaluate(() => VMD.encode(VMC.get('p:paper').make()));
   assert.match(code, /^[jz][A-Za-z0-9_-]+$/);
-  await page.goto(`${server.base}/face.html?role=clock&lang=en&h24=1&sec=1&date=1&d=${encodeURIComponent(code)}&embed=1`);
+  await page.goto(
+    `${server.base}/face.html?role=clock&lang=en&h24=1&sec=1&date=1&d=${encodeURIComponent(code)}&embed=1`,
+  );
   await page.clock.runFor(1500);
-  assert.deepEqual(await page.evaluate(() => [document.querySelector('.th.on').dataset.t, VM.get().t, VM.get().name,
-    document.querySelectorAll('.dhost .dz').length, document.querySelector('.dhost').textContent.includes(':')]),
-  ['design', 'd:__ov', 'Custom', 1, true]);
+  assert.deepEqual(
+    await page.evaluate(() => [
+      document.querySelector('.th.on').dataset.t,
+      VM.get().t,
+      VM.get().name,
+      document.querySelectorAll('.dhost .dz').length,
+      document.querySelector('.dhost').textContent.includes(':'),
+    ]),
+    ['design', 'd:__ov', 'Custom', 1, true],
+  );
 
   await page.goto(`${server.base}/face.html?role=clock&d=zz&face=nixie&embed=1`);
   await page.clock.runFor(500);
   assert.equal(await page.evaluate(() => document.querySelector('.th.on').dataset.t), 'nixie');
 
   const order = await page.evaluate(() => {
-    VM.face('minimal'); VM.step(1); const a = VM.get().t;
-    VM.step(2); const b = VM.get().t;
-    VM.face('minimal'); VM.step(-1); const c = VM.get().t;
-    VM.face('p:paper'); const d = [VM.get().t, VM.get().name, document.querySelectorAll('.dhost .dz').length];
+    VM.face('minimal');
+    VM.step(1);
+    const a = VM.get().t;
+    VM.step(2);
+    const b = VM.get().t;
+    VM.face('minimal');
+    VM.step(-1);
+    const c = VM.get().t;
+    VM.face('p:paper');
+    const d = [VM.get().t, VM.get().name, document.querySelectorAll('.dhost .dz').length];
     return { a, b, c, d, last: VMC.LIST.at(-1).key };
   });
   assert.equal(order.a, 'swiss');
@@ -367,11 +536,19 @@ test('with the real design engine and catalogue: a design address, catalogue key
 });
 
 // Where a dial of 200 units (its box given by a selector) lies on the page, and the page's time (UTC).
-const dialAt = (page, sel) => page.evaluate((sel) => {
-  const r = document.querySelector(sel).getBoundingClientRect(), t = new Date();
-  return { k: r.width / 200, ox: r.left + r.width / 2, oy: r.top + r.height / 2, h: t.getUTCHours(),
-    sec: t.getUTCSeconds() + t.getUTCMilliseconds() / 1000, min: t.getUTCMinutes() };
-}, sel);
+const dialAt = (page, sel) =>
+  page.evaluate((sel) => {
+    const r = document.querySelector(sel).getBoundingClientRect(),
+      t = new Date();
+    return {
+      k: r.width / 200,
+      ox: r.left + r.width / 2,
+      oy: r.top + r.height / 2,
+      h: t.getUTCHours(),
+      sec: t.getUTCSeconds() + t.getUTCMilliseconds() / 1000,
+      min: t.getUTCMinutes(),
+    };
+  }, sel);
 
 // The picture of the analog face: a screenshot, read back pixel by pixel along each hand's angle.
 test('the analog face and a dial design draw their hour, minute and second hands where the time puts them', async () => {
@@ -381,7 +558,14 @@ test('the analog face and a dial design draw their hour, minute and second hands
   const red = (p) => p[0] > 180 && p[1] < 80 && p[2] < 80;
   const cases = [
     { name: 'analog face', query: 'face=analog&embed=1', dial: '.an .dial', hand: white, second: yellow },
-    { name: 'station design', query: 'embed=1', design: 'p:station', dial: '.t-analog svg', hand: black, second: red },
+    {
+      name: 'station design',
+      query: 'embed=1',
+      design: 'p:station',
+      dial: '.t-analog svg',
+      hand: black,
+      second: red,
+    },
   ];
   for (const c of cases) {
     // About 02:40:50: hour hand near 80 degrees, minute hand near 245, second hand near 300; nothing at 150.
@@ -393,13 +577,16 @@ test('the analog face and a dial design draw their hour, minute and second hands
     const at = await dialAt(page, c.dial);
     // The share of points from radius r0 to r1 (dial units) along an angle that pass a colour test.
     const along = async (deg, r0, r1, ok) => {
-      const a = deg * Math.PI / 180, pts = [];
-      for (let u = r0; u <= r1; u += 1) pts.push([at.ox + Math.sin(a) * u * at.k, at.oy - Math.cos(a) * u * at.k]);
+      const a = (deg * Math.PI) / 180,
+        pts = [];
+      for (let u = r0; u <= r1; u += 1)
+        pts.push([at.ox + Math.sin(a) * u * at.k, at.oy - Math.cos(a) * u * at.k]);
       return (await shotColours(page, pts)).filter(ok).length / pts.length;
     };
     const min = at.min + at.sec / 60;
     const seen = {
-      hour: await along((at.h % 12 + min / 60) * 30, 16, 40, c.hand), minute: await along(min * 6, 20, 68, c.hand),
+      hour: await along(((at.h % 12) + min / 60) * 30, 16, 40, c.hand),
+      minute: await along(min * 6, 20, 68, c.hand),
       second: await along(at.sec * 6, 20, 78, c.second),
       nothing: await along(150, 16, 68, (p) => c.hand(p) || c.second(p)),
     };
@@ -415,17 +602,24 @@ test('the analog face and a dial design draw their hour, minute and second hands
 // The picture of the rings face: each ring is lit up to the moment, its moving tip included, and dim
 // beyond. Points are read on each ring's centre line; the round ends reach 5.5 units past an arc's end.
 test('the rings face lights each ring, its moving tip included, up to where the time puts it', async () => {
-  const page = await openFace(browser, server.base, 'face=rings&embed=1&h24=1', { time: '2026-03-14T15:42:27.500Z' });
+  const page = await openFace(browser, server.base, 'face=rings&embed=1&h24=1', {
+    time: '2026-03-14T15:42:27.500Z',
+  });
   const at = await dialAt(page, '.rg');
   const m = at.min + at.sec / 60;
-  const rings = [['hour', 88, (at.h + m / 60) / 24, [255, 84, 112]], ['minute', 72, m / 60, [255, 210, 63]],
-    ['second', 56, at.sec / 60, [61, 220, 151]]];
+  const rings = [
+    ['hour', 88, (at.h + m / 60) / 24, [255, 84, 112]],
+    ['minute', 72, m / 60, [255, 210, 63]],
+    ['second', 56, at.sec / 60, [61, 220, 151]],
+  ];
   for (const [name, r, f, rgb] of rings) {
     const cap = Math.asin(5.5 / (2 * r)) / Math.PI; // the round end's reach, as a fraction of the turn
     // Past the last whole second's round end only the tip reaches: for the seconds ring it alone is lit there.
     const tip = name === 'second' ? Math.floor(at.sec) / 60 + cap + 0.003 : f;
-    const pts = [f - 0.05, tip, f + cap / 2, f + 2 * cap].map((x) => [at.ox + Math.sin(x * 2 * Math.PI) * r * at.k,
-      at.oy - Math.cos(x * 2 * Math.PI) * r * at.k]);
+    const pts = [f - 0.05, tip, f + cap / 2, f + 2 * cap].map((x) => [
+      at.ox + Math.sin(x * 2 * Math.PI) * r * at.k,
+      at.oy - Math.cos(x * 2 * Math.PI) * r * at.k,
+    ]);
     const lit = (await shotColours(page, pts)).map((p) => rgb.every((c, j) => Math.abs(p[j] - c) < 40));
     assert.deepEqual(lit, [true, true, true, false], `${name} ring: before, in the tip, at its end, past it`);
   }
@@ -436,37 +630,58 @@ test('the rings face lights each ring, its moving tip included, up to where the 
 // The picture of the swiss seconds bar: a #d8d8d4 track min(22cqw, 260px) wide and max(5px, .9cqh) high on the
 // #f2f2ef face, filled #e10600 from the left over second/59 of its width. Read along the track's middle line.
 test('the swiss face draws its seconds bar (the track, a red fill of second/59 of it), none with seconds off', async () => {
-  const RED = [225, 6, 0], TRACK = [216, 216, 212], FACE = [242, 242, 239];
+  const RED = [225, 6, 0],
+    TRACK = [216, 216, 212],
+    FACE = [242, 242, 239];
   const near = (p, rgb) => rgb.every((c, j) => Math.abs(p[j] - c) < 12);
   const name = (p) => (near(p, RED) ? 'red' : near(p, TRACK) ? 'track' : near(p, FACE) ? 'face' : String(p));
   const cases = [
-    [{ width: 1600, height: 900 }, 0, 260, 8.1], [{ width: 1600, height: 900 }, 30, 260, 8.1],
-    [{ width: 1000, height: 500 }, 59, 220, 5], [{ width: 600, height: 800 }, 45, 360, 7.2],
+    [{ width: 1600, height: 900 }, 0, 260, 8.1],
+    [{ width: 1600, height: 900 }, 30, 260, 8.1],
+    [{ width: 1000, height: 500 }, 59, 220, 5],
+    [{ width: 600, height: 800 }, 45, 360, 7.2],
   ];
   for (const [viewport, s, width, height] of cases) {
     const time = `2026-03-14T10:00:${String(s).padStart(2, '0')}.100Z`;
-    const page = await openFace(browser, server.base, 'face=swiss&embed=1', { viewport, time, reducedMotion: 'reduce' });
+    const page = await openFace(browser, server.base, 'face=swiss&embed=1', {
+      viewport,
+      time,
+      reducedMotion: 'reduce',
+    });
     const r = await page.evaluate(() => document.querySelector('.sw .bar').getBoundingClientRect().toJSON());
     const at = `${viewport.width}x${viewport.height} at second ${s}`;
-    assert.ok(Math.abs(r.width - width) < 0.6 && Math.abs(r.height - height) < 0.6, `${at}: track ${r.width}x${r.height}`);
-    const y = r.top + r.height / 2, end = r.left + (width * s) / 59;
+    assert.ok(
+      Math.abs(r.width - width) < 0.6 && Math.abs(r.height - height) < 0.6,
+      `${at}: track ${r.width}x${r.height}`,
+    );
+    const y = r.top + r.height / 2,
+      end = r.left + (width * s) / 59;
     const xs = [r.left + 1, end - 2, end + 2, r.right - 1].filter((x) => x >= r.left + 1 && x <= r.right - 1);
     const want = xs.map((x) => (x < end ? 'red' : 'track'));
-    const got = (await shotColours(page, [...xs.map((x) => [x, y]), [r.left + 1, r.top - 2], [r.left + 1, r.bottom + 2]])).map(name);
+    const got = (
+      await shotColours(page, [...xs.map((x) => [x, y]), [r.left + 1, r.top - 2], [r.left + 1, r.bottom + 2]])
+    ).map(name);
     assert.deepEqual(got, [...want, 'face', 'face'], `${at}: along the track, then above and below it`);
     assert.deepEqual(page.realErrors(), []);
     await page.context().close();
   }
   const page = await openFace(browser, server.base, 'face=swiss&embed=1&sec=0');
-  assert.equal(await page.evaluate(() => document.querySelector('.sw .bar').getBoundingClientRect().width), 0, 'no bar with seconds off');
+  assert.equal(
+    await page.evaluate(() => document.querySelector('.sw .bar').getBoundingClientRect().width),
+    0,
+    'no bar with seconds off',
+  );
   // The page's control bar, zone label and website footer stay hidden, even when nothing else hides them.
-  assert.deepEqual(await page.evaluate(() => {
-    document.body.append(document.createElement('footer'));
-    return ['nav.bar', '#zone', 'footer'].map((q) => {
-      const e = document.querySelector(q);
-      e.hidden = false;
-      return getComputedStyle(e).display;
-    });
-  }), ['none', 'none', 'none']);
+  assert.deepEqual(
+    await page.evaluate(() => {
+      document.body.append(document.createElement('footer'));
+      return ['nav.bar', '#zone', 'footer'].map((q) => {
+        const e = document.querySelector(q);
+        e.hidden = false;
+        return getComputedStyle(e).display;
+      });
+    }),
+    ['none', 'none', 'none'],
+  );
   await page.context().close();
 });

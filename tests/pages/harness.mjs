@@ -31,11 +31,19 @@ export function bridgeScript(label, origin) {
 }
 
 const MIME = {
-  '.html': 'text/html; charset=utf-8', '.js': 'text/javascript; charset=utf-8',
-  '.mjs': 'text/javascript; charset=utf-8', '.css': 'text/css; charset=utf-8',
-  '.json': 'application/json', '.svg': 'image/svg+xml', '.png': 'image/png',
-  '.jpg': 'image/jpeg', '.jpeg': 'image/jpeg', '.webp': 'image/webp', '.ico': 'image/x-icon',
-  '.woff2': 'font/woff2', '.txt': 'text/plain; charset=utf-8',
+  '.html': 'text/html; charset=utf-8',
+  '.js': 'text/javascript; charset=utf-8',
+  '.mjs': 'text/javascript; charset=utf-8',
+  '.css': 'text/css; charset=utf-8',
+  '.json': 'application/json',
+  '.svg': 'image/svg+xml',
+  '.png': 'image/png',
+  '.jpg': 'image/jpeg',
+  '.jpeg': 'image/jpeg',
+  '.webp': 'image/webp',
+  '.ico': 'image/x-icon',
+  '.woff2': 'font/woff2',
+  '.txt': 'text/plain; charset=utf-8',
 };
 
 /** The Content-Security-Policy a page document under dist/ carries in its own head. */
@@ -58,7 +66,9 @@ export async function serve({ root = DIST, extra = {} } = {}) {
     }
     const file = path.join(root, p);
     if (!file.startsWith(root + path.sep) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
-      res.writeHead(404); res.end('not found'); return;
+      res.writeHead(404);
+      res.end('not found');
+      return;
     }
     res.writeHead(200, { 'content-type': MIME[path.extname(file)] || 'application/octet-stream' });
     fs.createReadStream(file).pipe(res);
@@ -72,8 +82,16 @@ export async function serve({ root = DIST, extra = {} } = {}) {
 export async function launch(extraArgs = []) {
   return chromium.launch({
     executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
-    args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
-      '--disable-background-networking', '--disable-component-update', '--disable-sync', ...extraArgs],
+    args: [
+      '--no-sandbox',
+      '--disable-gpu',
+      '--disable-quic',
+      '--no-first-run',
+      '--disable-background-networking',
+      '--disable-component-update',
+      '--disable-sync',
+      ...extraArgs,
+    ],
   });
 }
 
@@ -94,21 +112,33 @@ export const LOOPBACK_ONLY = ['--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 12
  * window.__vmAnswer(cmd, args) (a value or a promise; a rejection is the error text), which a test may
  * wrap. Use `emit(page, name, payload)` to send an event.
  */
-export async function newPage(browser, base, {
-  vm, viewport = { width: 1600, height: 900 }, timezoneId = 'UTC', locale = 'en-US',
-  reducedMotion = 'no-preference', colorScheme = 'light', routed = true,
-} = {}) {
+export async function newPage(
+  browser,
+  base,
+  {
+    vm,
+    viewport = { width: 1600, height: 900 },
+    timezoneId = 'UTC',
+    locale = 'en-US',
+    reducedMotion = 'no-preference',
+    colorScheme = 'light',
+    routed = true,
+  } = {},
+) {
   const context = await browser.newContext({ viewport, timezoneId, locale, reducedMotion, colorScheme });
   const page = await context.newPage();
   page.blocked = [];
   page.errors = [];
-  if (routed) await context.route('**/*', (route) => {
-    const u = route.request().url();
-    if (u.startsWith(base + '/') || u.startsWith('data:') || u.startsWith('blob:')) return route.continue();
-    page.blocked.push(u);
-    return route.abort('blockedbyclient');
+  if (routed)
+    await context.route('**/*', (route) => {
+      const u = route.request().url();
+      if (u.startsWith(base + '/') || u.startsWith('data:') || u.startsWith('blob:')) return route.continue();
+      page.blocked.push(u);
+      return route.abort('blockedbyclient');
+    });
+  page.on('console', (m) => {
+    if (m.type() === 'error') page.errors.push(m.text());
   });
-  page.on('console', (m) => { if (m.type() === 'error') page.errors.push(m.text()); });
   page.on('pageerror', (e) => page.errors.push(String(e)));
   if (vm) {
     await page.addInitScript(installNativeEnd, { ...vm, ...BRIDGE_CONFIG });
@@ -130,14 +160,22 @@ function installNativeEnd(vm) {
     const a = window.__vmAnswers[cmd];
     return a === undefined ? null : JSON.parse(JSON.stringify(a));
   };
-  const reply = (answer) => Promise.resolve(answer).then(
-    (v) => JSON.stringify({ ok: v === undefined ? null : v }),
-    (e) => JSON.stringify({ err: String(e) }));
+  const reply = (answer) =>
+    Promise.resolve(answer).then(
+      (v) => JSON.stringify({ ok: v === undefined ? null : v }),
+      (e) => JSON.stringify({ err: String(e) }),
+    );
   const port = {
     postMessage(text) {
       const { cmd, args } = JSON.parse(text);
-      if (cmd === vm.drag) { window.__vmDrags++; return reply(null); }
-      if (cmd === vm.open) { window.__vmOpened.push(args.url); return reply(null); }
+      if (cmd === vm.drag) {
+        window.__vmDrags++;
+        return reply(null);
+      }
+      if (cmd === vm.open) {
+        window.__vmOpened.push(args.url);
+        return reply(null);
+      }
       window.__vmCalls.push({ cmd, args });
       try {
         return reply(window.__vmAnswer(cmd, args));

@@ -23,27 +23,79 @@ function load(files, { lang = null, online = true, before } = {}) {
   return g;
 }
 
-const FACES = ['minimal', 'flip', 'analog', 'aurora', 'nixie', 'word', 'swiss', 'alarm', 'lcd', 'dots', 'sky', 'rings', 'serif'];
+const FACES = [
+  'minimal',
+  'flip',
+  'analog',
+  'aurora',
+  'nixie',
+  'word',
+  'swiss',
+  'alarm',
+  'lcd',
+  'dots',
+  'sky',
+  'rings',
+  'serif',
+];
 
 test('language table', async (t) => {
   const { I18N } = load(['i18n.js', 'i18n-studio.js']);
 
   await t.test('languages come in table order with their own names and locales', () => {
     const table = [
-      ['en', 'English', 'en-US'], ['ko', '한국어', 'ko-KR'], ['ja', '日本語', 'ja-JP'], ['zh', '简体中文', 'zh-CN'],
-      ['zh-TW', '繁體中文', 'zh-TW'], ['es', 'Español', 'es-ES'], ['fr', 'Français', 'fr-FR'], ['de', 'Deutsch', 'de-DE'],
-      ['pt', 'Português', 'pt-BR'], ['it', 'Italiano', 'it-IT'], ['ru', 'Русский', 'ru-RU'], ['vi', 'Tiếng Việt', 'vi-VN'],
+      ['en', 'English', 'en-US'],
+      ['ko', '한국어', 'ko-KR'],
+      ['ja', '日本語', 'ja-JP'],
+      ['zh', '简体中文', 'zh-CN'],
+      ['zh-TW', '繁體中文', 'zh-TW'],
+      ['es', 'Español', 'es-ES'],
+      ['fr', 'Français', 'fr-FR'],
+      ['de', 'Deutsch', 'de-DE'],
+      ['pt', 'Português', 'pt-BR'],
+      ['it', 'Italiano', 'it-IT'],
+      ['ru', 'Русский', 'ru-RU'],
+      ['vi', 'Tiếng Việt', 'vi-VN'],
       ['id', 'Bahasa Indonesia', 'id-ID'],
     ];
-    assert.deepEqual(Object.entries(I18N).map(([code, l]) => [code, l.n, l.loc]), table);
+    assert.deepEqual(
+      Object.entries(I18N).map(([code, l]) => [code, l.n, l.loc]),
+      table,
+    );
   });
 
   await t.test('face names in English and Korean', () => {
     const names = (code) => FACES.map((k) => I18N[code].ui[k]);
-    assert.deepEqual(names('en'), ['Minimal', 'Flip', 'Analog', 'Aurora', 'Nixie', 'Words', 'Swiss', 'Alarm', 'LCD',
-      'Dots', 'Sky', 'Rings', 'Serif']);
-    assert.deepEqual(names('ko'), ['미니멀', '플립', '아날로그', '오로라', '닉시', '단어 시계', '스위스', '알람', 'LCD', '도트',
-      '하늘', '링', '세리프']);
+    assert.deepEqual(names('en'), [
+      'Minimal',
+      'Flip',
+      'Analog',
+      'Aurora',
+      'Nixie',
+      'Words',
+      'Swiss',
+      'Alarm',
+      'LCD',
+      'Dots',
+      'Sky',
+      'Rings',
+      'Serif',
+    ]);
+    assert.deepEqual(names('ko'), [
+      '미니멀',
+      '플립',
+      '아날로그',
+      '오로라',
+      '닉시',
+      '단어 시계',
+      '스위스',
+      '알람',
+      'LCD',
+      '도트',
+      '하늘',
+      '링',
+      '세리프',
+    ]);
     assert.equal(I18N.en.ui.custom, 'Custom');
     assert.equal(I18N.ko.ui.custom, '나만의 시계');
   });
@@ -63,7 +115,13 @@ test('language table', async (t) => {
     for (const [code, l] of Object.entries(I18N)) assert.equal(Object.keys(l.cats).length, 10, code);
     assert.equal(I18N.en.cats.typo, 'Type');
     assert.equal(I18N.ko.cats.gradient, '그라데이션');
-    const g = load(['i18n.js', 'i18n-studio.js'], { before: { 'i18n-studio.js': (h) => { delete h.I18N.vi; } } });
+    const g = load(['i18n.js', 'i18n-studio.js'], {
+      before: {
+        'i18n-studio.js': (h) => {
+          delete h.I18N.vi;
+        },
+      },
+    });
     assert.equal('vi' in g.I18N, false);
     assert.equal(Object.keys(g.I18N).length, 12);
     // A page without the table loses nothing but the names.
@@ -75,23 +133,92 @@ test('icons', async (t) => {
   const { ICONS, ico } = load(['icons.js']);
 
   await t.test('the 70 icons are drawn from plain shapes only', () => {
-    const names = ['maximize', 'lock', 'lock-open', 'arrow-left-right', 'globe', 'image', 'code', 'tablet', 'plus',
-      'lightbulb', 'hourglass', 'gamepad-2', 'party-popper', 'cake', 'tree-pine', 'tree-palm', 'sparkles',
-      'graduation-cap', 'clapperboard', 'music', 'heart', 'rocket', 'plane', 'trophy', 'gem', 'gift', 'star', 'flame',
-      'frown', 'eye', 'hand-heart', 'message-square', 'coins', 'pause', 'play', 'coffee', 'triangle-alert', 'mail',
-      'check', 'x', 'map-pin', 'circle', 'circle-dot', 'arrow-right', 'arrow-left', 'smartphone', 'sun',
-      'calendar-heart', 'list-todo', 'volume-2', 'skip-forward', 'skip-back', 'square', 'radio', 'timer', 'send',
-      'dumbbell', 'baby', 'briefcase-business', 'tent', 'car', 'book-open', 'eye-off', 'moon', 'monitor',
-      'circle-check', 'sun-moon', 'qr-code', 'link', 'clock'];
+    const names = [
+      'maximize',
+      'lock',
+      'lock-open',
+      'arrow-left-right',
+      'globe',
+      'image',
+      'code',
+      'tablet',
+      'plus',
+      'lightbulb',
+      'hourglass',
+      'gamepad-2',
+      'party-popper',
+      'cake',
+      'tree-pine',
+      'tree-palm',
+      'sparkles',
+      'graduation-cap',
+      'clapperboard',
+      'music',
+      'heart',
+      'rocket',
+      'plane',
+      'trophy',
+      'gem',
+      'gift',
+      'star',
+      'flame',
+      'frown',
+      'eye',
+      'hand-heart',
+      'message-square',
+      'coins',
+      'pause',
+      'play',
+      'coffee',
+      'triangle-alert',
+      'mail',
+      'check',
+      'x',
+      'map-pin',
+      'circle',
+      'circle-dot',
+      'arrow-right',
+      'arrow-left',
+      'smartphone',
+      'sun',
+      'calendar-heart',
+      'list-todo',
+      'volume-2',
+      'skip-forward',
+      'skip-back',
+      'square',
+      'radio',
+      'timer',
+      'send',
+      'dumbbell',
+      'baby',
+      'briefcase-business',
+      'tent',
+      'car',
+      'book-open',
+      'eye-off',
+      'moon',
+      'monitor',
+      'circle-check',
+      'sun-moon',
+      'qr-code',
+      'link',
+      'clock',
+    ];
     assert.deepEqual(Object.keys(ICONS).sort(), names.slice().sort());
     for (const [name, markup] of Object.entries(ICONS)) {
-      assert.match(markup, /^(<(path|rect|circle|ellipse|line|polyline|polygon)( [a-z][a-z0-9-]*="[^"<>]*")+\/>)+$/, name);
+      assert.match(
+        markup,
+        /^(<(path|rect|circle|ellipse|line|polyline|polygon)( [a-z][a-z0-9-]*="[^"<>]*")+\/>)+$/,
+        name,
+      );
     }
   });
 
   await t.test('ico wraps an icon in its stroked SVG element', () => {
     const svg = ico('clock');
-    const head = '<svg class="ico" viewBox="0 0 24 24" fill="none" stroke="currentColor" stroke-width="2" ' +
+    const head =
+      '<svg class="ico" viewBox="0 0 24 24" fill="none" stroke="currentColor" stroke-width="2" ' +
       'stroke-linecap="round" stroke-linejoin="round" aria-hidden="true">';
     assert.ok(svg.startsWith(head), svg);
     assert.ok(svg.endsWith('</svg>'));

@@ -4,8 +4,14 @@ import assert from 'node:assert/strict';
 import { serve, launch, newPage } from './harness.mjs';
 
 let server, browser;
-before(async () => { server = await serve(); browser = await launch(); });
-after(async () => { await browser?.close(); await server?.close(); });
+before(async () => {
+  server = await serve();
+  browser = await launch();
+});
+after(async () => {
+  await browser?.close();
+  await server?.close();
+});
 
 async function card(query) {
   const page = await newPage(browser, server.base, { viewport: { width: 360, height: 220 } });

@@ -16,49 +16,102 @@ const HOSTS = (() => {
 })();
 // What the pages' scripts reach: the web-font styles as style sheets and as fetched text, the font
 // files those name, place search and weather. The website is opened in the browser, never contacted.
-const USES = [[HOSTS.fonts, 'stylesheet'], [HOSTS.fonts, 'fetch'], [HOSTS.fontFiles, 'font'], [HOSTS.geo, 'fetch'], [HOSTS.weather, 'fetch']]
-  .map(([origin, type]) => `${type} ${origin}`).sort();
+const USES = [
+  [HOSTS.fonts, 'stylesheet'],
+  [HOSTS.fonts, 'fetch'],
+  [HOSTS.fontFiles, 'font'],
+  [HOSTS.geo, 'fetch'],
+  [HOSTS.weather, 'fetch'],
+]
+  .map(([origin, type]) => `${type} ${origin}`)
+  .sort();
 const FONT_FILE = fs.readFileSync('/usr/share/fonts/truetype/nanum/NanumGothic.ttf');
 
 // The directive that governs each kind of request, falling back to default-src.
-const DIRECTIVE = { fetch: 'connect-src', xhr: 'connect-src', eventsource: 'connect-src', websocket: 'connect-src',
-  stylesheet: 'style-src', font: 'font-src', image: 'img-src', media: 'media-src', script: 'script-src', document: 'frame-src' };
+const DIRECTIVE = {
+  fetch: 'connect-src',
+  xhr: 'connect-src',
+  eventsource: 'connect-src',
+  websocket: 'connect-src',
+  stylesheet: 'style-src',
+  font: 'font-src',
+  image: 'img-src',
+  media: 'media-src',
+  script: 'script-src',
+  document: 'frame-src',
+};
 
 /** Whether `policy` lets a request of `type` reach `url` (origin and scheme sources, as the pages use). */
 function allows(policy, type, url) {
-  const rules = new Map(policy.split(';').map((d) => d.trim().split(/\s+/)).filter((d) => d[0]).map(([k, ...v]) => [k, v]));
+  const rules = new Map(
+    policy
+      .split(';')
+      .map((d) => d.trim().split(/\s+/))
+      .filter((d) => d[0])
+      .map(([k, ...v]) => [k, v]),
+  );
   const sources = rules.get(DIRECTIVE[type]) || rules.get('default-src') || [];
   const u = new URL(url);
-  return sources.some((s) => s === u.origin || s === u.protocol || (s.startsWith(u.origin + '/') && url.startsWith(s)));
+  return sources.some(
+    (s) => s === u.origin || s === u.protocol || (s.startsWith(u.origin + '/') && url.startsWith(s)),
+  );
 }
 
 // A design that uses every outside service: a catalogue family (a style sheet), a "g:" family (the
 // style text fetched, then its font file), and a weather widget (place search, then the forecast).
 const DESIGN = {
-  els: [{ type: 'time', id: 't1', font: 'Space Grotesk' }, { type: 'text', id: 'g1', text: 'Grand', font: 'g:Grand Test' },
-    { type: 'widget', id: 'w1', kind: 'weather', v: 'line' }],
+  els: [
+    { type: 'time', id: 't1', font: 'Space Grotesk' },
+    { type: 'text', id: 'g1', text: 'Grand', font: 'g:Grand Test' },
+    { type: 'widget', id: 'w1', kind: 'weather', v: 'line' },
+  ],
 };
 
 let server, browser;
-before(async () => { server = await serve(); browser = await launch(); });
-after(async () => { await browser?.close(); await server?.close(); });
+before(async () => {
+  server = await serve();
+  browser = await launch();
+});
+after(async () => {
+  await browser?.close();
+  await server?.close();
+});
 
 async function open(file, vmBridge) {
   const page = await newPage(browser, server.base, { vm: vmBridge });
   page.contacts = [];
   page.on('request', (r) => {
-    if (!r.url().startsWith(server.base + '/') && !/^(data|blob):/.test(r.url())) page.contacts.push({ url: r.url(), type: r.resourceType() });
+    if (!r.url().startsWith(server.base + '/') && !/^(data|blob):/.test(r.url()))
+      page.contacts.push({ url: r.url(), type: r.resourceType() });
   });
   const cors = { 'access-control-allow-origin': '*' };
-  await page.route(HOSTS.fonts + '/**', (r) => r.fulfill({ headers: cors, contentType: 'text/css',
-    body: `@font-face { font-family: 'Named Elsewhere'; src: url(${HOSTS.fontFiles}/s/grand/v1/a.ttf) format('truetype'); }` }));
-  await page.route(HOSTS.fontFiles + '/**', (r) => r.fulfill({ headers: cors, contentType: 'font/ttf', body: FONT_FILE }));
-  await page.route(HOSTS.geo + '/**', (r) => r.fulfill({ headers: cors, json: { results: [{ latitude: 37.57, longitude: 126.98 }] } }));
-  await page.route(HOSTS.weather + '/**', (r) => r.fulfill({ headers: cors,
-    json: { current: { temperature_2m: 21, weather_code: 1, is_day: 1 }, daily: { temperature_2m_max: [24], temperature_2m_min: [15] } } }));
+  await page.route(HOSTS.fonts + '/**', (r) =>
+    r.fulfill({
+      headers: cors,
+      contentType: 'text/css',
+      body: `@font-face { font-family: 'Named Elsewhere'; src: url(${HOSTS.fontFiles}/s/grand/v1/a.ttf) format('truetype'); }`,
+    }),
+  );
+  await page.route(HOSTS.fontFiles + '/**', (r) =>
+    r.fulfill({ headers: cors, contentType: 'font/ttf', body: FONT_FILE }),
+  );
+  await page.route(HOSTS.geo + '/**', (r) =>
+    r.fulfill({ headers: cors, json: { results: [{ latitude: 37.57, longitude: 126.98 }] } }),
+  );
+  await page.route(HOSTS.weather + '/**', (r) =>
+    r.fulfill({
+      headers: cors,
+      json: {
+        current: { temperature_2m: 21, weather_code: 1, is_day: 1 },
+        daily: { temperature_2m_max: [24], temperature_2m_min: [15] },
+      },
+    }),
+  );
   await page.addInitScript(() => {
     window.__refused = [];
-    document.addEventListener('securitypolicyviolation', (e) => window.__refused.push(`${e.effectiveDirective} ${e.blockedURI}`));
+    document.addEventListener('securitypolicyviolation', (e) =>
+      window.__refused.push(`${e.effectiveDirective} ${e.blockedURI}`),
+    );
   });
   await page.goto(`${server.base}/${file}`);
   return page;
@@ -82,10 +135,12 @@ for (const [file, query, bridge] of [
       window.VMD.mount(host, d, { tz: 'Asia/Seoul' });
     }, DESIGN);
     const refused = () => page.evaluate(() => window.__refused);
-    for (let i = 0; i < 200 && uses(page).length < USES.length && !(await refused()).length; i++) await page.waitForTimeout(50);
+    for (let i = 0; i < 200 && uses(page).length < USES.length && !(await refused()).length; i++)
+      await page.waitForTimeout(50);
     assert.deepEqual(await refused(), [], `${file} refused its own requests`);
     assert.deepEqual(uses(page), USES, 'every service was used');
-    for (const c of page.contacts) assert.ok(allows(policy, c.type, c.url), `${c.type} ${c.url} is outside the policy of ${file}`);
+    for (const c of page.contacts)
+      assert.ok(allows(policy, c.type, c.url), `${c.type} ${c.url} is outside the policy of ${file}`);
     await page.context().close();
   });
 }
