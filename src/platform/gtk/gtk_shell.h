@@ -1,20 +1,23 @@
 // The desktop as the core sees it, on GTK3, WebKitGTK and X11.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/shell.h"
 
+using WebKitWebView = struct _WebKitWebView;
+
 namespace vm::gtk {
 
 struct GtkShellOptions {
   std::string app_id = "app.velmora.Velmora";
   std::vector<std::string> args;  // the process's arguments, program path first
-  // End-to-end test binaries only: pages under test/ report through their window title, and
-  // VELMORA_TEST_MAIN_URL replaces the main window's page.
-  bool test_hooks = false;
+  // Called with each new window's view before its page loads; answers the address to load. End-to-end
+  // test binaries set it (test_hooks.h); the application leaves it empty.
+  std::function<std::string(const WindowSpec&, WebKitWebView*, std::string url)> view_hook = nullptr;
 };
 
 class GtkShell final : public Shell {
