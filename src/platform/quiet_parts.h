@@ -30,7 +30,8 @@ class InlineLoop : public virtual EventLoop {
 class QuietPageEvents : public virtual PageEvents {
  public:
   bool emit_all(const std::string& /*name*/, const std::string& /*payload*/) override { return true; }
-  bool emit_to(const std::string& /*label*/, const std::string& /*name*/, const std::string& /*payload*/) override {
+  bool emit_to(const std::string& /*label*/, const std::string& /*name*/,
+               const std::string& /*payload*/) override {
     return true;
   }
 };
@@ -49,7 +50,8 @@ class QuietTray : public virtual Tray {
 // A desktop that grabs no keys: every accelerator answers none.
 class QuietHotkeys : public virtual Hotkeys {
  public:
-  std::vector<std::optional<std::uint32_t>> register_hotkeys(const std::vector<Accelerator>& accels) override {
+  std::vector<std::optional<std::uint32_t>> register_hotkeys(
+      const std::vector<Accelerator>& accels) override {
     return std::vector<std::optional<std::uint32_t>>(accels.size());
   }
   void unregister_all_hotkeys() override {}

@@ -9,12 +9,12 @@
 namespace vm::labels {
 
 // Roles, and the labels of the windows that exist once.
-inline constexpr std::string_view kMain = "main";     // the settings window
-inline constexpr std::string_view kMini = "mini";     // the small floating clock
-inline constexpr std::string_view kClock = "clock";   // a clock window on a monitor
-inline constexpr std::string_view kWall = "wall";     // a clock as the wallpaper of a monitor
-inline constexpr std::string_view kSaver = "saver";   // the screen saver on a monitor
-inline constexpr std::string_view kIdent = "ident";   // the card that names a monitor
+inline constexpr std::string_view kMain = "main";    // the settings window
+inline constexpr std::string_view kMini = "mini";    // the small floating clock
+inline constexpr std::string_view kClock = "clock";  // a clock window on a monitor
+inline constexpr std::string_view kWall = "wall";    // a clock as the wallpaper of a monitor
+inline constexpr std::string_view kSaver = "saver";  // the screen saver on a monitor
+inline constexpr std::string_view kIdent = "ident";  // the card that names a monitor
 
 // "clock-" and the like: the start of every label of a role made per monitor.
 [[nodiscard]] inline std::string prefix(std::string_view role) {
