@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/quiet_parts.h"
+#include "platform/quiet_pieces.h"
 #include "platform/shell.h"
 
 namespace vm {

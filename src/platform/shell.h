@@ -8,7 +8,7 @@
 // hotkeys.h, login_item.h, desktop.h (notify, open URL, language, idle time, keep-awake) and
 // now_playing.h. Code that needs one concern takes that contract; `Shell` is all of them together, as
 // the desktop shell implements them. The contracts are virtual bases, so a shell for tests or benchmarks
-// can take a piece whole from quiet_parts.h and implement only what it needs.
+// can take a piece whole from quiet_pieces.h and implement only what it needs.
 //
 // Threads: every operation may be called from any thread unless its comment says otherwise. Window,
 // tray, monitor and hot-key operations are carried out on the main thread; a caller on another thread
