@@ -1,5 +1,6 @@
 // A desktop for benchmarks: every operation succeeds at once and does nothing, so the figures are the
-// core's own work. Windows are kept as a list of labels; the monitors are the ones given.
+// core's own work. Windows are kept as a list of labels; the monitors are the ones given; the rest is
+// made of the quiet pieces.
 #pragma once
 
 #include <algorithm>
@@ -7,11 +8,19 @@
 #include <utility>
 #include <vector>
 
+#include "platform/quiet_pieces.h"
 #include "platform/shell.h"
 
 namespace vm {
 
-class QuietShell final : public Shell {
+class QuietShell final : public Shell,
+                         public InlineLoop,
+                         public QuietPageEvents,
+                         public QuietTray,
+                         public QuietHotkeys,
+                         public QuietLoginItem,
+                         public QuietDesktop,
+                         public QuietNowPlaying {
  public:
   explicit QuietShell(std::vector<ShellMonitor> monitors, std::vector<std::string> labels = {})
       : monitors_(std::move(monitors)), labels_(std::move(labels)) {}
@@ -28,10 +37,6 @@ class QuietShell final : public Shell {
   }
 
   std::optional<int> run_loop(ShellHandler&) override { return 0; }
-  void request_exit(std::optional<int>) override {}
-  void run_on_main_sync(const std::function<void()>& fn) override { fn(); }
-  void post_to_main(std::function<void()> fn) override { fn(); }
-  bool is_main_thread() const override { return true; }
   std::optional<WindowId> create_window(const WindowSpec& spec) override {
     labels_.push_back(spec.label);
     return labels_.size();
@@ -58,29 +63,11 @@ class QuietShell final : public Shell {
   bool set_always_on_top(const std::string&, bool) override { return true; }
   bool set_ignore_mouse(const std::string&, bool) override { return true; }
   bool load_url(const std::string&, const std::string&) override { return true; }
-  bool emit_all(const std::string&, const std::string&) override { return true; }
-  bool emit_to(const std::string&, const std::string&, const std::string&) override { return true; }
   std::optional<std::vector<ShellMonitor>> monitors() override { return monitors_; }
-  std::optional<std::string> create_tray(const TrayMenu&, const std::string&) override {
-    return std::nullopt;
-  }
-  bool tray_exists() override { return true; }
-  bool set_tray_menu(const TrayMenu&) override { return true; }
-  bool set_tray_title(const std::optional<std::string>&) override { return true; }
-  bool set_tray_tooltip(const std::string&) override { return true; }
-  std::vector<std::optional<std::uint32_t>> register_hotkeys(const std::vector<Accelerator>& a) override {
-    return std::vector<std::optional<std::uint32_t>>(a.size());
-  }
-  void unregister_all_hotkeys() override {}
-  bool autostart_enable(const std::vector<std::string>&) override { return true; }
-  bool autostart_disable() override { return true; }
-  std::optional<bool> autostart_enabled() override { return false; }
-  void notify(const std::string&, const std::string&) override {}
-  bool open_url(const std::string&) override { return false; }
+  // A known language and a user who touched the keyboard a moment ago, so the once-a-second work runs
+  // its ordinary path.
   std::optional<std::string> preferred_language() override { return "en_US.UTF-8"; }
   std::optional<double> idle_seconds() override { return 3.0; }
-  void set_keep_awake(bool) override {}
-  std::optional<PlayingTrack> now_playing() override { return std::nullopt; }
 
  private:
   std::vector<ShellMonitor> monitors_;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "base/json_emit.h"
+#include "platform/window_labels.h"
 #include "settings/settings_write.h"
 
 namespace vm {
@@ -50,10 +51,10 @@ FacePayload make_face_payload(std::string_view label, const FaceInputs& in,
   FacePayload p;
   p.role = role_of_label(label);
   // The screen saver shows even while the schedule has the clocks off.
-  p.off = in.off && p.role != "saver";
+  p.off = in.off && p.role != labels::kSaver;
   p.dim = in.dim_on && monitor_key && in.fs.count(*monitor_key) > 0;
   p.widgets = widgets_to_value(in.widgets);
-  p.show_widgets = in.widgets.scope == "all" || p.role != "mini";
+  p.show_widgets = in.widgets.scope == "all" || p.role != labels::kMini;
   if (std::isfinite(in.opacity)) p.opacity = in.opacity;
   return p;
 }
@@ -81,7 +82,7 @@ void emit_face(App& app) {
   std::vector<MonitorInfo> monitors;
   if (in.dim_on && !in.fs.empty()) monitors = list_monitors(app);
   for (const auto& label : app.shell.window_labels()) {
-    if (label == "main") continue;
+    if (label == labels::kMain) continue;
     const auto key = monitors.empty() ? std::nullopt : monitor_of_label(monitors, label);
     app.shell.emit_to(label, "face", json_text(face_payload_to_value(make_face_payload(label, in, key))));
   }

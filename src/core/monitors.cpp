@@ -6,6 +6,7 @@
 
 #include "core/app.h"
 #include "core/unicode_space.h"
+#include "platform/window_labels.h"
 
 namespace vm {
 
@@ -67,8 +68,8 @@ std::vector<MonitorInfo> make_monitor_list(const std::vector<ShellMonitor>& plat
   return out;
 }
 
-std::vector<MonitorInfo> list_monitors(Shell& shell) {
-  auto ms = shell.monitors();
+std::vector<MonitorInfo> list_monitors(MonitorSource& source) {
+  auto ms = source.monitors();
   if (!ms) return {};
   return make_monitor_list(*ms);
 }
@@ -94,7 +95,7 @@ std::optional<std::string> monitor_of_label(App& app, std::string_view label) {
 }
 
 std::string role_of_label(std::string_view label) {
-  return std::string(label.substr(0, label.find('-')));
+  return std::string(labels::role_of(label));
 }
 
 nlohmann::json monitor_to_value(const MonitorInfo& m) {

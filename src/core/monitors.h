@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/shell.h"
+#include "platform/monitor_source.h"
 
 namespace vm {
 
@@ -29,7 +29,7 @@ struct MonitorInfo {
 // Sorts by x then y (stable), converts to physical pixels and names each monitor.
 [[nodiscard]] std::vector<MonitorInfo> make_monitor_list(const std::vector<ShellMonitor>& platform);
 // The monitors as the shell reports them now; empty when the query fails. Never cached.
-[[nodiscard]] std::vector<MonitorInfo> list_monitors(Shell& shell);
+[[nodiscard]] std::vector<MonitorInfo> list_monitors(MonitorSource& source);
 [[nodiscard]] std::vector<MonitorInfo> list_monitors(App& app);
 
 // The key of the monitor named by the part of `label` after its first "-", or none.

@@ -6,6 +6,7 @@
 #include "core/events.h"
 #include "core/face_url.h"
 #include "core/texts.h"
+#include "platform/window_labels.h"
 #include "tray/tray.h"
 #include "wins/desk_windows.h"
 #include "wins/main_window.h"
@@ -21,8 +22,8 @@ const nlohmann::json& settings_event() {
 }
 
 void toggle_main(App& app) {
-  if (app.shell.is_visible("main") == true) {
-    app.shell.hide("main");
+  if (app.shell.is_visible(std::string(labels::kMain)) == true) {
+    app.shell.hide(std::string(labels::kMain));
   } else {
     show_main(app, true);
   }

@@ -10,7 +10,7 @@
 #include <variant>
 
 #include "lib/command_args.h"
-#include "platform/shell.h"
+#include "platform/pages.h"
 
 namespace vm {
 

@@ -15,6 +15,7 @@
 #include "lib/tick.h"
 #include "lib/update_commands.h"
 #include "platform/linux/https.h"
+#include "platform/window_labels.h"
 #include "settings/settings_file.h"
 #include "tray/tray.h"
 #include "update/restart.h"
@@ -98,17 +99,17 @@ void CoreHandler::on_command(CommandCall call) {
 }
 
 bool CoreHandler::on_close_requested(const std::string& label) {
-  if (app_ && label == "main") return on_main_window_event(*app_);
+  if (app_ && label == labels::kMain) return on_main_window_event(*app_);
   return true;
 }
 
 void CoreHandler::on_window_moved(const std::string& label, std::int32_t x, std::int32_t y) {
-  if (app_ && label == "mini") on_mini_moved(*app_, x, y);
+  if (app_ && label == labels::kMini) on_mini_moved(*app_, x, y);
 }
 
 void CoreHandler::on_window_resized(const std::string& label, std::uint32_t width, std::uint32_t height,
                                     double /*scale*/) {
-  if (app_ && label == "mini") on_mini_resized(*app_, width, height);
+  if (app_ && label == labels::kMini) on_mini_resized(*app_, width, height);
 }
 
 void CoreHandler::on_tray_item(const std::string& id) {

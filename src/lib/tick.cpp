@@ -10,6 +10,7 @@
 #include "core/texts.h"
 #include "lib/tick_steps.h"
 #include "platform/keep_awake.h"
+#include "platform/window_labels.h"
 #include "settings/settings_file.h"
 #include "tray/tray.h"
 #include "wins/desk_windows.h"
@@ -132,8 +133,8 @@ bool backup_due(bool signed_in, std::int64_t synced, std::int64_t changed, std::
 
 bool any_desk_window(App& app) {
   for (const auto& label : app.shell.window_labels()) {
-    if (label == "mini" || label.starts_with("clock-") || label.starts_with("wall-") ||
-        label.starts_with("saver-"))
+    const std::string_view role = labels::role_of(label);
+    if (role == labels::kMini || role == labels::kClock || role == labels::kWall || role == labels::kSaver)
       return true;
   }
   return false;

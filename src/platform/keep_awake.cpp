@@ -2,7 +2,7 @@
 
 #include <mutex>
 
-#include "platform/shell.h"
+#include "platform/desktop.h"
 
 namespace vm {
 
@@ -20,11 +20,11 @@ Slot& slot() {
 
 }  // namespace
 
-void set_keep_awake(Shell& shell, bool on) {
+void set_keep_awake(Desktop& desktop, bool on) {
   Slot& s = slot();
   std::lock_guard<std::mutex> lock(s.mu);
   if (on == s.held) return;
-  shell.set_keep_awake(on);
+  desktop.set_keep_awake(on);
   s.held = on;
 }
 

@@ -4,10 +4,10 @@
 
 namespace vm {
 
-class Shell;
+class Desktop;
 
 // On: takes the inhibition unless it is held already. Off: releases it when held. Never fails; a
 // desktop without an inhibition service simply stays as it is.
-void set_keep_awake(Shell& shell, bool on);
+void set_keep_awake(Desktop& desktop, bool on);
 
 }  // namespace vm

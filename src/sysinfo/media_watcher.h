@@ -8,7 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
-#include "platform/shell.h"
+#include "platform/now_playing.h"
 #include "sysinfo/sampler.h"
 
 namespace vm {

@@ -1,7 +1,7 @@
 #pragma once
 // The tray icon's menu and title from the live settings and running state.
 
-#include "platform/shell.h"
+#include "platform/tray.h"
 
 namespace vm {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/shell.h"
+#include "platform/tray.h"
 #include "settings/settings.h"
 
 namespace vm {

@@ -6,6 +6,7 @@
 #include "core/events.h"
 #include "core/face_url.h"
 #include "core/texts.h"
+#include "platform/window_labels.h"
 #include "wins/page_address.h"
 
 namespace vm {
@@ -55,11 +56,11 @@ WindowSpec desk_window_spec(const std::string& label, const MonitorInfo& m, cons
   spec.shadow = false;
   spec.transparent = false;
   spec.visible = false;
-  spec.focused = role == "saver";
-  spec.always_on_top = role == "saver";
+  spec.focused = role == labels::kSaver;
+  spec.always_on_top = role == labels::kSaver;
   // The desktop type hint only takes effect before the window is realised, so it is part of creation.
-  spec.desktop_level = role == "wall";
-  spec.ignore_mouse = role == "wall";
+  spec.desktop_level = role == labels::kWall;
+  spec.ignore_mouse = role == labels::kWall;
   spec.skip_taskbar = true;
   return spec;
 }
@@ -76,7 +77,7 @@ void open_desk_window(App& app, const std::string& label, const MonitorInfo& m, 
     // A monitor that moved or changed size takes its window along, so no clock is left half off screen.
     if (!same_frame) {
       fit_to_monitor(app, label, m);
-      if (role != "wall") sh.set_fullscreen(label, true);
+      if (role != labels::kWall) sh.set_fullscreen(label, true);
       app.rt.with([&](RtState& rt) { rt.window_frames[label] = frame_of(m); });
     }
     return;
@@ -88,11 +89,11 @@ void open_desk_window(App& app, const std::string& label, const MonitorInfo& m, 
   });
   fit_to_monitor(app, label, m);
   sh.show(label);
-  if (role == "wall") {
+  if (role == labels::kWall) {
     sh.pin_to_desktop(label);
   } else {
     sh.set_fullscreen(label, true);
-    if (role == "saver") sh.focus(label);
+    if (role == labels::kSaver) sh.focus(label);
   }
 }
 
@@ -109,21 +110,22 @@ void sync_clock_windows(App& app) {
       for (const auto& m : monitors) {
         auto it = s.layout.monitors.find(m.key);
         if (it == s.layout.monitors.end() || it->second.mode == "off") continue;
-        const std::string role = it->second.mode == "wallpaper" ? "wall" : "clock";
-        const std::string label = role + "-" + m.label;
+        const std::string role{it->second.mode == "wallpaper" ? labels::kWall : labels::kClock};
+        const std::string label = labels::on_monitor(role, m.label);
         const Look& look = it->second.same ? s.look : it->second.look;
         open_desk_window(app, label, m, face_url(look, role, lang), role);
         wanted.push_back(label);
         if (!app.shell.window_exists(label)) continue;
-        if (s.fullscreen.enabled && s.fullscreen.action == "hide" && fs.count(m.key) && role == "clock") {
+        if (s.fullscreen.enabled && s.fullscreen.action == "hide" && fs.count(m.key) &&
+            role == labels::kClock) {
           app.shell.hide(label);
         } else if (app.shell.is_visible(label) != true) {
           app.shell.show(label);
         }
       }
     }
-    auto open = labels_with_prefix(app, "clock-");
-    auto walls = labels_with_prefix(app, "wall-");
+    auto open = labels_with_prefix(app, labels::prefix(labels::kClock));
+    auto walls = labels_with_prefix(app, labels::prefix(labels::kWall));
     open.insert(open.end(), walls.begin(), walls.end());
     for (const auto& label : open) {
       if (std::find(wanted.begin(), wanted.end(), label) == wanted.end()) close_window(app, label);
@@ -137,13 +139,16 @@ void set_saver(App& app, bool on) {
     const Settings s = app.settings_copy_but_monitors();
     const std::string lang = app_lang(app);
     const Look& look = s.saver.same ? s.look : s.saver.look;
-    const std::string url = face_url(look, "saver", lang);
+    const std::string url = face_url(look, labels::kSaver, lang);
     app.shell.run_on_main_sync([&] {
-      for (const auto& m : list_monitors(app)) open_desk_window(app, "saver-" + m.label, m, url, "saver");
+      for (const auto& m : list_monitors(app))
+        open_desk_window(app, labels::on_monitor(labels::kSaver, m.label), m, url,
+                         std::string(labels::kSaver));
     });
   } else {
     app.shell.run_on_main_sync([&] {
-      for (const auto& label : labels_with_prefix(app, "saver-")) close_window(app, label);
+      for (const auto& label : labels_with_prefix(app, labels::prefix(labels::kSaver)))
+        close_window(app, label);
     });
   }
   app.rt.with([&](RtState& rt) { rt.saver = on; });

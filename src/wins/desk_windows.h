@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/monitors.h"
-#include "platform/shell.h"
+#include "platform/windows.h"
 
 namespace vm {
 

@@ -1,6 +1,7 @@
 #include "wins/identify.h"
 
 #include "core/app.h"
+#include "platform/window_labels.h"
 
 namespace vm {
 
@@ -16,10 +17,10 @@ std::string ident_url(std::size_t n, const std::string& monitor_name) {
 
 WindowSpec ident_window_spec(std::size_t n, const MonitorInfo& m) {
   WindowSpec spec;
-  spec.label = "ident-" + m.label;
+  spec.label = labels::on_monitor(labels::kIdent, m.label);
   spec.url = ident_url(n, m.name);
   spec.title = "Velmora";
-  spec.role = "ident";
+  spec.role = labels::kIdent;
   spec.width = 360;
   spec.height = 220;
   const double s = m.scale;

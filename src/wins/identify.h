@@ -6,7 +6,7 @@
 #include <string>
 
 #include "core/monitors.h"
-#include "platform/shell.h"
+#include "platform/windows.h"
 
 namespace vm {
 

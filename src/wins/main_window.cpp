@@ -1,11 +1,12 @@
 #include "wins/main_window.h"
 
 #include "core/app.h"
+#include "platform/window_labels.h"
 
 namespace vm {
 
 namespace {
-constexpr const char* kLabel = "main";
+const std::string kLabel{labels::kMain};
 }
 
 WindowSpec main_window_spec(bool visible) {
@@ -13,7 +14,7 @@ WindowSpec main_window_spec(bool visible) {
   spec.label = kLabel;
   spec.url = "app/index.html";
   spec.title = "Velmora";
-  spec.role = "main";
+  spec.role = labels::kMain;
   spec.width = 1280;
   spec.height = 720;
   spec.min_width = 960;

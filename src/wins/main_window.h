@@ -1,7 +1,7 @@
 #pragma once
 // The main (settings) window: created once, hidden rather than closed while the app lives in the tray.
 
-#include "platform/shell.h"
+#include "platform/windows.h"
 
 namespace vm {
 

@@ -7,6 +7,7 @@
 #include "core/app.h"
 #include "core/face_url.h"
 #include "core/texts.h"
+#include "platform/window_labels.h"
 #include "wins/desk_windows.h"
 #include "wins/page_address.h"
 
@@ -14,7 +15,7 @@ namespace vm {
 
 namespace {
 
-constexpr const char* kLabel = "mini";
+const std::string kLabel{labels::kMini};
 
 bool contains(const MonitorInfo& m, std::int64_t px, std::int64_t py) {
   return m.x <= px && px < std::int64_t{m.x} + m.w && m.y <= py && py < std::int64_t{m.y} + m.h;
@@ -95,7 +96,7 @@ WindowSpec mini_window_spec(const Mini& mini, const std::string& url,
   spec.label = kLabel;
   spec.url = url;
   spec.title = "Velmora mini";
-  spec.role = "mini";
+  spec.role = labels::kMini;
   spec.transparent = true;
   spec.decorated = false;
   spec.always_on_top = true;
@@ -120,7 +121,7 @@ void sync_mini_window(App& app) {
     sh.run_on_main_sync([&] { close_window(app, kLabel); });
     return;
   }
-  const std::string url = face_url(s.mini.same ? s.look : s.mini.look, "mini", lang);
+  const std::string url = face_url(s.mini.same ? s.look : s.mini.look, labels::kMini, lang);
 
   sh.run_on_main_sync([&] {
     if (sh.window_exists(kLabel)) {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/monitors.h"
-#include "platform/shell.h"
+#include "platform/windows.h"
 #include "settings/settings.h"
 
 namespace vm {

@@ -1,13 +1,11 @@
 // The shell's desktop services, each carried out by its own file: the tray (tray_indicator), global
-// shortcuts (hotkeys_x11), the login item (platform/linux/autostart), idle time (idle_x11), keep-awake
-// (keep_awake_linux) and now playing (mpris).
+// shortcuts (hotkeys_x11), idle time (idle_x11) and keep-awake (keep_awake_linux). The login item
+// (platform/linux/autostart_login_item) and now playing (mpris) are pieces of the shell of their own.
 #include "platform/gtk/gtk_shell.h"
 #include "platform/gtk/gtk_shell_impl.h"
 #include "platform/gtk/idle_x11.h"
 #include "platform/gtk/keep_awake_linux.h"
 #include "platform/gtk/main_thread.h"
-#include "platform/gtk/mpris.h"
-#include "platform/linux/autostart.h"
 
 namespace vm::gtk {
 
@@ -99,29 +97,12 @@ void GtkShell::unregister_all_hotkeys() {
   });
 }
 
-bool GtkShell::autostart_enable(const std::vector<std::string>& args) {
-  const auto text = autostart_entry_text(current_executable(), args);
-  return text && write_autostart_file(autostart_path_from_env(), *text);
-}
-
-bool GtkShell::autostart_disable() {
-  return remove_autostart_file(autostart_path_from_env());
-}
-
-std::optional<bool> GtkShell::autostart_enabled() {
-  return autostart_file_enabled(autostart_path_from_env(), current_executable());
-}
-
 std::optional<double> GtkShell::idle_seconds() {
   return x11_idle_seconds();
 }
 
 void GtkShell::set_keep_awake(bool on) {
   linux_keep_awake(on);
-}
-
-std::optional<PlayingTrack> GtkShell::now_playing() {
-  return session_now_playing();
 }
 
 }  // namespace vm::gtk

@@ -14,7 +14,6 @@
 #include "platform/gtk/main_thread.h"
 #include "platform/gtk/native_window.h"
 #include "platform/gtk/notifier.h"
-#include "platform/gtk/page_probe.h"
 
 namespace vm::gtk {
 
@@ -115,27 +114,6 @@ gboolean on_view_press(GtkWidget* view, GdkEventButton* ev, gpointer data) {
 gboolean on_view_release(GtkWidget* view, GdkEventButton*, gpointer data) {
   if (NativeWin* nw = static_cast<Impl*>(data)->find(label_of_widget(view))) nw->has_press = false;
   return FALSE;
-}
-
-void on_title_changed(WebKitWebView* view, GParamSpec*, gpointer data) {
-  NativeWin* nw = static_cast<Impl*>(data)->find(WebHost::label_of(view));
-  const char* title = webkit_web_view_get_title(view);
-  if (nw && title && *title) gtk_window_set_title(nw->window, title);
-}
-
-// Test builds: the clock page's title follows the text of its widgets box ("desk:" + text).
-void mirror_widgets_text(WebKitWebView* view) {
-  static const char* const kSource =
-      "(function(){var last=null;function t(){var b=document.getElementById('dk-w');"
-      "var s='desk:'+(b?b.textContent:'');if(s!==last){last=s;document.title=s;}}"
-      "new "
-      "MutationObserver(t).observe(document.documentElement,{subtree:true,childList:true,characterData:true})"
-      ";"
-      "t();})();";
-  g_autoptr(WebKitUserScript) script =
-      webkit_user_script_new(kSource, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_END, nullptr, nullptr);
-  webkit_user_content_manager_add_script(webkit_web_view_get_user_content_manager(view), script);
 }
 
 void start_dragging(Impl* d, const std::string& label) {
@@ -390,25 +368,7 @@ std::optional<WindowId> GtkShell::create_window(const WindowSpec& spec) {
         g_signal_connect(view, "button-press-event", G_CALLBACK(on_view_press), d);
         g_signal_connect(view, "button-release-event", G_CALLBACK(on_view_release), d);
         std::string url = spec.url;
-        if (d->opts.test_hooks) {
-          const char* main_url = std::getenv("VELMORA_TEST_MAIN_URL");
-          if (spec.label == "main" && main_url && *main_url) url = main_url;
-          // Test pages report through their title, which tests read from the window's name.
-          if (url.starts_with("test/"))
-            g_signal_connect(view, "notify::title", G_CALLBACK(on_title_changed), d);
-          // The main window's real page can report the elements that a test names.
-          if (spec.label == "main" && !url.starts_with("test/")) {
-            if (const auto sels = probe_selectors_from_environment(); !sels.empty()) {
-              add_page_probe(view, sels);
-              g_signal_connect(view, "notify::title", G_CALLBACK(on_title_changed), d);
-            }
-          }
-          // Desk pages can report what their widgets box shows the same way.
-          if (std::getenv("VELMORA_TEST_DESK_TEXT") && spec.role != "main") {
-            mirror_widgets_text(view);
-            g_signal_connect(view, "notify::title", G_CALLBACK(on_title_changed), d);
-          }
-        }
+        if (d->opts.view_hook) url = d->opts.view_hook(spec, view, std::move(url));
         // A window made hidden gets its page once the shown ones have theirs, or when it is shown.
         if (!(spec.visible ? d->web->load(view, url) : d->web->load_later(view, url))) {
           gtk_widget_destroy(GTK_WIDGET(win));

@@ -1,23 +1,30 @@
 // The desktop as the core sees it, on GTK3, WebKitGTK and X11.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/gtk/session_now_playing.h"
+#include "platform/linux/autostart_login_item.h"
 #include "platform/shell.h"
+
+using WebKitWebView = struct _WebKitWebView;
 
 namespace vm::gtk {
 
 struct GtkShellOptions {
   std::string app_id = "app.velmora.Velmora";
   std::vector<std::string> args;  // the process's arguments, program path first
-  // End-to-end test binaries only: pages under test/ report through their window title, and
-  // VELMORA_TEST_MAIN_URL replaces the main window's page.
-  bool test_hooks = false;
+  // Called with each new window's view before its page loads; answers the address to load. End-to-end
+  // test binaries set it (test_hooks.h); the application leaves it empty.
+  std::function<std::string(const WindowSpec&, WebKitWebView*, std::string url)> view_hook = nullptr;
 };
 
-class GtkShell final : public Shell {
+// The login item and now playing need nothing of the shell's state and come as pieces of their own;
+// the rest is implemented here and in the files named below.
+class GtkShell final : public Shell, public AutostartLoginItem, public SessionNowPlaying {
  public:
   explicit GtkShell(GtkShellOptions opts);
   ~GtkShell() override;
@@ -55,8 +62,8 @@ class GtkShell final : public Shell {
 
   std::optional<std::vector<ShellMonitor>> monitors() override;
 
-  // Desktop services that live in their own files (tray, shortcuts, login item, idle time,
-  // keep-awake); see desktop_services.cpp.
+  // Desktop services that live in their own files (tray, shortcuts, idle time, keep-awake); see
+  // desktop_services.cpp.
   std::optional<std::string> create_tray(const TrayMenu& menu, const std::string& tooltip) override;
   [[nodiscard]] bool tray_exists() override;
   bool set_tray_menu(const TrayMenu& menu) override;
@@ -64,12 +71,8 @@ class GtkShell final : public Shell {
   bool set_tray_tooltip(const std::string& tooltip) override;
   std::vector<std::optional<std::uint32_t>> register_hotkeys(const std::vector<Accelerator>& accels) override;
   void unregister_all_hotkeys() override;
-  bool autostart_enable(const std::vector<std::string>& args) override;
-  bool autostart_disable() override;
-  std::optional<bool> autostart_enabled() override;
   std::optional<double> idle_seconds() override;
   void set_keep_awake(bool on) override;
-  std::optional<PlayingTrack> now_playing() override;
 
   void notify(const std::string& title, const std::string& body) override;
   bool open_url(const std::string& url) override;

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/shell.h"
+#include "platform/now_playing.h"
 
 namespace vm::gtk {
 
