@@ -67,7 +67,7 @@ class CoreTest : public ::testing::Test {
                                         std::lock_guard lk(m);
                                         reply = std::move(r);
                                       }});
-    for (int i = 0; i < 2000; ++i) {
+    for (int i = 0; i < 6000; ++i) {
       shell_.run_posted();
       {
         std::lock_guard lk(m);
