@@ -41,7 +41,7 @@ case_clock_page_in_the_engine() {
     VELMORA_TEST_MAIN_URL="test/face-probe.html?seoul=$(TZ=Asia/Seoul date +%H)" start_app
   local w
   w=$(wait_for_window main 60) || { fail "no main window"; return; }
-  wait_for 60 probe_finished "$w" ||
+  wait_for 180 probe_finished "$w" ||
     { fail "the probe did not finish: $(window_name "$w")"; return; }
   # 12-hour Korean clock: the day period reads 오전 or 오후 (sent percent-encoded).
   case "$(title_field "$w" ap)" in

@@ -104,13 +104,18 @@ case_saver_opens_when_idle_and_closes_on_input() {
   sleep 55
   find_window saver-m0 >/dev/null && fail "screen saver open before the idle minute"
   wait_for 60 mapped saver-m0 || fail "screen saver did not open after a minute idle"
-  sleep 2
-  # The tick reads the idle time once a second, so input is seen as a user makes it: the pointer
-  # moves a little between looks until the saver goes.
-  wait_for 60 moved_then_gone saver-m0 || fail "screen saver did not close on input"
+  # The tick reads the idle time once a second, so input is seen as a user makes it: a rest that
+  # arms the saver (1.5 s without input), then moves for a moment; again until the saver goes.
+  wait_for 120 rest_move_gone saver-m0 || fail "screen saver did not close on input"
 }
 
-moved_then_gone() { xdotool mousemove $((100 + RANDOM % 200)) 300; window_gone "$1"; }
+rest_move_gone() {
+  local i
+  window_gone "$1" && return 0
+  sleep 2
+  for i in 1 2 3 4 5 6 7 8; do xdotool mousemove $((100 + 20 * i)) 300; sleep 0.3; done
+  window_gone "$1"
+}
 
 autostart_file() { echo "$XDG_CONFIG_HOME/autostart/velmora.desktop"; }
 
