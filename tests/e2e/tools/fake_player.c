@@ -1,8 +1,9 @@
 /* A media player on the session bus for tests and benchmarks: owns org.mpris.MediaPlayer2.NAME and
  * answers the Identity, PlaybackStatus and Metadata properties. Every property request is logged.
- *   fake_player [--hang] [--log FILE] [--identity TEXT] NAME STATUS [TITLE [ARTIST...]]
+ *   fake_player [--hang | --late SECONDS] [--log FILE] [--identity TEXT] NAME STATUS [TITLE [ARTIST...]]
  * STATUS is Playing, Paused or Stopped; a TITLE of "-" leaves the title out of the metadata. With
- * --hang the player never answers. It prints "ready" once it owns its name and runs until killed. */
+ * --hang the player never answers; with --late it answers each request SECONDS after it came. It
+ * prints "ready" once it owns its name and runs until killed. */
 #include <gio/gio.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -18,6 +19,7 @@ static const char* xml =
     "</node>";
 
 static gboolean hang = FALSE;
+static guint late_s = 0;
 static const char* log_path = NULL;
 static const char* identity = NULL;
 static const char* status = NULL;
@@ -45,6 +47,9 @@ static GVariant* metadata(void) {
   return g_variant_builder_end(&b);
 }
 
+static void answer(GDBusMethodInvocation* inv, const char* prop);
+static gboolean answer_late(gpointer data);
+
 /* Property requests arrive here because the interfaces have no get_property handler. */
 static void on_call(GDBusConnection* c, const char* sender, const char* path, const char* iface,
                     const char* method, GVariant* params, GDBusMethodInvocation* inv, gpointer data) {
@@ -58,6 +63,15 @@ static void on_call(GDBusConnection* c, const char* sender, const char* path, co
     g_ptr_array_add(held, g_object_ref(inv));
     return;
   }
+  if (late_s) {
+    g_object_set_data_full(G_OBJECT(inv), "prop", g_strdup(prop), g_free);
+    g_timeout_add_seconds(late_s, answer_late, g_object_ref(inv));
+    return;
+  }
+  answer(inv, prop);
+}
+
+static void answer(GDBusMethodInvocation* inv, const char* prop) {
   GVariant* v = NULL;
   if (strcmp(prop, "Identity") == 0)
     v = g_variant_new_string(identity);
@@ -71,6 +85,13 @@ static void on_call(GDBusConnection* c, const char* sender, const char* path, co
     return;
   }
   g_dbus_method_invocation_return_value(inv, g_variant_new("(v)", v));
+}
+
+static gboolean answer_late(gpointer data) {
+  GDBusMethodInvocation* inv = data;
+  answer(inv, g_object_get_data(G_OBJECT(inv), "prop"));
+  g_object_unref(inv);
+  return G_SOURCE_REMOVE;
 }
 
 static const GDBusInterfaceVTable vtable = {on_call, NULL, NULL, {0}};
@@ -100,6 +121,8 @@ int main(int argc, char** argv) {
   for (; i < argc && strncmp(argv[i], "--", 2) == 0; ++i) {
     if (strcmp(argv[i], "--hang") == 0)
       hang = TRUE;
+    else if (strcmp(argv[i], "--late") == 0 && i + 1 < argc)
+      late_s = (guint)atoi(argv[++i]);
     else if (strcmp(argv[i], "--log") == 0 && i + 1 < argc)
       log_path = argv[++i];
     else if (strcmp(argv[i], "--identity") == 0 && i + 1 < argc)
@@ -107,7 +130,8 @@ int main(int argc, char** argv) {
   }
   if (argc - i < 2) {
     fprintf(stderr,
-            "usage: fake_player [--hang] [--log FILE] [--identity TEXT] NAME STATUS [TITLE [ARTIST...]]\n");
+            "usage: fake_player [--hang | --late SECONDS] [--log FILE] [--identity TEXT] NAME STATUS [TITLE "
+            "[ARTIST...]]\n");
     return 2;
   }
   char* bus_name = g_strconcat("org.mpris.MediaPlayer2.", argv[i], NULL);

@@ -6,7 +6,6 @@
 #include <gio/gio.h>
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -77,18 +76,19 @@ TEST_F(Mpris, FirstPlayingPlayerAnswers) {
       {"a playing track without a title is skipped",
        {{{"aaa", "Playing", "-", "Nobody"}}, {{"bbb", "Playing", "Song <b>&\"\t", "Band"}}},
        vm::PlayingTrack{"Song <b>&\"\t", "Band", "bbb"}},
-      {"a player that never answers delays the pass by one timeout",
+      {"a player that never answers is passed over",
        {{{"--hang", "aaa", "Playing", "Stuck"}}, {{"bbb", "Playing", "Free"}}},
+       vm::PlayingTrack{"Free", "", "bbb"}},
+      // Within the bus's own default (25 s) it would be taken: the pass waits only its own timeout.
+      {"a player that answers after 20 s is passed over",
+       {{{"--late", "20", "aaa", "Playing", "Stuck"}}, {{"bbb", "Playing", "Free"}}},
        vm::PlayingTrack{"Free", "", "bbb"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     vm::test::Players running(c.players);
     ASSERT_TRUE(running.ok());
-    const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(vm::gtk::mpris_now_playing(conn_, 300), c.want);
-    // The bus's own default would wait 25 s for the silent player.
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
   }
   EXPECT_FALSE(fs::exists(marker_)) << "asking started an activatable player";
 }
