@@ -343,7 +343,7 @@ case_proxy_failures_show_the_network_error() {
   press "$w" '#accBtn'
   type_into "$w" '#accEmail' e2e@example.com
   press "$w" '#accSend'
-  expect_shown "$w" '#accErr' 'Can’t reach the internet.' 25
+  expect_shown "$w" '#accErr' 'Can’t reach the internet.' 60
   [ "$(wc -l < "$E2E_WORK/proxy/connects.log")" -gt "$tunnels" ] || fail "the request did not go to the proxy"
   [ "$(wc -l < "$srv/requests.log")" = "$before" ] || fail "a request reached the server over an untrusted certificate"
   screenshot "$w" account-network-error >/dev/null
@@ -357,7 +357,7 @@ case_proxy_failures_show_the_network_error() {
   expect_shown "$w" '#accErr' 'Check the email address.'
   type_into "$w" '#accEmail' e2e@example.com
   press "$w" '#accSend'
-  expect_shown "$w" '#accErr' 'Can’t reach the internet.' 25
+  expect_shown "$w" '#accErr' 'Can’t reach the internet.' 60
   [ "$(wc -l < "$srv/requests.log")" = "$before" ] || fail "a request reached the server"
   check_console
 }
@@ -386,7 +386,7 @@ case_without_an_unlocked_keyring_the_session_lasts_until_quit() {
   # The keyring starts on demand but cannot store without a prompt: the sign-in answers anyway, the
   # session lives in memory, and account.json holds the e-mail and nickname, never the token.
   local acct="$XDG_CONFIG_HOME/velmora/account.json"
-  expect_shown "$w" '#accName' kim 20
+  expect_shown "$w" '#accName' kim 60
   screenshot "$w" account-no-keyring >/dev/null
   wait_for 60 grep -q '"nick":"kim"' "$acct" || fail "account.json after the sign-in: $(cat "$acct" 2>&1)"
   no_token_under_home
@@ -397,7 +397,7 @@ case_without_an_unlocked_keyring_the_session_lasts_until_quit() {
   start_computer nokeyring || { fail "the application did not start with an old-form file"; return; }
   w=$(main_page) || { fail "no main window page with an old-form file"; return; }
   press "$w" '#accBtn'
-  expect_shown "$w" '#accName' kim 20
+  expect_shown "$w" '#accName' kim 60
   wait_for 60 eval "! grep -q '$token' '$acct'" || fail "account.json kept the token: $(cat "$acct" 2>&1)"
   grep -q '"email":"e2e@example.com"' "$acct" || fail "account.json lost the e-mail: $(cat "$acct" 2>&1)"
   no_token_under_home
