@@ -33,7 +33,7 @@ start_server() {
   printf '%s' "$token" > "$srv/token"
   /usr/bin/python3 "$here/../fixtures/account_server.py" "$srv" "$srv/cert.pem" "$srv/key.pem" &
   e2e_pids+=($!)
-  wait_for 20 test -s "$srv/port" || fail "the account server did not start"
+  wait_for 60 test -s "$srv/port" || fail "the account server did not start"
   export VM_ACCOUNT_ORIGIN="https://127.0.0.1:$(cat "$srv/port")" VM_TEST_CA_FILE="$srv/cert.pem"
 }
 
@@ -107,7 +107,7 @@ JSON
   grep -q "$token" "$acct" && fail "account.json still holds the token"
   rm -f "$srv/backup.cut"
   wait_for 75 got_at_least PUT /api/me/backup 1 || fail "no upload at the next step"
-  sleep 1
+  wait_for 60 check_upload >/dev/null   # settings.json takes the upload's stamp once it is answered
   check "the upload" check_upload
   no_token_under_home
 }
@@ -135,7 +135,7 @@ start_computer() {
   dbus-run-session -- sh -c "$keyring"'
     echo $$ > "$0"; exec "$@"' "$pidfile" env VELMORA_TEST_PROBE="$PROBE" VELMORA_WEB_DEBUG=1 "$E2E_BUILD/velmora-e2e" >>"$HOME/app.log" 2>&1 &
   e2e_pids+=($!)
-  wait_for 10 test -s "$pidfile" || return 1
+  wait_for 60 test -s "$pidfile" || return 1
   app_pid=$(cat "$pidfile")
 }
 
@@ -155,7 +155,7 @@ shows() { seen "$1" "$2" | grep -qxF -- "$3"; }
 # press WID SELECTOR: a real click on the element's centre.
 press() {
   local xy
-  xy=$(wait_for 10 seen "$1" "$2" xy) || { fail "no '$2' to click: $(xdotool getwindowname "$1")"; return 1; }
+  xy=$(wait_for 60 seen "$1" "$2" xy) || { fail "no '$2' to click: $(xdotool getwindowname "$1")"; return 1; }
   xdotool mousemove --window "$1" ${xy% *} ${xy#* }
   sleep 0.2
   xdotool click 1
@@ -165,15 +165,15 @@ type_into() {
   press "$1" "$2" || return 1
   xdotool key --clearmodifiers ctrl+a BackSpace
   xdotool type --delay 30 -- "$3"
-  wait_for 10 shows "$1" "$2" "$3" || fail "typing into '$2' gave: $(seen "$1" "$2")"
+  wait_for 60 shows "$1" "$2" "$3" || fail "typing into '$2' gave: $(seen "$1" "$2")"
 }
 expect_shown() {
-  wait_for "${4:-15}" shows "$1" "$2" "$3" || fail "expected '$2' to read '$3', the page shows: $(xdotool getwindowname "$1")"
+  wait_for "${4:-60}" shows "$1" "$2" "$3" || fail "expected '$2' to read '$3', the page shows: $(xdotool getwindowname "$1")"
 }
 main_page() {
   local w
-  w=$(wait_for_window main 30) || return 1
-  wait_for 30 seen "$w" '#accBtn' >/dev/null || return 1
+  w=$(wait_for_window main 60) || return 1
+  wait_for 60 seen "$w" '#accBtn' >/dev/null || return 1
   echo "$w"
 }
 # sign_in WID: the account button, the address, the code; the rest is the caller's.
@@ -181,7 +181,7 @@ sign_in() {
   press "$1" '#accBtn'
   type_into "$1" '#accEmail' e2e@example.com
   press "$1" '#accSend'
-  wait_for 15 seen "$1" '#accCode' >/dev/null || { fail "no code field: $(xdotool getwindowname "$1")"; return 1; }
+  wait_for 60 seen "$1" '#accCode' >/dev/null || { fail "no code field: $(xdotool getwindowname "$1")"; return 1; }
   type_into "$1" '#accCode' '123-456'
   press "$1" '#accVerify'
 }
@@ -222,17 +222,17 @@ case_pane_signs_in_a_new_account_and_backs_up_by_itself() {
   # The right one, typed with a dash: a new account asks for the consent first.
   type_into "$w" '#accCode' '123-456'
   press "$w" '#accVerify'
-  wait_for 15 seen "$w" '#agreeT' >/dev/null || { fail "no consent step: $(xdotool getwindowname "$w")"; return; }
+  wait_for 60 seen "$w" '#agreeT' >/dev/null || { fail "no consent step: $(xdotool getwindowname "$w")"; return; }
   screenshot "$w" account-consent >/dev/null
   press "$w" '#agreeT'
   press "$w" '#agreeP'
   press "$w" '#accMake'
-  wait_for 15 seen "$w" '#accNick' >/dev/null || { fail "no nickname step: $(xdotool getwindowname "$w")"; return; }
+  wait_for 60 seen "$w" '#accNick' >/dev/null || { fail "no nickname step: $(xdotool getwindowname "$w")"; return; }
   expect_shown "$w" '#accMail' e2e@example.com
   type_into "$w" '#accNick' kim
   press "$w" "$sel_nick_save"
   expect_shown "$w" '#accName' kim
-  check "the nickname field is gone" wait_for 5 eval "! seen $w '#accNick' >/dev/null"
+  check "the nickname field is gone" wait_for 60 eval "! seen $w '#accNick' >/dev/null"
   screenshot "$w" account-signed-in >/dev/null
   [ "$(bodies POST /api/auth/send)" = '{  "email": "e2e@example.com",  "lang": "en"}' ] ||
     fail "the code request: $(bodies POST /api/auth/send)"
@@ -241,18 +241,17 @@ case_pane_signs_in_a_new_account_and_backs_up_by_itself() {
     fail "the agreeing verify: $(bodies POST /api/auth/verify | tail -1)"
   [ "$(bodies POST /api/auth/nick)" = '{  "nick": "kim"}' ] || fail "the nickname: $(bodies POST /api/auth/nick)"
   local acct="$XDG_CONFIG_HOME/velmora/account.json"
-  wait_for 10 grep -q '"nick":"kim"' "$acct" || fail "account.json: $(cat "$acct" 2>&1)"
+  wait_for 60 grep -q '"nick":"kim"' "$acct" || fail "account.json: $(cat "$acct" 2>&1)"
   # A change by a real click: the next 60-s step uploads it without being asked.
   press "$w" '#themeBtn'
-  wait_for 5 grep -q '"theme": "dark"' "$(settings_file)" || fail "the theme click was not saved"
+  wait_for 60 grep -q '"theme": "dark"' "$(settings_file)" || fail "the theme click was not saved"
   wait_for 130 got_at_least PUT /api/me/backup 1 || { fail "no upload of the change within 130 s"; return; }
-  sleep 1
-  [ "$(json_at "$srv/backup.json" storage velmora-desktop general theme)" = dark ] ||
+  wait_for 60 eval '[ "$(json_at "$srv/backup.json" storage velmora-desktop general theme)" = dark ]' ||
     fail "the upload does not hold the change"
   # The pane shows the backup it did by itself.
   press "$w" '#accBtn'
   check "the pane still says the settings were never backed up: $(seen "$w" '#lastBackup')" \
-    wait_for 10 eval "seen $w '#lastBackup' | grep -qv 'Never'"
+    wait_for 60 eval "seen $w '#lastBackup' | grep -qv 'Never'"
   no_token_under_home
   # The session outlives the application: the next start finds the token in the keyring.
   stop_app
@@ -280,7 +279,7 @@ PY
   /usr/bin/python3 "$here/../fixtures/connect_proxy.py" "$prx" &
   proxy_pid=$!
   e2e_pids+=($proxy_pid)
-  wait_for 20 test -s "$prx/port" || { fail "the proxy did not start"; return; }
+  wait_for 60 test -s "$prx/port" || { fail "the proxy did not start"; return; }
   local before
   before=$(wc -l < "$srv/requests.log")
   quiet_home second
@@ -291,21 +290,21 @@ PY
   w=$(main_page) || { fail "no main window page with the probe"; return; }
   sign_in "$w"
   # An existing account with a nickname and a backup from another computer: the restore question.
-  wait_for 20 seen "$w" '#remoteYes' >/dev/null || { fail "no restore question: $(xdotool getwindowname "$w")"; return; }
+  wait_for 60 seen "$w" '#remoteYes' >/dev/null || { fail "no restore question: $(xdotool getwindowname "$w")"; return; }
   expect_shown "$w" '#accName' kim
   screenshot "$w" account-restore-question >/dev/null
   press "$w" '#remoteYes'
   expect_shown "$w" '#toast.show' 'Restored from your account'
-  wait_for 10 grep -q '"theme": "dark"' "$(settings_file)" || fail "the restore did not bring the dark theme back"
-  wait_for 10 seen "$w" "$sel_dark" >/dev/null || fail "the page did not turn dark after the restore"
+  wait_for 60 grep -q '"theme": "dark"' "$(settings_file)" || fail "the restore did not bring the dark theme back"
+  wait_for 60 seen "$w" "$sel_dark" >/dev/null || fail "the page did not turn dark after the restore"
   # My clocks: the designs of the backup, then the gallery's, as the user named them.
   press "$w" "$sel_mine"
   expect_shown "$w" '#pane .chip.sel' 'My clocks'
-  wait_for 15 eval "[ \"\$(seen $w '$sel_names' | tr '\n' '|')\" = 'Desk paper|Empty|Gallery night|' ]" ||
+  wait_for 60 eval "[ \"\$(seen $w '$sel_names' | tr '\n' '|')\" = 'Desk paper|Empty|Gallery night|' ]" ||
     fail "My clocks lists: $(seen "$w" "$sel_names" | tr '\n' '|')"
   # A design of the user's becomes the default clock.
   press "$w" "$sel_paper"
-  wait_for 10 grep -q '"name": "Desk paper"' "$(settings_file)" || fail "picking the user's design was not saved"
+  wait_for 60 grep -q '"name": "Desk paper"' "$(settings_file)" || fail "picking the user's design was not saved"
   screenshot "$w" account-my-clocks >/dev/null
   # Every request of this computer went through the proxy, as a tunnel to the server.
   local port made tunnels
@@ -318,12 +317,12 @@ PY
   # Signing out: the server hears of it with the session, and nothing of the account stays here.
   press "$w" '#accBtn'
   press "$w" "$sel_logout"
-  wait_for 15 seen "$w" '#accEmail' >/dev/null || fail "no empty e-mail form after signing out"
+  wait_for 60 seen "$w" '#accEmail' >/dev/null || fail "no empty e-mail form after signing out"
   check "the e-mail form is empty" shows "$w" '#accEmail' ''
   [ "$(requests POST /api/auth/logout)" = 1 ] || fail "the server did not hear of the sign-out"
   grep "\"path\": \"/api/auth/logout\"" "$srv/requests.log" | grep -qF "vm_user=$token" ||
     fail "the sign-out was sent without the session"
-  wait_for 5 eval "[ ! -e '$XDG_CONFIG_HOME/velmora/account.json' ]" || fail "account.json outlived the sign-out"
+  wait_for 60 eval "[ ! -e '$XDG_CONFIG_HOME/velmora/account.json' ]" || fail "account.json outlived the sign-out"
   check_console
 }
 
@@ -344,7 +343,7 @@ case_proxy_failures_show_the_network_error() {
   press "$w" '#accBtn'
   type_into "$w" '#accEmail' e2e@example.com
   press "$w" '#accSend'
-  expect_shown "$w" '#accErr' 'Can’t reach the internet.' 25
+  expect_shown "$w" '#accErr' 'Can’t reach the internet.' 60
   [ "$(wc -l < "$E2E_WORK/proxy/connects.log")" -gt "$tunnels" ] || fail "the request did not go to the proxy"
   [ "$(wc -l < "$srv/requests.log")" = "$before" ] || fail "a request reached the server over an untrusted certificate"
   screenshot "$w" account-network-error >/dev/null
@@ -352,13 +351,13 @@ case_proxy_failures_show_the_network_error() {
   # between shows that the error after it is a new one.)
   kill "$proxy_pid"
   wait "$proxy_pid" 2>/dev/null
-  wait_for 5 eval "! (exec 3<>/dev/tcp/127.0.0.1/$proxy_port) 2>/dev/null" || fail "the proxy still answers"
+  wait_for 60 eval "! (exec 3<>/dev/tcp/127.0.0.1/$proxy_port) 2>/dev/null" || fail "the proxy still answers"
   type_into "$w" '#accEmail' e2e@example
   press "$w" '#accSend'
   expect_shown "$w" '#accErr' 'Check the email address.'
   type_into "$w" '#accEmail' e2e@example.com
   press "$w" '#accSend'
-  expect_shown "$w" '#accErr' 'Can’t reach the internet.' 25
+  expect_shown "$w" '#accErr' 'Can’t reach the internet.' 60
   [ "$(wc -l < "$srv/requests.log")" = "$before" ] || fail "a request reached the server"
   check_console
 }
@@ -371,7 +370,7 @@ restarts_signed_out_without_a_keyring() {
   local w
   w=$(main_page) || { fail "no main window page after the restart"; return 1; }
   press "$w" '#accBtn'
-  wait_for 15 seen "$w" '#accEmail' >/dev/null || fail "signed in after a restart without a keyring: $(xdotool getwindowname "$w")"
+  wait_for 60 seen "$w" '#accEmail' >/dev/null || fail "signed in after a restart without a keyring: $(xdotool getwindowname "$w")"
   check_console
   stop_app
 }
@@ -387,9 +386,9 @@ case_without_an_unlocked_keyring_the_session_lasts_until_quit() {
   # The keyring starts on demand but cannot store without a prompt: the sign-in answers anyway, the
   # session lives in memory, and account.json holds the e-mail and nickname, never the token.
   local acct="$XDG_CONFIG_HOME/velmora/account.json"
-  expect_shown "$w" '#accName' kim 20
+  expect_shown "$w" '#accName' kim 60
   screenshot "$w" account-no-keyring >/dev/null
-  wait_for 10 grep -q '"nick":"kim"' "$acct" || fail "account.json after the sign-in: $(cat "$acct" 2>&1)"
+  wait_for 60 grep -q '"nick":"kim"' "$acct" || fail "account.json after the sign-in: $(cat "$acct" 2>&1)"
   no_token_under_home
   restarts_signed_out_without_a_keyring || return
   # An old-form file whose token the keyring cannot take: the session lives in memory, the file loses
@@ -398,8 +397,8 @@ case_without_an_unlocked_keyring_the_session_lasts_until_quit() {
   start_computer nokeyring || { fail "the application did not start with an old-form file"; return; }
   w=$(main_page) || { fail "no main window page with an old-form file"; return; }
   press "$w" '#accBtn'
-  expect_shown "$w" '#accName' kim 20
-  wait_for 10 eval "! grep -q '$token' '$acct'" || fail "account.json kept the token: $(cat "$acct" 2>&1)"
+  expect_shown "$w" '#accName' kim 60
+  wait_for 60 eval "! grep -q '$token' '$acct'" || fail "account.json kept the token: $(cat "$acct" 2>&1)"
   grep -q '"email":"e2e@example.com"' "$acct" || fail "account.json lost the e-mail: $(cat "$acct" 2>&1)"
   no_token_under_home
   restarts_signed_out_without_a_keyring

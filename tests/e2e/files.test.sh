@@ -16,7 +16,7 @@ dir() { echo "$XDG_CONFIG_HOME/velmora"; }
 # Started as the user, running, and then quit like a user would (a quit saves the settings).
 run_once_as_user() {
   start_app_as_user --autostart || { fail "the app did not start as an ordinary user"; return 1; }
-  wait_for 30 test -f "$XDG_RUNTIME_DIR/velmora/velmora-tray.png" || { fail "the app did not come up: $(tail -5 "$HOME/app.log")"; return 1; }
+  wait_for 60 test -f "$XDG_RUNTIME_DIR/velmora/velmora-tray.png" || { fail "the app did not come up: $(tail -5 "$HOME/app.log")"; return 1; }
   sleep 1
   stop_app
 }

@@ -39,7 +39,7 @@ case_desktop_entry_starts_the_installed_copy() {
   new_home menu '{"general":{"autostart":true,"start_hidden":false,"keep_awake":false}}'
   gio launch "$ENTRY" >>"$HOME/launch.log" 2>&1 || { fail "gio launch failed: $(cat "$HOME/launch.log")"; return; }
   local w pid
-  w=$(wait_for_window main 30) || { fail "no main window after launching the desktop entry"; return; }
+  w=$(wait_for_window main 60) || { fail "no main window after launching the desktop entry"; return; }
   # Started by the desktop, not by us: the window's process is the one to stop afterwards.
   pid=$(xprop -id "$w" _NET_WM_PID | sed -n 's/.* = //p')
   [ -n "$pid" ] && { app_pid=$pid; e2e_pids+=("$pid"); }
@@ -50,7 +50,7 @@ case_desktop_entry_starts_the_installed_copy() {
   # The drawing's two dots, white above yellow (a missing icon would give the theme's fallback).
   [ "$(icon_pixel "$w" 0.5 0.35)/$(icon_pixel "$w" 0.5 0.64)" = fff4f4f2/ffffcc00 ] ||
     fail "the window icon is not the installed icon: $(icon_pixel "$w" 0.5 0.35)/$(icon_pixel "$w" 0.5 0.64)"
-  wait_for 10 test -f "$(login_file)" || { fail "autostart on: no login entry"; return; }
+  wait_for 60 test -f "$(login_file)" || { fail "autostart on: no login entry"; return; }
   login_exec_is "$INSTALLED_LOGIN_EXEC" || fail "the login entry starts $(login_exec), not the installed copy"
 }
 
@@ -58,10 +58,10 @@ case_installed_copy_takes_over_the_login_item() {
   new_home takeover '{"general":{"autostart":true,"start_hidden":true,"keep_awake":false}}'
   # The copy in the build tree registers first, as it does for a developer before installing.
   start_app --autostart
-  wait_for 20 login_exec_is "$E2E_APP --autostart" || fail "the build copy's login entry: $(login_exec)"
+  wait_for 60 login_exec_is "$E2E_APP --autostart" || fail "the build copy's login entry: $(login_exec)"
   stop_app
   E2E_APP="$INSTALLED" start_app --autostart
-  wait_for 20 login_exec_is "$INSTALLED_LOGIN_EXEC" ||
+  wait_for 60 login_exec_is "$INSTALLED_LOGIN_EXEC" ||
     fail "the installed copy left the login item on $(login_exec)"
   grep -qx 'X-GNOME-Autostart-enabled=true' "$(login_file)" || fail "the login entry is not enabled"
 }

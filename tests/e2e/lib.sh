@@ -9,7 +9,7 @@
 #   wid=$(wait_for_window ROLE [SECS])  # a mapped window whose X11 role is the window label
 #   screenshot WID NAME               # tests/e2e/artifacts/NAME.png
 #   KEY=$(monitor_key)                # the settings key of the display's one monitor
-#   stop_app                          # SIGTERM, then wait (kills after 5 s)
+#   stop_app                          # SIGTERM, then wait (kills after 60 s)
 #   as_user COMMAND...                # as an ordinary user when we are root (root ignores permissions)
 #   give_home_to_user                 # hands the current private home to that user
 #   start_app_as_user [ARGS...]       # start_app as that user, on a session bus of its own
@@ -76,7 +76,7 @@ start_fake_desktop() {
   : > "$desk_log"
   coproc FAKE { exec "$E2E_WORK/tools/fake_desktop" "$desk_log"; }
   e2e_pids+=($FAKE_PID)
-  read -r -t 10 _ <&"${FAKE[0]}"
+  read -r -t 60 _ <&"${FAKE[0]}"
 }
 
 start_app() {
@@ -89,8 +89,7 @@ start_app() {
 stop_app() {
   [ -n "$app_pid" ] || return 0
   kill "-${1:-TERM}" "$app_pid" 2>/dev/null
-  local i
-  for i in $(seq 50); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
+  wait_for 60 eval "! kill -0 $app_pid 2>/dev/null"
   kill -KILL "$app_pid" 2>/dev/null
   wait "$app_pid" 2>/dev/null
   app_status=$?
@@ -114,7 +113,7 @@ start_app_as_user() {
   # The application's own pid, not that of the bus wrapper, so stop_app signals the application.
   as_user dbus-run-session -- sh -c 'echo $$ > "$0"; exec "$@"' "$pidfile" "$E2E_APP" "$@" >>"$HOME/app.log" 2>&1 &
   e2e_pids+=($!)
-  wait_for 10 test -s "$pidfile" || return 1
+  wait_for 60 test -s "$pidfile" || return 1
   app_pid=$(cat "$pidfile")
 }
 
@@ -132,7 +131,7 @@ find_window() {
 
 # wait_for_window ROLE-OR-TITLE [SECONDS]: the id of a mapped window with that role or title.
 wait_for_window() {
-  local want=$1 limit=${2:-20} end w
+  local want=$1 limit=${2:-60} end w
   end=$((SECONDS + limit))
   while [ $SECONDS -lt $end ]; do
     for w in $(app_windows); do
@@ -144,6 +143,14 @@ wait_for_window() {
     sleep 0.2
   done
   return 1
+}
+
+# geometry_is WID "X Y W H" / geometry_is WID "X Y": the window's place and size, or only its place.
+# (A function, so that a wait_for reads the geometry anew on every try.)
+geometry_is() {
+  local g
+  g=$(window_geometry "$1")
+  case "$2" in *" "*" "*) [ "$g" = "$2" ] ;; *) [ "${g% * *}" = "$2" ] ;; esac
 }
 
 # window_gone ROLE: no window with that role exists any more.
@@ -161,6 +168,18 @@ input_shape_rects() { "$E2E_BUILD/vm_xshape" "$1" | awk '/^input/{print $2}'; }
 screenshot() {
   local out="$E2E_ARTIFACTS/$2.png"
   import -window "$1" "$out" 2>/dev/null && echo "$out"
+}
+
+# fx WID EXPR: an ImageMagick fx figure of the window's picture, e.g. mean or standard_deviation.
+fx() { import -window "$1" -format "%[fx:$2]" info: 2>/dev/null; }
+above() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a > b) }'; }
+# colours WID: how many colours the window's picture holds.
+colours() { import -window "$1" -format '%k' info: 2>/dev/null; }
+# picture_shows WID: the picture is not one flat colour: its grey levels spread and it has many colours.
+picture_shows() {
+  local sd n
+  sd=$(fx "$1" standard_deviation) n=$(colours "$1")
+  above "${sd:-0}" 0.03 && [ "${n:-0}" -gt 16 ]
 }
 
 # pixel WID X Y: the colour of one pixel of the window as six hex digits (rrggbb).

@@ -35,15 +35,12 @@ case_track_shown_as_text() {
   start_player --identity Player spotify Playing $'Song <b>bold</b> & "quoted"\tend' "A1" "A2"
   new_home media "$(clock_settings '{"media":true,"scope":"all"}')"
   start_app --autostart
-  local w
-  w=$(wait_for_window clock-m0 20) || { fail "no clock window"; stop_player; return; }
-  wait_for 15 desk_text_has "A1, A2" || fail "the track is not shown: $(desk_text) (player: $(tr "\n" " " < "$player_log"))"
+  wait_for_window clock-m0 60 >/dev/null || { fail "no clock window"; stop_player; return; }
+  wait_for 60 desk_text_has "A1, A2" || fail "the track is not shown: $(desk_text) (player: $(tr "\n" " " < "$player_log"))"
   # Shown as text: the markup is in the text, not made into an element.
   desk_text_has 'Song <b>bold</b> &' || fail "the title did not arrive as text: $(desk_text)"
-  local shot
-  shot=$(screenshot "$w" media-widget) && note "screenshot: $shot" || fail "no screenshot of the clock window"
   stop_player
-  wait_for 10 desk_text_lacks "A1, A2" ||
+  wait_for 60 desk_text_lacks "A1, A2" ||
     fail "the track stayed after the player went: $(desk_text)"
 }
 
@@ -74,7 +71,7 @@ case_widget_off_never_asks() {
   start_player spotify Playing "Quiet" "Nobody"
   new_home media-off "$(clock_settings '{"media":false,"sys":false,"scope":"all"}')"
   start_app --autostart
-  wait_for_window clock-m0 20 >/dev/null || { fail "no clock window"; stop_player; return; }
+  wait_for_window clock-m0 60 >/dev/null || { fail "no clock window"; stop_player; return; }
   sleep 8   # more than two passes of the now-playing sampler
   [ -s "$player_log" ] && fail "the player was asked with the widget off: $(tr '\n' ' ' < "$player_log")"
   desk_text_has "Quiet" && fail "a track is shown with the widget off"
@@ -84,12 +81,10 @@ case_widget_off_never_asks() {
 case_system_figures_shown() {
   new_home sys "$(clock_settings '{"sys":true,"cpu":true,"mem":true,"net":true,"scope":"all"}')"
   start_app --autostart
-  local w
-  w=$(wait_for_window clock-m0 20) || { fail "no clock window"; return; }
-  wait_for 15 desk_text_has "CPU" || fail "no system figures: $(desk_text)"
+  wait_for_window clock-m0 60 >/dev/null || { fail "no clock window"; return; }
+  wait_for 60 desk_text_has "CPU" || fail "no system figures: $(desk_text)"
   desk_text_has "RAM" || fail "no memory figure: $(desk_text)"
   desk_text_has "NET" || fail "no network figure: $(desk_text)"
-  screenshot "$w" sys-widget >/dev/null || fail "no screenshot of the clock window"
 }
 
 cases=("$@")

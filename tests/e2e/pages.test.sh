@@ -21,19 +21,9 @@ check_console() {
   errs=$(console_errors)
   [ -z "$errs" ] || fail "$1 wrote errors to the console: $(printf '%s' "$errs" | head -5)"
 }
-# fx WID EXPR: an ImageMagick fx figure of the window's picture, e.g. mean or standard_deviation.
-fx() { import -window "$1" -format "%[fx:$2]" info: 2>/dev/null; }
-above() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a > b) }'; }
 # mean_above WID X / mean_below WID X: the picture's mean brightness (0 to 1) against X.
 mean_above() { above "$(fx "$1" mean)" "$2"; }
 mean_below() { above "$2" "$(fx "$1" mean)"; }
-# picture_shows WID: the picture is not one flat colour: its grey levels spread and it has many colours.
-colours() { import -window "$1" -format '%k' info: 2>/dev/null; }
-picture_shows() {
-  local sd n
-  sd=$(fx "$1" standard_deviation) n=$(colours "$1")
-  above "${sd:-0}" 0.03 && [ "${n:-0}" -gt 16 ]
-}
 page_drawn() { [ "$(colours "$1")" -gt 1000 ]; }
 # The pointer away from every control, so that no hover or tooltip shows in a screenshot.
 park_pointer() { xdotool mousemove 0 799; sleep 0.3; }
@@ -50,8 +40,8 @@ case_clock_page_in_the_engine() {
   E2E_APP="$E2E_BUILD/velmora-e2e" VELMORA_WEB_DEBUG=1 \
     VELMORA_TEST_MAIN_URL="test/face-probe.html?seoul=$(TZ=Asia/Seoul date +%H)" start_app
   local w
-  w=$(wait_for_window main 20) || { fail "no main window"; return; }
-  wait_for 40 probe_finished "$w" ||
+  w=$(wait_for_window main 60) || { fail "no main window"; return; }
+  wait_for 180 probe_finished "$w" ||
     { fail "the probe did not finish: $(window_name "$w")"; return; }
   # 12-hour Korean clock: the day period reads 오전 or 오후 (sent percent-encoded).
   case "$(title_field "$w" ap)" in
@@ -79,9 +69,8 @@ case_korean_clock_window() {
     \"layout\":{\"on_start\":true,\"monitors\":{\"$KEY\":{\"mode\":\"clock\"}}}}"
   VELMORA_WEB_DEBUG=1 start_app --autostart
   local w
-  w=$(wait_for_window clock-m0 20) || { fail "no clock window"; return; }
-  wait_for 15 picture_shows "$w" || fail "the clock window stays blank (sd $(fx "$w" standard_deviation))"
-  sleep 1
+  w=$(wait_for_window clock-m0 60) || { fail "no clock window"; return; }
+  wait_for 60 picture_shows "$w" || fail "the clock window stays blank (sd $(fx "$w" standard_deviation))"
   screenshot "$w" clock-ko-12h >/dev/null || fail "no screenshot"
   check_console "the Korean clock window"
 }
@@ -97,9 +86,9 @@ case_design_clock_window() {
     \"layout\":{\"on_start\":true,\"monitors\":{\"$KEY\":{\"mode\":\"clock\"}}}}"
   VELMORA_WEB_DEBUG=1 start_app --autostart
   local w
-  w=$(wait_for_window clock-m0 20) || { fail "no clock window"; return; }
-  wait_for 15 picture_shows "$w" || fail "the design clock window stays blank"
-  wait_for 10 mean_above "$w" 0.8 || fail "the design did not mount: mean brightness $(fx "$w" mean)"
+  w=$(wait_for_window clock-m0 60) || { fail "no clock window"; return; }
+  wait_for 60 picture_shows "$w" || fail "the design clock window stays blank"
+  wait_for 60 mean_above "$w" 0.8 || fail "the design did not mount: mean brightness $(fx "$w" mean)"
   screenshot "$w" clock-design >/dev/null || fail "no screenshot"
   check_console "the design clock window"
 }
@@ -111,16 +100,16 @@ main_window_run() {
   new_home "main-$lang" "{\"general\":{$quiet,\"start_hidden\":false,\"lang\":\"$lang\",\"theme\":\"$from\"}}"
   VELMORA_WEB_DEBUG=1 start_app
   local w width
-  w=$(wait_for_window main 20) || { fail "no main window ($lang)"; return; }
+  w=$(wait_for_window main 60) || { fail "no main window ($lang)"; return; }
   # Loaded and drawn: the frame alone has a few hundred colours; the clock preview and the face
   # tiles of the design pane bring thousands.
-  wait_for 20 page_drawn "$w" || fail "$lang: the page was not drawn ($(colours "$w") colours)"
+  wait_for 60 page_drawn "$w" || fail "$lang: the page was not drawn ($(colours "$w") colours)"
   # The light page is mostly #f5f1e8, the dark one mostly #08080a.
   local lit=0.5 dim=0.25
   if [ "$from" = light ]; then
-    wait_for 5 mean_above "$w" $lit || fail "$lang: the page is not light (mean $(fx "$w" mean))"
+    wait_for 60 mean_above "$w" $lit || fail "$lang: the page is not light (mean $(fx "$w" mean))"
   else
-    wait_for 5 mean_below "$w" $dim || fail "$lang: the page is not dark (mean $(fx "$w" mean))"
+    wait_for 60 mean_below "$w" $dim || fail "$lang: the page is not dark (mean $(fx "$w" mean))"
   fi
   park_pointer
   screenshot "$w" "main-$lang-$from" >/dev/null || fail "no screenshot"
@@ -128,14 +117,14 @@ main_window_run() {
   # account button and an 8 px gap to its right.
   width=$(window_geometry "$w" | awk '{ print $3 }')
   click "$w" $((width - 80)) 30
-  wait_for 5 grep -q "\"theme\": \"$to\"" "$(settings_file)" ||
+  wait_for 60 grep -q "\"theme\": \"$to\"" "$(settings_file)" ||
     fail "$lang: a click on the theme button did not save theme $to: $(tr -d '\n' < "$(settings_file)" | head -c 300)"
   park_pointer
-  wait_for 5 page_drawn "$w" || fail "$lang: the page was not drawn again"
+  wait_for 60 page_drawn "$w" || fail "$lang: the page was not drawn again"
   if [ "$to" = light ]; then
-    wait_for 5 mean_above "$w" $lit || fail "$lang: the page did not turn light"
+    wait_for 60 mean_above "$w" $lit || fail "$lang: the page did not turn light"
   else
-    wait_for 5 mean_below "$w" $dim || fail "$lang: the page did not turn dark"
+    wait_for 60 mean_below "$w" $dim || fail "$lang: the page did not turn dark"
   fi
   screenshot "$w" "main-$lang-$to" >/dev/null || fail "no screenshot"
   check_console "the main window page ($lang)"

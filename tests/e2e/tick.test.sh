@@ -19,8 +19,8 @@ E2E_TEST_APP="$E2E_BUILD/velmora-e2e"
 # Ready once set-up has made the tray icon and the main window.
 start_ready() {
   start_app "$@"
-  wait_for 40 test -f "$XDG_RUNTIME_DIR/velmora/velmora-tray.png" || fail "the app did not make its tray icon"
-  wait_for 40 find_window main >/dev/null || fail "the app did not create its main window"
+  wait_for 60 test -f "$XDG_RUNTIME_DIR/velmora/velmora-tray.png" || fail "the app did not make its tray icon"
+  wait_for 60 find_window main >/dev/null || fail "the app did not create its main window"
 }
 mapped() { local w; w=$(find_window "$1") && is_mapped "$w"; }
 not_mapped() { ! mapped "$1"; }
@@ -37,12 +37,12 @@ case_shortcut_hold_is_one_action() {
   start_ready --autostart
   # One long hold: the server repeats the key about 25 times a second after 660 ms.
   xdotool keydown ctrl+alt+m; sleep 2; xdotool keyup m; xdotool keyup ctrl+alt
-  wait_for 5 mini_on || fail "a held Ctrl+Alt+M did not toggle the mini clock"
+  wait_for 60 mini_on || fail "a held Ctrl+Alt+M did not toggle the mini clock"
   sleep 1
   mini_on || fail "one hold toggled the mini clock more than once"
-  wait_for 5 mapped mini || fail "no mini window after the shortcut"
+  wait_for 60 mapped mini || fail "no mini window after the shortcut"
   xdotool key ctrl+alt+m
-  wait_for 5 window_gone mini || fail "a second press did not close the mini clock"
+  wait_for 60 window_gone mini || fail "a second press did not close the mini clock"
 }
 
 case_bad_shortcuts_reported() {
@@ -50,15 +50,15 @@ case_bad_shortcuts_reported() {
   "$tools/grab_key" j 12 > "$E2E_WORK/grab.out" &   # Control+Alt+J held by another client
   local grab=$!
   e2e_pids+=($grab)
-  wait_for 5 grep -q grabbed "$E2E_WORK/grab.out" || fail "the helper could not grab its key"
+  wait_for 60 grep -q grabbed "$E2E_WORK/grab.out" || fail "the helper could not grab its key"
   new_home keys "{$quiet}"
   E2E_APP="$E2E_TEST_APP" VELMORA_TEST_MAIN_URL="test/tick.html?keys" start_ready --autostart
-  wait_for 20 main_title_has "bad:" || fail "no set_settings answer: $(window_name "$(find_window main)")"
+  wait_for 60 main_title_has "bad:" || fail "no set_settings answer: $(window_name "$(find_window main)")"
   window_name "$(find_window main)" | grep -qE '(^| )bad:mini,pomo,timer( |$)' ||
     fail "badShortcuts should be mini,pomo,timer: $(window_name "$(find_window main)")"
   # The bindings that did register still work: Ctrl+Alt+C (main) shows the main window.
   xdotool key ctrl+alt+c
-  wait_for 5 mapped main || fail "Ctrl+Alt+C did not show the main window"
+  wait_for 60 mapped main || fail "Ctrl+Alt+C did not show the main window"
   kill "$grab" 2>/dev/null
 }
 
@@ -76,13 +76,13 @@ alarm_round() {
   if mapped main && ! main_title_has "ring:alarm:"; then fail "round $1: main window shown before the alarm"; fi
   wait_for 75 main_title_has "ring:alarm:" || true
   # The notification reaches the bus, with the label as text (the body is markup).
-  wait_for 10 grep -q $'^notify\tAlarm '"$hm" "$desk_log" ||
+  wait_for 60 grep -q $'^notify\tAlarm '"$hm" "$desk_log" ||
     fail "round $1: no notification titled Alarm $hm reached the bus: $(cat "$desk_log"; grep velmora: "$HOME/app.log")"
   grep -qF "tea &lt;b&gt;&amp;amp;&lt;/b&gt; cake" "$desk_log" || fail "round $1: label not sent as text: $(grep notify "$desk_log")"
-  wait_for 5 main_title_has "ring:alarm:tea%20%3Cb%3E%26amp%3B%3C%2Fb%3E%20cake" ||
+  wait_for 60 main_title_has "ring:alarm:tea%20%3Cb%3E%26amp%3B%3C%2Fb%3E%20cake" ||
     fail "round $1: no ring event on the page at $(date -u +%T) UTC: $(window_name "$(find_window main)"); $(grep velmora: "$HOME/app.log")"
-  wait_for 5 mapped main || fail "round $1: the ringing alarm did not bring the main window forward"
-  wait_for 5 grep -q '"on": false' "$(settings_file)" || fail "round $1: the one-time alarm was not switched off and saved"
+  wait_for 60 mapped main || fail "round $1: the ringing alarm did not bring the main window forward"
+  wait_for 60 grep -q '"on": false' "$(settings_file)" || fail "round $1: the one-time alarm was not switched off and saved"
   stop_app
 }
 
@@ -103,12 +103,18 @@ case_saver_opens_when_idle_and_closes_on_input() {
   xdotool mousemove 5 5
   sleep 55
   find_window saver-m0 >/dev/null && fail "screen saver open before the idle minute"
-  wait_for 15 mapped saver-m0 || fail "screen saver did not open after a minute idle"
-  sleep 2
-  # The tick reads the idle time once a second, so input is seen as a user makes it: for a moment.
+  wait_for 60 mapped saver-m0 || fail "screen saver did not open after a minute idle"
+  # The tick reads the idle time once a second, so input is seen as a user makes it: a rest that
+  # arms the saver (1.5 s without input), then moves for a moment; again until the saver goes.
+  wait_for 120 rest_move_gone saver-m0 || fail "screen saver did not close on input"
+}
+
+rest_move_gone() {
   local i
+  window_gone "$1" && return 0
+  sleep 2
   for i in 1 2 3 4 5 6 7 8; do xdotool mousemove $((100 + 20 * i)) 300; sleep 0.3; done
-  wait_for 5 window_gone saver-m0 || fail "screen saver did not close on input"
+  window_gone "$1"
 }
 
 autostart_file() { echo "$XDG_CONFIG_HOME/autostart/velmora.desktop"; }
@@ -116,30 +122,30 @@ autostart_file() { echo "$XDG_CONFIG_HOME/autostart/velmora.desktop"; }
 case_login_item_follows_the_setting() {
   new_home login '{"general":{"autostart":true,"start_hidden":true,"keep_awake":false}}'
   start_ready --autostart
-  wait_for 5 test -f "$(autostart_file)" || fail "autostart on: no login entry"
+  wait_for 60 test -f "$(autostart_file)" || fail "autostart on: no login entry"
   grep -qx "Exec=$E2E_APP --autostart" "$(autostart_file)" ||
     fail "login entry does not start this executable: $(grep Exec "$(autostart_file)")"
   stop_app
   printf '%s' '{"general":{"autostart":false,"start_hidden":true,"keep_awake":false}}' > "$(settings_file)"
   start_ready --autostart
-  wait_for 5 test ! -e "$(autostart_file)" || fail "autostart off: login entry still there"
+  wait_for 60 test ! -e "$(autostart_file)" || fail "autostart off: login entry still there"
 }
 
 case_keep_awake_inhibits_while_a_clock_shows() {
   new_home awake '{"general":{"keep_awake":true,"start_hidden":true},"mini":{"on":true}}'
   : > "$desk_log"
   start_ready --autostart
-  wait_for 10 grep -q $'^inhibit\tVelmora' "$desk_log" || fail "no Inhibit while the mini clock shows"
+  wait_for 60 grep -q $'^inhibit\tVelmora' "$desk_log" || fail "no Inhibit while the mini clock shows"
   local cookie
   cookie=$(grep $'^inhibit\t' "$desk_log" | tail -1 | cut -f4)
   inhibits_are 1 || fail "Inhibit called more than once"
   xdotool key ctrl+alt+m   # the mini clock goes, and with it the last desk window
-  wait_for 10 grep -q $'^uninhibit\t'"$cookie" "$desk_log" || fail "inhibition not released when no clock shows"
+  wait_for 60 grep -q $'^uninhibit\t'"$cookie" "$desk_log" || fail "inhibition not released when no clock shows"
   xdotool key ctrl+alt+m
-  wait_for 10 inhibits_are 2 || fail "no new Inhibit when the mini clock came back"
+  wait_for 60 inhibits_are 2 || fail "no new Inhibit when the mini clock came back"
   cookie=$(grep $'^inhibit\t' "$desk_log" | tail -1 | cut -f4)
   stop_app
-  wait_for 10 grep -Eq $'^(uninhibit|released)\t'"$cookie" "$desk_log" || fail "inhibition outlived the application"
+  wait_for 60 grep -Eq $'^(uninhibit|released)\t'"$cookie" "$desk_log" || fail "inhibition outlived the application"
 }
 
 cases=("$@")

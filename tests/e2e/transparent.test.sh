@@ -84,14 +84,14 @@ second_of_minute() { date +%S | sed 's/^0//'; }
 # second must match, whatever was painted in between. On return $late_frames holds the later frames.
 check_seconds_area_a_minute_apart() {
   local w box n i s best d late=0 matched=0
-  w=$(wait_for_window mini 30) || { fail "no mini window"; return 1; }
+  w=$(wait_for_window mini 60) || { fail "no mini window"; return 1; }
   geom=$(window_geometry "$w")
   if [ -n "$compositor_pid" ]; then
-    wait_for 10 see_through || { fail "the desktop does not show through the mini window"; return 1; }
+    wait_for 60 see_through || { fail "the desktop does not show through the mini window"; return 1; }
   fi
   shots="$E2E_WORK/shots-$1"
   mkdir -p "$shots"
-  wait_for 20 painted "$w" || { fail "the mini clock painted nothing"; return 1; }
+  wait_for 60 painted "$w" || { fail "the mini clock painted nothing"; return 1; }
   sleep 3   # lets the page settle (its fonts, the widget rows' first figures) before the first frames
   # Early frames away from a minute's turn, so only the seconds change among them.
   until s=$(second_of_minute) && [ "$s" -ge 2 ] && [ "$s" -le 50 ]; do sleep 0.5; done

@@ -15,7 +15,7 @@ site="$E2E_WORK/site"
 mkdir -p "$site"
 "$E2E_BUILD/vm_update_site" "$site" > "$E2E_WORK/site.out" &
 e2e_pids+=($!)
-wait_for 20 test -s "$E2E_WORK/site.out" || { echo "update e2e: the update site did not start"; exit 1; }
+wait_for 60 test -s "$E2E_WORK/site.out" || { echo "update e2e: the update site did not start"; exit 1; }
 read -r port cert < "$E2E_WORK/site.out"
 export VM_UPDATE_URL="https://127.0.0.1:$port/latest.json"
 export VM_UPDATE_PUBKEY
@@ -52,8 +52,8 @@ case_found_version_is_announced_once() {
   publish 1.2.0 "$E2E_WORK/velmora.orig"
   VELMORA_TEST_MAIN_URL="test/update.html?watch" start_app --autostart
   # The background check runs 10 s after start; its "state" makes the page check once more.
-  wait_for 40 title_has "checked:1.2.0" || fail "no check found 1.2.0: $(title)"
-  sleep 1
+  wait_for 60 title_has "checked:1.2.0" || fail "no check found 1.2.0: $(title)"
+  wait_for 60 eval '[ "$(notes_for 1.2.0)" -ge 1 ]'
   [ "$(notes_for 1.2.0)" = 1 ] || fail "expected one notification for 1.2.0, got $(notes_for 1.2.0)"
   grep -q $'^/latest.json\tapplication/json$' "$site/requests.log" || fail "the manifest was not asked for"
   same_program || fail "a check changed the program"
@@ -64,7 +64,7 @@ case_bad_package_changes_nothing() {
   publish 1.2.0 "$E2E_WORK/velmora.orig"
   printf 'not the signed program' > "$site/pkg"
   VELMORA_TEST_MAIN_URL="test/update.html?install" start_app --autostart
-  wait_for 30 title_has "err:" || fail "the install did not answer: $(title)"
+  wait_for 60 title_has "err:" || fail "the install did not answer: $(title)"
   title_has "updating" || fail "the pages were not told about the install: $(title)"
   title_has "err:The_update_signature_does_not_match_the_package" || fail "wrong error: $(title)"
   grep -q $'^/pkg\tapplication/octet-stream$' "$site/requests.log" || fail "the package was not downloaded"
@@ -78,7 +78,7 @@ case_bad_package_changes_nothing() {
   echo 404 > "$site/pkg.status"
   new_home missing "{$quiet}"
   VELMORA_TEST_MAIN_URL="test/update.html?install" start_app --autostart
-  wait_for 30 title_has "err:" || fail "the install did not answer: $(title)"
+  wait_for 60 title_has "err:" || fail "the install did not answer: $(title)"
   title_has "err:Download_request_failed_with_status:_404" || fail "wrong error: $(title)"
   same_program || fail "the program was changed after a 404"
   no_temp_files || fail "a temporary file was left after a 404"
@@ -95,14 +95,14 @@ case_good_package_replaces_and_restarts() {
   publish 1.2.0 "$E2E_BUILD/vm_restart_probe"
   VM_PROBE_LOG="$log" VM_PROBE_NEXT="$next" VM_PROBE_PAGE='test/update.html?back' \
     VELMORA_TEST_MAIN_URL="test/update.html?install" start_app --autostart
-  wait_for 40 test -s "$log" || fail "the new version did not run: $(title)"
+  wait_for 60 test -s "$log" || fail "the new version did not run: $(title)"
   cmp -s "$E2E_APP" "$E2E_BUILD/vm_restart_probe" || fail "the program was not replaced by the package"
   [ -x "$E2E_APP" ] || fail "the new program is not executable"
   no_temp_files || fail "a temporary file was left: $(ls -A "$app_dir")"
   [ "$(cat "$log")" = "$app_pid 0" ] ||
     fail "expected the same process restarted without arguments ($app_pid 0), got: $(cat "$log")"
   grep -q '"general"' "$(settings_file)" || fail "the settings were not saved before the restart"
-  wait_for 30 title_has "back:0.1.0" || fail "the application did not come back: $(title)"
+  wait_for 60 title_has "back:0.1.0" || fail "the application did not come back: $(title)"
   kill -0 "$app_pid" 2>/dev/null || fail "the restarted application is not running"
 }
 
@@ -111,7 +111,7 @@ case_good_package_replaces_and_restarts() {
 install_fails() {
   new_home "$1" "{$quiet}"
   VELMORA_TEST_MAIN_URL="test/update.html?install" start_app --autostart
-  wait_for 30 title_has "err:" || { fail "$3: the install did not answer: $(title)"; return; }
+  wait_for 60 title_has "err:" || { fail "$3: the install did not answer: $(title)"; return; }
   title_has "err:$2" || fail "$3: wrong error: $(title)"
   same_program || fail "$3: the program was changed"
   no_temp_files || fail "$3: a temporary file was left: $(ls -A "$app_dir")"

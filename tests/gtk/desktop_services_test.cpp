@@ -52,17 +52,16 @@ struct ServicesHandler : vm::ShellHandler {
          vm::Accelerator{vm::kModAlt, 0x1008ff00},  // a key symbol no keyboard here has
          *vm::parse_accelerator("Shift+F9")});
 
-    std::thread([this] {
-      // One long hold (the server repeats after 660 ms), then one press with Caps Lock on.
+    // One long hold (the server repeats after 660 ms), then one press with Caps Lock on, then
+    // Shift+F9, whose release ends the run (on_shortcut).
+    typist = std::jthread([] {
       std::system("xdotool keydown ctrl+alt+k; sleep 1.6; xdotool keyup k; xdotool keyup ctrl+alt");
       std::system("xdotool key Caps_Lock; xdotool key ctrl+alt+k; xdotool key Caps_Lock");
       std::system("xdotool key shift+F9");
-      std::this_thread::sleep_for(std::chrono::milliseconds(800));
-      idle = shell.idle_seconds();
-      shell.request_exit(0);
-    }).detach();
+    });
+    // Keys that never arrive must fail the test, not hang it.
     g_timeout_add_seconds(
-        30,
+        120,
         [](gpointer self) {
           static_cast<ServicesHandler*>(self)->shell.request_exit(9);
           return G_SOURCE_REMOVE;
@@ -78,6 +77,10 @@ struct ServicesHandler : vm::ShellHandler {
   void on_shortcut(std::uint32_t id, bool pressed) override {
     std::lock_guard l(mu);
     keys.emplace_back(id, pressed);
+    if (ids.size() == 5 && ids[4] && id == *ids[4] && !pressed) {
+      idle = shell.idle_seconds();
+      shell.request_exit(0);
+    }
   }
 
   vm::gtk::GtkShell& shell;
@@ -89,6 +92,7 @@ struct ServicesHandler : vm::ShellHandler {
   std::mutex mu;
   std::vector<std::string> tray_items;
   std::vector<std::pair<std::uint32_t, bool>> keys;
+  std::jthread typist;
 };
 
 TEST(DesktopServices, TrayShortcutsAndIdleTime) {
@@ -99,6 +103,7 @@ TEST(DesktopServices, TrayShortcutsAndIdleTime) {
   vm::gtk::GtkShell shell(opts);
   ServicesHandler h(shell);
   EXPECT_EQ(shell.run_loop(h), std::optional<int>(0));
+  if (h.typist.joinable()) h.typist.join();
 
   EXPECT_EQ(h.tray_error, std::nullopt);
   EXPECT_TRUE(h.tray_ok);

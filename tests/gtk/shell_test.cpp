@@ -32,12 +32,11 @@ struct ProbeHandler : vm::ShellHandler {
     outside.url = "https://example.invalid/";
     outside_refused = !shell.create_window(outside).has_value() && !shell.window_exists("outside");
     labels_at_start = shell.window_labels();
-    std::thread([this] {
-      shell.run_on_main_sync([this] { worker_ran_on_main = shell.is_main_thread(); });
-    }).detach();
+    workers.emplace_back(
+        [this] { shell.run_on_main_sync([this] { worker_ran_on_main = shell.is_main_thread(); }); });
     // A page that never reports must fail the test, not hang it.
     g_timeout_add_seconds(
-        40,
+        120,
         [](gpointer self) {
           static_cast<ProbeHandler*>(self)->shell.request_exit(9);
           return G_SOURCE_REMOVE;
@@ -51,10 +50,10 @@ struct ProbeHandler : vm::ShellHandler {
     if (call.command == "echo") {
       call.respond(R"({"ok":)" + call.args.dump() + "}");
     } else if (call.command == "later") {
-      std::thread([r = call.respond] {
+      workers.emplace_back([r = call.respond] {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         r(R"({"ok":"late"})");
-      }).detach();
+      });
     } else if (call.command == "fail") {
       call.respond(R"({"err":"boom"})");
     } else if (call.command == "silent") {
@@ -62,11 +61,12 @@ struct ProbeHandler : vm::ShellHandler {
     } else if (call.command == "report") {
       report = call.args;
       call.respond(R"({"ok":null})");
-      std::thread([this] {
+      workers.emplace_back([this] {
+        // Gives the page time to try to navigate away first.
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         for (const auto& p : sent) shell.emit_to("probe", "ev", p.dump());
         shell.emit_to("probe", "other", "1");
-      }).detach();
+      });
     } else if (call.command == "events") {
       events = call.args["got"];
       call.respond(R"({"ok":null})");
@@ -91,6 +91,7 @@ struct ProbeHandler : vm::ShellHandler {
   json events;
   std::vector<std::optional<int>> exit_requests;
   int on_exit_calls = 0;
+  std::vector<std::jthread> workers;  // joined when the handler goes, before the shell
   const std::vector<json> sent = {
       json{{"a", "</script><script>alert(1)</script>"}},
       json("quote \" apostrophe ' line\u2028sep\u2029 ${x} `tick`"),
@@ -102,6 +103,7 @@ TEST(GtkShell, BridgeRoundTripsRepliesEventsAndLocks) {
   vm::gtk::GtkShell shell({"app.velmora.test.bridge", {"velmora-test"}});
   ProbeHandler h(shell);
   const auto code = shell.run_loop(h);
+  h.workers.clear();  // joins them
 
   ASSERT_EQ(code, 0) << "the page never finished; report so far: " << h.report.dump();
   EXPECT_TRUE(h.created);
@@ -171,7 +173,7 @@ struct WaitingHandler : vm::ShellHandler {
     for (const char* p : {"1", "2", "3"}) shell.emit_to("back", "ev", p);
     shell.create_window(spec("front", true));
     g_timeout_add_seconds(
-        40,
+        120,
         [](gpointer self) {
           static_cast<WaitingHandler*>(self)->shell.request_exit(9);
           return G_SOURCE_REMOVE;

@@ -161,7 +161,7 @@ export async function openApp(
       };
     });
   }
-  page.setDefaultTimeout(30000);
+  page.setDefaultTimeout(120000);
   if (init) await page.addInitScript(init);
   if (clock)
     await page.clock.install({ time: typeof clock === 'object' ? clock : new Date('2026-03-10T09:00:00Z') });

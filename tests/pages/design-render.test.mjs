@@ -34,7 +34,7 @@ async function open(opts = {}) {
   });
   return page;
 }
-async function until(fn, what, tries = 100) {
+async function until(fn, what, tries = 1200) {
   for (let i = 0; i < tries; i++) {
     const v = await fn();
     if (v) return v;
@@ -571,12 +571,12 @@ test('views: transparent, background animations, slideshow, in-place update, rem
 
   // Same ids and types: restyled in place, the nodes stay.
   await page.evaluate(() => window.__view.update({ els: [{ type: 'text', id: 'k', text: 'a' }] }));
-  const same = await page.evaluate(async () => {
-    const n = window.__view.node('k');
+  await page.evaluate(() => {
+    window.__k = window.__view.node('k');
     window.__view.update({ els: [{ type: 'text', id: 'k', text: 'b', color: '#ff0000' }] });
-    await new Promise((r) => setTimeout(r, 300));
-    return [n === window.__view.node('k'), n.textContent];
   });
+  await until(() => page.evaluate(() => window.__view.node('k')?.textContent === 'b'), 'the update');
+  const same = await page.evaluate(() => [window.__k === window.__view.node('k'), window.__k.textContent]);
   assert.deepEqual(same, [true, 'b']);
 
   await page.evaluate(() => {

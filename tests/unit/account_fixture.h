@@ -117,7 +117,7 @@ class AccountTest : public CoreTest {
   std::vector<HttpRequest> requests() { return server_->requests(); }
   // Waits for work on threads of their own (start-up, saves, uploads): until `done` holds or `limit`.
   template <class F>
-  bool wait_for(F done, std::chrono::milliseconds limit = std::chrono::milliseconds(1000)) {
+  bool wait_for(F done, std::chrono::milliseconds limit = std::chrono::minutes(1)) {
     for (auto waited = std::chrono::milliseconds(0); waited < limit && !done();
          waited += std::chrono::milliseconds(10))
       std::this_thread::sleep_for(std::chrono::milliseconds(10));

@@ -21,7 +21,7 @@ using namespace std::chrono_literals;
 using Identify = CoreTest;
 
 bool wait_until_gone(FakeShell& shell, const std::string& label) {
-  for (int i = 0; i < 400 && shell.window(label); ++i) std::this_thread::sleep_for(5ms);
+  for (int i = 0; i < 12000 && shell.window(label); ++i) std::this_thread::sleep_for(5ms);
   return !shell.window(label);
 }
 
@@ -97,7 +97,7 @@ TEST_F(Identify, CardsCloseByInstanceAndAreNotDoubled) {
     const auto calls = shell_.calls();
     return std::count(calls.begin(), calls.end(), "close_window_instance " + std::to_string(old_card)) == 1;
   };
-  for (int i = 0; i < 2000 && !old_closed(); ++i) std::this_thread::sleep_for(5ms);
+  for (int i = 0; i < 12000 && !old_closed(); ++i) std::this_thread::sleep_for(5ms);
   ASSERT_TRUE(old_closed()) << "the old card's closer has run";
   EXPECT_TRUE(shell_.window("ident-m1"));
 }

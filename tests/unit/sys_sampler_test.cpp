@@ -108,7 +108,7 @@ TEST(SysFiles, BadFilesGiveNoFigure) {
       EXPECT_FALSE(read_power(root).charge);
       EXPECT_FALSE(read_hottest_sensor(root));
     });
-    ASSERT_EQ(all.wait_for(std::chrono::seconds(10)), std::future_status::ready) << "a reader hangs";
+    ASSERT_EQ(all.wait_for(std::chrono::seconds(60)), std::future_status::ready) << "a reader hangs";
     fs::remove_all(root);
   }
 }

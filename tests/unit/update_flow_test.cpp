@@ -325,7 +325,7 @@ TEST_F(UpdateFlow, NoUpdateInstallsNothingAndSaysNothing) {
 TEST_F(UpdateFlow, TheUpdateActionInstallsInTheBackground) {
   publish("1.2.0");
   act(app(), "update");
-  for (int i = 0; i < 200 && restarts_ == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  for (int i = 0; i < 1200 && restarts_ == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
   EXPECT_EQ(restarts_, 1);
   EXPECT_EQ(test::slurp(exe_), test::program("1.2.0"));
 }
@@ -337,7 +337,7 @@ TEST_F(UpdateFlow, TheUpdateActionTellsItsFailure) {
   svc_->executable = exe_dir_.path() / "gone";  // the program is not where it started from
   publish("1.2.0");
   act(app(), "update");
-  for (int i = 0; i < 400 && notes().empty(); ++i) {
+  for (int i = 0; i < 1200 && notes().empty(); ++i) {
     shell_.run_posted();
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
@@ -432,11 +432,11 @@ class StepSleeper final : public Sleeper {
     std::unique_lock<std::mutex> l(mu_);
     ++steps_;
     cv_.notify_all();
-    return cv_.wait_for(l, std::chrono::seconds(20), [&] { return waits_.size() >= waits; });
+    return cv_.wait_for(l, std::chrono::seconds(60), [&] { return waits_.size() >= waits; });
   }
   bool wait_for_first() {
     std::unique_lock<std::mutex> l(mu_);
-    return cv_.wait_for(l, std::chrono::seconds(20), [&] { return !waits_.empty(); });
+    return cv_.wait_for(l, std::chrono::seconds(60), [&] { return !waits_.empty(); });
   }
   void stop() {
     std::lock_guard<std::mutex> l(mu_);

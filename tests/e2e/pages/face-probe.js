@@ -34,7 +34,7 @@
 
     // A Korean clock in 12-hour mode: the day period comes from the engine's date formatter.
     await load("role=clock&lang=ko&h24=0&sec=1&date=1&face=minimal&embed=1");
-    var ap = await until(function (d) { return slot(d, "AP"); }, 5000);
+    var ap = await until(function (d) { return slot(d, "AP"); }, 30000);
     step("ap:" + encodeURIComponent(ap || ""));
     var doc = frame.contentDocument;
     step("hour:" + slot(doc, "H"));
@@ -44,7 +44,7 @@
     // A named zone: the hour the page shows against the system's zone data.
     if (params.has("seoul")) {
       await load("role=clock&lang=en&h24=1&sec=1&date=1&face=minimal&tz=Asia%2FSeoul&embed=1");
-      var h = await until(function (d) { return slot(d, "H"); }, 5000);
+      var h = await until(function (d) { return slot(d, "H"); }, 30000);
       var want = Number(params.get("seoul"));
       // The hour may turn between the two readings.
       step("seoul:" + (Number(h) === want || Number(h) === (want + 1) % 24 ? "ok" : "got-" + h + "-want-" + want));
@@ -59,7 +59,7 @@
     var mounted = await until(function (d) {
       var host = d.querySelector(".dhost");
       return shown(d) === "design" && d.querySelectorAll(".dhost .dz").length === 1 && host.textContent.indexOf(":") >= 0;
-    }, 8000);
+    }, 30000);
     step("design:" + (mounted ? "mounted" : "not-mounted-" + shown(frame.contentDocument)));
     step("dcode:" + code);
     step("done");

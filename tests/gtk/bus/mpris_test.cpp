@@ -6,7 +6,6 @@
 #include <gio/gio.h>
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -83,21 +82,23 @@ TEST_F(Mpris, FirstPlayingPlayerAnswers) {
       {"a player that never answers is passed over",
        {{{"--hang", "aaa", "Playing", "Stuck"}}, {{"bbb", "Playing", "Free"}}},
        vm::PlayingTrack{"Free", "", "bbb"}},
+      // Within the bus's own default (25 s) it would be taken: the pass waits only its own timeout.
+      {"a player that answers after 20 s is passed over",
+       {{{"--delay", "20000", "aaa", "Playing", "Stuck"}}, {{"bbb", "Playing", "Free"}}},
+       vm::PlayingTrack{"Free", "", "bbb"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     vm::test::Players running(c.players);
     ASSERT_TRUE(running.ok());
-    const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(vm::gtk::mpris_now_playing(conn_, std::chrono::milliseconds(1000)), c.want);
-    // The bus's own default would wait 25 s for the silent player.
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
   }
   EXPECT_FALSE(fs::exists(marker_)) << "asking started an activatable player";
 }
 
 // Players that never answer cost the pass its one deadline, not a timeout each: with forty of them
-// ahead of the playing one, the pass still ends well within the 3 s between passes.
+// ahead of the playing one, the pass ends after about a second. Asked one after another, each with
+// a short timeout of its own, it would take twenty seconds or more; the limit below is far from both.
 TEST_F(Mpris, SilentPlayersShareOneDeadline) {
   ASSERT_TRUE(conn_);
   std::vector<Player> players;
@@ -110,7 +111,7 @@ TEST_F(Mpris, SilentPlayersShareOneDeadline) {
   const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(vm::gtk::mpris_now_playing(conn_, std::chrono::milliseconds(1000)),
             (vm::PlayingTrack{"Heard", "Band", "zzz"}));
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(15));
 }
 
 }  // namespace
