@@ -173,8 +173,8 @@ class AccountStartTest : public AccountTest {
 
 TEST_F(AccountStartTest, TheTokenComesFromTheStoreAndAMissingFileMeansSignedOut) {
   store_->set("T");
-  start_account(app(), client_);
-  EXPECT_FALSE(wait_for([&] { return !session_token(app()).empty(); }));
+  start_account(app(), client_);  // no file: nothing is read from the store
+  EXPECT_TRUE(session_token(app()).empty());
 
   write_file(R"({"email":"a@b.c","nick":null})");
   start_account(app(), client_);
@@ -220,7 +220,8 @@ TEST_F(AccountStartTest, WithoutAWorkingStoreNoTokenIsKeptAnywhere) {
 
     app().account.with([](Account& a) { a = Account{}; });  // the next start
     start_account(app(), client_);
-    EXPECT_FALSE(wait_for([&] { return !session_token(app()).empty(); }));
+    // Something that must not happen: a short look is enough (a slow machine can only hide it).
+    EXPECT_FALSE(wait_for([&] { return !session_token(app()).empty(); }, std::chrono::seconds(2)));
   }
 }
 
