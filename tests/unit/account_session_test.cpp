@@ -169,6 +169,11 @@ TEST(AccountFileText, StrictReading) {
 class AccountStartTest : public AccountTest {
  protected:
   void write_file(const std::string& text) { std::ofstream(dir_ / "account.json") << text; }
+  // The application quits (its threads joined) and starts again, signed out, over the same files.
+  void restart() {
+    make_app(settings_);
+    install_account_commands(app(), client_);
+  }
 };
 
 TEST_F(AccountStartTest, TheTokenComesFromTheStoreAndAMissingFileMeansSignedOut) {
@@ -205,7 +210,7 @@ TEST_F(AccountStartTest, WithoutAWorkingStoreNoTokenIsKeptAnywhere) {
     store_->set("OLD");
     store_->set_broken(true);
     client_->store = has_store ? store_ : nullptr;
-    app().account.with([](Account& a) { a = Account{}; });
+    restart();
     write_file(R"({"token":"OLD","email":"old@b.c","nick":null})");
 
     start_account(app(), client_);
@@ -218,10 +223,10 @@ TEST_F(AccountStartTest, WithoutAWorkingStoreNoTokenIsKeptAnywhere) {
     EXPECT_EQ(session_token(app()), "T0K3N");
     EXPECT_EQ(account_file(), R"({"email":"new@b.c","nick":null})");
 
-    app().account.with([](Account& a) { a = Account{}; });  // the next start
+    restart();
     start_account(app(), client_);
-    // Something that must not happen: a short look is enough (a slow machine can only hide it).
-    EXPECT_FALSE(wait_for([&] { return !session_token(app()).empty(); }, std::chrono::seconds(2)));
+    app().threads.stop();  // the start's look into the store has ended
+    EXPECT_TRUE(session_token(app()).empty());
   }
 }
 
