@@ -37,7 +37,7 @@ void BM_GetAll(benchmark::State& state) {
   Fixture f;
   std::size_t bytes = 0;
   for (auto _ : state) {
-    const std::string text = reply_ok(get_all_value(f.app));
+    const std::string text = get_all_reply(f.app);
     bytes = text.size();
     benchmark::DoNotOptimize(text.data());
   }

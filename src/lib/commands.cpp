@@ -75,13 +75,6 @@ json get_all_rest(App& app, const Settings& s) {
 
 }  // namespace
 
-json get_all_value(App& app) {
-  const Settings s = app.settings_copy();
-  json out = get_all_rest(app, s);
-  out["settings"] = settings_to_value(s);
-  return out;
-}
-
 std::string get_all_reply(App& app) {
   const Settings s = app.settings_copy();
   const json rest = get_all_rest(app, s);

@@ -43,9 +43,8 @@ void invoke_handler(App& app, CommandCall call);
 // {"err":"task failed: <what>"}. A worker that cannot start answers at once.
 void run_task(App& app, CommandCall call, std::function<std::string(const CommandCall&)> task);
 
-// The answers of get_all and face_hello (exposed for measurement).
-[[nodiscard]] nlohmann::json get_all_value(App& app);
-// The reply to get_all (`{"ok":<that value>}`), written without a JSON tree of the settings.
+// The reply to get_all (`{"ok":{...}}`), written without a JSON tree of the settings, and the answer
+// of face_hello (exposed for measurement).
 [[nodiscard]] std::string get_all_reply(App& app);
 [[nodiscard]] nlohmann::json face_hello_value(App& app, const std::string& label);
 

@@ -129,7 +129,7 @@ TEST_F(AccountTest, SendNickAndLogout) {
   EXPECT_EQ(call_task("auth_logout"), R"({"ok":null})");
   EXPECT_FALSE(std::filesystem::exists(dir_ / "account.json"));
   EXPECT_FALSE(store_->token());
-  EXPECT_EQ(get_all_value(app())["account"]["email"], nullptr);
+  EXPECT_EQ(nlohmann::json::parse(call("get_all"))["ok"]["account"]["email"], nullptr);
 }
 
 // The nickname answer belongs to the session it was asked for: a sign-out or another sign-in while
@@ -268,7 +268,7 @@ TEST_F(AccountTest, TheTokenLeaksNowhere) {
   seen.push_back(call_task("sync_pull"));
   seen.push_back(call_task("my_designs"));
   seen.push_back(call_task("auth_nick", R"({"nick":"x"})"));
-  seen.push_back(get_all_value(app()).dump());
+  seen.push_back(call("get_all"));
   seen.push_back(account_file());
   for (const auto& e : shell_.events()) seen.push_back(e.payload);
   for (const auto& entry : std::filesystem::recursive_directory_iterator(dir_)) {
