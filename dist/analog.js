@@ -1,9 +1,8 @@
 // The analog face's dial. The dial itself (rim, face, marks, date) is painted on a canvas once per size
-// and day and shown as an image; each hand is a small picture of its own, a line (and a dot)
-// over its shadow, a bitmap painted once per size, turned as a whole. A frame of the sweep therefore
-// repaints the second hand's box alone over plain pixels, and a step of the minute hand (twice a second)
-// its own box: no filter runs and the dial is not drawn again (the engine repaints a whole canvas for any
-// drawing in it, however small).
+// and day and shown as an image at the bottom of one svg; over it each hand is a group of plain shapes
+// turned by its transform attribute, its drop shadow a few nested strokes rather than a filter. A frame
+// of the sweep therefore repaints the second hand's box alone: the image copied there and the few shapes
+// crossing it drawn again, no filter run and no layer of its own for the engine to turn.
 // Shapes are in dial units: the dial spans -100..100 on both axes, angles turn clockwise from twelve.
 (function () {
   'use strict';
@@ -46,54 +45,51 @@
     }
     cx.restore();
   }
-  function drawShape(cx, hand, a) {
-    cx.rotate(a);
-    cx.strokeStyle = cx.fillStyle = hand.color;
-    cx.lineWidth = hand.w;
-    cx.lineCap = 'round';
-    cx.beginPath();
-    cx.moveTo(0, hand.y1);
-    cx.lineTo(0, hand.y2);
-    cx.stroke();
-    if (hand.dot) {
-      cx.beginPath();
-      cx.arc(0, 0, hand.dot, 0, 2 * Math.PI);
-      cx.fill();
+  // The error function (Abramowitz and Stegun 7.1.26, within 1.5e-7).
+  function erf(x) {
+    const t = 1 / (1 + 0.3275911 * Math.abs(x));
+    const y =
+      1 -
+      ((((1.061405429 * t - 1.453152027) * t + 1.421413741) * t - 0.284496736) * t + 0.254829592) *
+        t *
+        Math.exp(-x * x);
+    return x < 0 ? -y : y;
+  }
+  // A drop shadow without a filter: the shadow of a round-capped line of width `w` blurred with a
+  // deviation `sd`, `alpha` at its darkest before the blur, drawn as four nested strokes of the
+  // shadow's colour, widest and faintest outside. Their overlaps make a staircase of the blurred profile
+  // across the line: four even steps up to its peak, each step where the profile crosses its middle.
+  // Returns [width, opacity] from the outside in. A filter would be computed again in every picture the
+  // hand passes through.
+  function shadowStrokes(w, sd, alpha) {
+    const k = sd * Math.SQRT2;
+    const at = (x) => (alpha / 2) * (erf((x + w / 2) / k) - erf((x - w / 2) / k));
+    const peak = at(0),
+      steps = 4;
+    // Where the profile falls to `v`: it falls from the middle outwards.
+    const where = (v) => {
+      let lo = 0,
+        hi = w / 2 + 5 * sd;
+      for (let i = 0; i < 40; i++) {
+        const mid = (lo + hi) / 2;
+        if (at(mid) > v) lo = mid;
+        else hi = mid;
+      }
+      return lo;
+    };
+    let below = 0;
+    const out = [];
+    for (let i = 1; i <= steps; i++) {
+      const level = (peak * i) / steps;
+      out.push([2 * where((peak * (i - 0.5)) / steps), +(1 - (1 - level) / (1 - below)).toFixed(3)]);
+      below = level;
     }
-  }
-  // The shadow alone of a hand standing at twelve: the whole hand (line and dot together, so they cast
-  // one shadow) is drawn aside, out of the canvas, and only its shadow falls into it.
-  function drawShadow(cx, hand, k, shadow) {
-    const sheet = D.createElement('canvas');
-    sheet.width = cx.canvas.width;
-    sheet.height = cx.canvas.height;
-    const sx = sheet.getContext('2d');
-    sx.setTransform(cx.getTransform());
-    drawShape(sx, hand, 0);
-    const away = sheet.width + 8 * k;
-    cx.save();
-    cx.setTransform(1, 0, 0, 1, 0, 0);
-    cx.shadowColor = shadow.color;
-    cx.shadowBlur = 2 * shadow.sd * k;
-    cx.shadowOffsetX = away;
-    cx.shadowOffsetY = shadow.dy * k;
-    cx.drawImage(sheet, -away, 0);
-    cx.restore();
-  }
-
-  // A hand's picture at twelve with its shadow, in whole dial units: [x, y, width, height].
-  function handBox(hand, shadow) {
-    const blur = shadow ? 3 * shadow.sd : 0,
-      dy = shadow ? shadow.dy : 0;
-    const half = Math.ceil(Math.max(hand.dot || 0, hand.w / 2) + blur);
-    const top = Math.floor(Math.min(hand.y2 - hand.w / 2, hand.y2 - hand.w / 2 + dy - blur));
-    const bottom = Math.ceil(Math.max(hand.y1 + hand.w / 2, hand.dot || 0) + dy + blur);
-    return [-half, top, 2 * half, bottom - top];
+    return out;
   }
 
   // ---- the analog face's look
   const FACE = Object.freeze({
-    shadow: { dy: 2.2, sd: 0.9, color: 'rgba(0,0,0,0.6)' },
+    shadow: { dy: 2.2, sd: 0.9, color: '#000', alpha: 0.6 },
     hour: { y1: 12, y2: -46, w: 6.4, color: '#f4f4f2' },
     minute: { y1: 14, y2: -74, w: 3.8, color: '#f4f4f2' },
     second: { y1: 22, y2: -82, w: 1.4, color: '#ffcc00', dot: 4 },
@@ -140,7 +136,7 @@
   /**
    * Builds a dial in `box`, a positioned element that the page sizes, square; `look` gives its dial
    * painter `dial(cx, key)`, its hands { y1, y2, w, color, dot? } (`second` null for none), an optional
-   * `shadow` { dy, sd, color } and `pin` { r, color } over the centre. Returns { still, set({ h, m, s,
+   * `shadow` { dy, sd, color, alpha } (a blur's deviation and the shadow's opacity) and `pin` { r, color } over the centre. Returns { still, set({ h, m, s,
    * key }), destroy() }: angles in degrees; a new `key` (the face's date) paints the dial again. `still`,
    * the dial's svg, is styled by the page.
    */
@@ -152,38 +148,46 @@
       parent.appendChild(e);
       return e;
     };
-    const pc = (v) => v / 2 + '%';
-    const place = (e, [x, y, w, h]) =>
-      Object.assign(e.style, {
-        position: 'absolute',
-        display: 'block',
-        margin: 0,
-        left: pc(x + 100),
-        top: pc(y + 100),
-        width: pc(w),
-        height: pc(h),
-      });
 
-    // The dial is painted on a canvas out of the page and shown as an image of it: the engine then
-    // copies a decoded picture where the second hand passes instead of reading the canvas back.
+    // The dial is painted on a canvas out of the page and shown as an image of it, under the hands in
+    // the same svg: the engine copies a decoded picture where a hand passes.
     const still = svg('svg', { class: 'dial', viewBox: '-100 -100 200 200', 'aria-hidden': 'true' }, box);
     const face = svg('image', { x: -100, y: -100, width: 200, height: 200 }, still);
     const sheet = D.createElement('canvas');
-    // Each hand: its picture at twelve, turned about the dial's centre.
-    const hands = [
-      ['h', look.hour, ''],
-      ['m', look.minute, ''],
-      ['s', look.second, ' S'],
-    ]
-      .filter((x) => x[1])
-      .map(([k, hand, cls]) => {
-        const b = handBox(hand, shadow);
-        const el = svg('svg', { class: 'hand' + cls, viewBox: b.join(' '), 'aria-hidden': 'true' }, box);
-        place(el, b);
-        el.style.transformOrigin = `${(-b[0] / b[2]) * 100}% ${(-b[1] / b[3]) * 100}%`;
-        const shade = shadow
-          ? svg('image', { x: b[0], y: b[1], width: b[2], height: b[3], preserveAspectRatio: 'none' }, el)
-          : null;
+    // Each hand: a group standing at twelve, turned about the centre by its transform attribute, so a
+    // frame repaints the box the hand sweeps. The second hand's dot is a group of its own, turned with
+    // it: the line's box stays as narrow as the line.
+    const group = (cls, hand, parts) => {
+      const g = svg('g', { class: cls }, still);
+      if (shadow) {
+        const shade = svg(
+          'g',
+          {
+            class: 'shade',
+            transform: `translate(0 ${shadow.dy})`,
+            fill: shadow.color,
+            stroke: shadow.color,
+            'stroke-linecap': 'round',
+          },
+          g,
+        );
+        for (const [w, o] of shadowStrokes(hand.w, shadow.sd, shadow.alpha)) {
+          const wide = +w.toFixed(3);
+          if (parts.line)
+            svg(
+              'line',
+              { x1: 0, y1: hand.y1, x2: 0, y2: hand.y2, 'stroke-width': wide, 'stroke-opacity': o },
+              shade,
+            );
+          if (parts.dot)
+            svg(
+              'circle',
+              { r: +(hand.dot + (wide - hand.w) / 2).toFixed(3), 'fill-opacity': o, stroke: 'none' },
+              shade,
+            );
+        }
+      }
+      if (parts.line)
         svg(
           'line',
           {
@@ -195,16 +199,23 @@
             'stroke-width': hand.w,
             'stroke-linecap': 'round',
           },
-          el,
+          g,
         );
-        if (hand.dot) svg('circle', { r: hand.dot, fill: hand.color }, el);
-        return { k, hand, b, el, shade, v: '' };
+      if (parts.dot) svg('circle', { r: hand.dot, fill: hand.color }, g);
+      return g;
+    };
+    const hands = [
+      ['h', look.hour, 'hand'],
+      ['m', look.minute, 'hand'],
+      ['s', look.second, 'hand S'],
+    ]
+      .filter((x) => x[1])
+      .map(([k, hand, cls]) => {
+        const els = [group(cls, hand, { line: true, dot: false })];
+        if (hand.dot) els.push(group('hand-dot S', hand, { line: false, dot: true }));
+        return { k, els, v: '' };
       });
-    if (look.pin) {
-      const pin = svg('svg', { class: 'pin', viewBox: [-2, -2, 4, 4].join(' '), 'aria-hidden': 'true' }, box);
-      place(pin, [-2, -2, 4, 4]);
-      svg('circle', { r: look.pin.r, fill: look.pin.color }, pin);
-    }
+    if (look.pin) svg('circle', { class: 'pin', r: look.pin.r, fill: look.pin.color }, still);
 
     const st = { px: 0, k: 0, key: null, dead: false };
     function paintDial() {
@@ -215,20 +226,9 @@
       look.dial(cx, st.key || '');
       face.setAttribute('href', sheet.toDataURL());
     }
-    function paintShadow({ hand, b: [bx, by, bw, bh], shade }) {
-      const sheet = D.createElement('canvas');
-      sheet.width = Math.max(1, Math.round(bw * st.k));
-      sheet.height = Math.max(1, Math.round(bh * st.k));
-      const cx = sheet.getContext('2d');
-      const kx = sheet.width / bw,
-        ky = sheet.height / bh;
-      cx.setTransform(kx, 0, 0, ky, -bx * kx, -by * ky);
-      drawShadow(cx, hand, (kx + ky) / 2, shadow);
-      shade.setAttribute('href', sheet.toDataURL());
-    }
 
-    // Sizes the dial and the shadows to the box's size in device pixels; nothing is drawn while it has
-    // no size. A dial whose box has left the page is put away when its size is next reported.
+    // Sizes the dial to the box's size in device pixels; nothing is drawn while it has no size. A dial
+    // whose box has left the page is put away when its size is next reported.
     function fit(reported) {
       if (st.dead) return;
       if (!still.isConnected) {
@@ -241,7 +241,6 @@
       st.k = px / 200;
       sheet.width = sheet.height = px;
       if (st.key !== null) paintDial();
-      for (const x of hands) if (x.shade) paintShadow(x);
     }
     // Web fonts that arrive later draw the dial's texts again in their own letters.
     function fonts() {
@@ -270,10 +269,10 @@
         if (st.px) paintDial();
       }
       for (const x of hands) {
-        const v = 'rotate(' + at[x.k].toFixed(3) + 'deg)';
+        const v = 'rotate(' + at[x.k].toFixed(3) + ')';
         if (x.v !== v) {
           x.v = v;
-          x.el.style.transform = v;
+          for (const e of x.els) e.setAttribute('transform', v);
         }
       }
     }

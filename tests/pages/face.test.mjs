@@ -189,16 +189,16 @@ test('texts are written at most once a second; only sweeping faces run a frame l
       max: Math.max(0, ...window.__writes.values()),
       total: [...window.__writes.values()].reduce((a, b) => a + b, 0),
       raf: window.__rafCalls,
-      hand: document.querySelector('.an .hand.S')?.style.transform,
-      hands: document.querySelectorAll('.an .hand line').length,
+      hand: document.querySelector('.an .hand.S')?.getAttribute('transform'),
+      hands: document.querySelectorAll('.an .hand > line').length,
     }));
     if (face.startsWith('analog')) assert.equal(hands, 3, 'the hands survive the per-second texts');
     assert.ok(max <= 1, `${face}: an element was written ${max} times in one second`);
     if (face === 'minimal') assert.ok(total >= 5, `${face}: the seconds must tick (${total} writes)`);
     if (frames) assert.ok(raf > 100, `${face}/${reducedMotion}: expected a frame loop, got ${raf}`);
     else assert.equal(raf, 0, `${face}/${reducedMotion}: no frame loop expected`);
-    if (face === 'analog' && reducedMotion === 'reduce') assert.match(hand, /^rotate\(\d+deg\)$/);
-    if (face === 'analog' && reducedMotion === 'reduce') assert.equal(Number(hand.slice(7, -4)) % 6, 0);
+    if (face === 'analog' && reducedMotion === 'reduce') assert.match(hand, /^rotate\(\d+(\.0+)?\)$/);
+    if (face === 'analog' && reducedMotion === 'reduce') assert.equal(Number(hand.slice(7, -1)) % 6, 0);
     await page.context().close();
   }
 });
@@ -224,7 +224,7 @@ test('a hidden page draws nothing and runs no frame loop; shown again it draws t
         writes: [...window.__writes.values()].reduce((a, b) => a + b, 0),
         raf: window.__rafCalls,
         sec: document.querySelector('.th.on .S')?.textContent,
-        hand: document.querySelector('.an .hand.S')?.style.transform,
+        hand: document.querySelector('.an .hand.S')?.getAttribute('transform'),
       }));
     await page.evaluate(() => window.__show(false));
     await page.clock.runFor(50);
@@ -557,7 +557,14 @@ test('the analog face and a dial design draw their hour, minute and second hands
   const black = (p) => p[0] < 60 && p[1] < 60 && p[2] < 60;
   const red = (p) => p[0] > 180 && p[1] < 80 && p[2] < 80;
   const cases = [
-    { name: 'analog face', query: 'face=analog&embed=1', dial: '.an .dial', hand: white, second: yellow },
+    {
+      name: 'analog face',
+      query: 'face=analog&embed=1',
+      dial: '.an .dial',
+      hand: white,
+      second: yellow,
+      shadow: true,
+    },
     {
       name: 'station design',
       query: 'embed=1',
@@ -594,6 +601,25 @@ test('the analog face and a dial design draw their hour, minute and second hands
     assert.ok(seen.minute > 0.9, `${c.name}, minute hand: ${JSON.stringify(seen)}`);
     assert.ok(seen.second > 0.9, `${c.name}, second hand: ${JSON.stringify(seen)}`);
     assert.equal(seen.nothing, 0, `${c.name}, no hand at 150 degrees: ${JSON.stringify(seen)}`);
+    if (c.shadow) {
+      // The hands' shadow falls 2.2 units towards their tails: past the hour hand's tail (12 units and
+      // its round end of 3.2) the dial is darker than at the same radius where no hand is.
+      const hourDeg = ((at.h % 12) + min / 60) * 30;
+      const [past, bare] = await Promise.all(
+        [hourDeg + 180, 150].map(async (deg) => {
+          const a = (deg * Math.PI) / 180,
+            u = 16.5;
+          const [p] = await shotColours(page, [
+            [at.ox + Math.sin(a) * u * at.k, at.oy - Math.cos(a) * u * at.k],
+          ]);
+          return p[0] + p[1] + p[2];
+        }),
+      );
+      assert.ok(
+        past < 0.75 * bare,
+        `${c.name}: the hour hand's shadow past its tail (${past} against ${bare})`,
+      );
+    }
     assert.deepEqual(page.realErrors(), []);
     await page.context().close();
   }
