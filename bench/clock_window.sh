@@ -5,7 +5,8 @@
 # turned every frame, each in a Chromium kiosk window and in a bare WebKitGTK window (vm_bare_webkit,
 # compositing off); the bare window also runs clock.html?timer=1, driven by a timer aligned to the next
 # second instead of a frame loop. turn_floor.html, one plain box turned as the flip face turns a card,
-# in both: the floor of the flip face's motion.
+# in both: the floor of the flip face's motion. hand_floor.html, the analog face's second hand alone at the
+# face's size, in the bare window: the floor of its sweep.
 # Per window: CPU of the whole process tree and of the native process alone (% of one core), the
 # pictures it delivers to the X server (fps) and the pixels each repaints (px/frame), PSS of the tree.
 # Start-up: launch to the first painted clock, with the web-font service answering at once and after
@@ -229,6 +230,7 @@ for r in $(seq "$rounds"); do
   for d in $designs; do run_window "vm-d-$d" vm "d:p:$d"; done
   run_window bare-clock bare "$anchors/clock.html"
   run_window bare-anim bare "$anchors/clock-hand.html"
+  run_window bare-hand bare "$anchors/hand_floor.html"
   run_window vm-hidden vm none
   run_window vm-covered vm minimal "$cover"
   fonts 0
@@ -294,9 +296,10 @@ row "minimal" vm-minimal bare-timer "bare WebKit timer clock" 1.0
 row "word" vm-word bare-timer "bare WebKit timer clock" 1.0
 row "design paper (no motion)" vm-paper bare-timer "bare WebKit timer clock" 1.0
 # A sweeping second hand: each frame the engine repaints the whole bounding box of the turned hand (with
-# compositing off it keeps no picture of it between frames); what it draws there is, on the analog face,
-# its dial copied from one picture and the hands' pictures, on a catalogue dial its few shapes again. The
-# figures say how much of the cost is the box's size and how much the painting in it.
+# compositing off it keeps no picture of it between frames) and sends it whole to the window, however
+# little inside it changed; what it paints there is, on the analog face, its dial copied from one picture
+# and the hands with their shadows, on a catalogue dial its few shapes again. The figures say how much of
+# the cost is the box's size and how much the painting in it.
 sweep_why() {  # sweep_why ROW WHAT
   local a b
   a=$(mean "$1" area) b=$(mean bare-anim area)
@@ -306,7 +309,15 @@ sweep_why() {  # sweep_why ROW WHAT
     -v d="$(mean bare-anim cpu)" -v g="$(mean bare-anim fps)" -v b="$b" \
     'BEGIN { if (f * a * d * g * b == 0) print "-"; else printf "%.2fx", (c / (f * a)) / (d / (g * b)) }') the anchor"
 }
-sweep_why vm-analog "the face's dial is 760 px across (the anchor's 561 px) and its hand with its dot and shadow 14 units wide (the anchor's 2), so at any angle but the four quarters the turned box is larger"
+sweep_why vm-analog "the face's dial is 760 px across (the anchor's 561 px), so its hand is a third longer"
+hf=$(mean bare-hand cpu)
+if [ -n "${why[vm-analog]:-}" ] && [ "$hf" != - ]; then
+  why[vm-analog]+=". The face's second hand alone at the face's size, a plain line on a flat background"
+  why[vm-analog]+=" (bench/anchors/hand_floor.html), costs $hf % in the bare window ($(ratio "$hf" "$(mean bare-anim cpu)") the anchor,"
+  why[vm-analog]+=" $(mean bare-hand area) px a frame): the floor of this sweep. The face costs $(ratio "$(mean vm-analog cpu)" "$hf")"
+  why[vm-analog]+=" that floor: its dial copied under the hand, the hands' shadows (nested strokes, each a few pixels"
+  why[vm-analog]+=" wider than its hand) and the other hands where the box crosses them"
+fi
 row "analog (smooth seconds)" vm-analog bare-anim "bare WebKit clock-hand.html" 1.0 50
 row "rings" vm-rings chr-anim "Chromium clock-hand.html" 1.0 50
 row "design fireflies" vm-fireflies chr-anim "Chromium clock-hand.html" 1.0 50
@@ -321,7 +332,8 @@ echo
 echo "anchors"
 for a in chr-clock:"Chromium clock.html" chr-anim:"Chromium clock-hand.html" bare-clock:"bare WebKit clock.html" \
   bare-timer:"bare WebKit timer clock" bare-anim:"bare WebKit clock-hand.html" \
-  bare-turn:"bare WebKit one box turning" chr-turn:"Chromium one box turning"; do
+  bare-turn:"bare WebKit one box turning" chr-turn:"Chromium one box turning" \
+  bare-hand:"bare WebKit the analog face's hand"; do
   line "  ${a#*:}" "$(mean "${a%%:*}" cpu)" "" "$(mean "${a%%:*}" fps)" "$(mean "${a%%:*}" area)" "$(mean "${a%%:*}" pss)" "" "" "" ""
 done
 echo
