@@ -136,9 +136,10 @@
   /**
    * Builds a dial in `box`, a positioned element that the page sizes, square; `look` gives its dial
    * painter `dial(cx, key)`, its hands { y1, y2, w, color, dot? } (`second` null for none), an optional
-   * `shadow` { dy, sd, color, alpha } (a blur's deviation and the shadow's opacity) and `pin` { r, color } over the centre. Returns { still, set({ h, m, s,
-   * key }), destroy() }: angles in degrees; a new `key` (the face's date) paints the dial again. `still`,
-   * the dial's svg, is styled by the page.
+   * `shadow` { dy, sd, color, alpha } (its offset down, its blur's deviation, its colour and opacity)
+   * and `pin` { r, color } over the centre. Returns { still, set({ h, m, s, key }), destroy() }: angles
+   * in degrees; a new `key` (the face's date) paints the dial again. `still`, the dial's svg, is styled
+   * by the page.
    */
   function mount(box, look) {
     const { shadow = null } = look;
@@ -171,18 +172,13 @@
           },
           g,
         );
-        for (const [w, o] of shadowStrokes(hand.w, shadow.sd, shadow.alpha)) {
-          const wide = +w.toFixed(3);
-          if (parts.line)
+        // A disc's shadow is taken as that of a line as wide as the disc.
+        for (const [w, o] of shadowStrokes(parts.dot ? 2 * hand.dot : hand.w, shadow.sd, shadow.alpha)) {
+          if (parts.dot) svg('circle', { r: +(w / 2).toFixed(3), 'fill-opacity': o, stroke: 'none' }, shade);
+          else
             svg(
               'line',
-              { x1: 0, y1: hand.y1, x2: 0, y2: hand.y2, 'stroke-width': wide, 'stroke-opacity': o },
-              shade,
-            );
-          if (parts.dot)
-            svg(
-              'circle',
-              { r: +(hand.dot + (wide - hand.w) / 2).toFixed(3), 'fill-opacity': o, stroke: 'none' },
+              { x1: 0, y1: hand.y1, x2: 0, y2: hand.y2, 'stroke-width': +w.toFixed(3), 'stroke-opacity': o },
               shade,
             );
         }
