@@ -123,9 +123,17 @@ export async function newPage(
     reducedMotion = 'no-preference',
     colorScheme = 'light',
     routed = true,
+    deviceScaleFactor = 1,
   } = {},
 ) {
-  const context = await browser.newContext({ viewport, timezoneId, locale, reducedMotion, colorScheme });
+  const context = await browser.newContext({
+    viewport,
+    timezoneId,
+    locale,
+    reducedMotion,
+    colorScheme,
+    deviceScaleFactor,
+  });
   const page = await context.newPage();
   page.blocked = [];
   page.errors = [];
