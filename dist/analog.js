@@ -136,14 +136,12 @@
   /**
    * Builds a dial in `box`, a positioned element that the page sizes, square; `look` gives its dial
    * painter `dial(cx, key)`, its hands { y1, y2, w, color, dot? } (`second` null for none), an optional
-   * `shadow` { dy, sd, color, alpha } (a blur's deviation and the shadow's opacity), `pin` { r, color }
-   * over the centre, and `ownSeconds` for a second hand that the page's seconds switch (class S) leaves
-   * alone. Returns { still, set({ h, m, s, key }), destroy() }: angles in degrees; a new `key` (the
-   * face's date) paints the dial again. `still`, the dial's svg, is styled by the page.
+   * `shadow` { dy, sd, color, alpha } (a blur's deviation and the shadow's opacity) and `pin` { r, color } over the centre. Returns { still, set({ h, m, s,
+   * key }), destroy() }: angles in degrees; a new `key` (the face's date) paints the dial again. `still`,
+   * the dial's svg, is styled by the page.
    */
   function mount(box, look) {
     const { shadow = null } = look;
-    const sec = look.ownSeconds ? '' : ' S';
     const svg = (tag, attrs, parent) => {
       const e = D.createElementNS(NS, tag);
       for (const k in attrs) e.setAttribute(k, attrs[k]);
@@ -209,12 +207,12 @@
     const hands = [
       ['h', look.hour, 'hand'],
       ['m', look.minute, 'hand'],
-      ['s', look.second, 'hand' + sec],
+      ['s', look.second, 'hand S'],
     ]
       .filter((x) => x[1])
       .map(([k, hand, cls]) => {
         const els = [group(cls, hand, { line: true, dot: false })];
-        if (hand.dot) els.push(group('hand-dot' + sec, hand, { line: false, dot: true }));
+        if (hand.dot) els.push(group('hand-dot S', hand, { line: false, dot: true }));
         return { k, els, v: '' };
       });
     if (look.pin) svg('circle', { class: 'pin', r: look.pin.r, fill: look.pin.color }, still);
@@ -281,7 +279,5 @@
     return { still, set, destroy };
   }
 
-  // `paint` draws in dial units for other looks' dial painters: disc(cx, r, fill, stroke?, width?) and
-  // marks(cx, mark).
-  window.VMAnalog = Object.freeze({ mount, FACE, paint: Object.freeze({ disc, marks }) });
+  window.VMAnalog = Object.freeze({ mount, FACE });
 })();

@@ -70,9 +70,6 @@
   // ---- fonts ------------------------------------------------------------------------------------
   const loaded = new Set();
   const failed = new Set();
-  // Counts font faces that may have arrived; a dial painted with a family's fallback paints again when
-  // it changes (pictures painted on a canvas are not drawn again by the engine when a face loads).
-  let fontGen = 0;
   const hashes = new Map();
   function hashOf(src) {
     let h = hashes.get(src);
@@ -170,10 +167,7 @@
         );
         if (!r.ok) continue;
         const css = await r.text();
-        if (css.includes('@font-face') && addFaces(family, css)) {
-          fontGen++;
-          return;
-        }
+        if (css.includes('@font-face') && addFaces(family, css)) return;
       } catch (e) {
         /* the next form of the request */
       }
@@ -197,7 +191,6 @@
         encodeURIComponent(name).replace(/%20/g, '+') +
         (ax ? ':' + ax : '') +
         '&display=swap';
-      link.onload = () => fontGen++;
       D.head.appendChild(link);
     } else if (G_FONT.test(name)) {
       const fam = name.slice(2);
@@ -218,7 +211,6 @@
           .load()
           .then(() => {
             D.fonts.add(face);
-            fontGen++;
             G.dispatchEvent(new Event('resize'));
           })
           .catch(() => {});
@@ -343,6 +335,11 @@
   function mk(tag, cls) {
     const n = D.createElement(tag);
     if (cls) n.className = cls;
+    return n;
+  }
+  function svg(tag, attrs) {
+    const n = D.createElementNS(SVGNS, tag);
+    for (const k in attrs) n.setAttribute(k, String(attrs[k]));
     return n;
   }
   // Builds nodes from a tree of [tag, {c, s, a, todo}, ...children]; tags and attribute names come
@@ -628,12 +625,6 @@
   }
   const px = (n) => String(Math.round(n * 10000) / 10000);
 
-  // An element's dial stops watching its size and the page's fonts before its node is emptied.
-  function dropDial(it) {
-    if (it.dial) it.dial.destroy();
-    it.dial = null;
-  }
-
   class View {
     constructor(host, design, opts) {
       this.host = host;
@@ -657,7 +648,6 @@
     }
     build(d) {
       this.stopMotion();
-      this.items.forEach(dropDial);
       this.d = d;
       this.root.textContent = '';
       const L = {};
@@ -819,16 +809,15 @@
             ])
           : null;
       if (!(key && it.key === key && it.type === 'analog')) {
-        dropDial(it);
         n.textContent = '';
-        Object.assign(it, { type: e.type, key, tx: null, fill: null, panel: null, last: null });
+        Object.assign(it, { type: e.type, key, tx: null, hands: null, fill: null, panel: null, last: null });
       }
       it.e = e;
       if (text) this.styleText(it, e);
       else if (e.type === 'shape') this.styleShape(it, e);
       else if (e.type === 'image') this.styleImage(it, e);
       else if (e.type === 'analog') {
-        if (!it.dial) this.buildDial(it, e);
+        if (!it.hands) this.buildDial(it, e);
       } else if (e.type === 'bar') this.styleBar(it, e);
       else this.styleWidget(it, e);
     }
@@ -904,35 +893,59 @@
       img.src = imageUrl(e.src);
       it.node.appendChild(img);
     }
-    // The still parts (disc, ring, ticks, numerals) are painted once on a canvas shown as an image
-    // under the hands, which are shapes in the same svg turned by their transform attribute: a frame of
-    // the sweep repaints the second hand's box from that picture instead of drawing again every tick
-    // and numeral under it.
     buildDial(it, e) {
-      const font = '13px ' + famCss(e.font, this.d.fonts);
-      if (e.num) loadFont(e.font, this.d.fonts);
-      const { disc, marks } = G.VMAnalog.paint;
-      it.dial = G.VMAnalog.mount(it.node, {
-        hour: { y1: 12, y2: -46, w: 6, color: e.hand },
-        minute: { y1: 14, y2: -74, w: 3.6, color: e.hand },
-        second: e.secOn ? { y1: 22, y2: -82, w: 1.4, color: e.secc, dot: 3.6 } : null,
-        ownSeconds: true,
-        dial(cx) {
-          disc(cx, 96, e.face, e.ring, 2);
-          marks(cx, (major) => (major ? [e.tick, 2.6, 1, 77] : e.minor ? [e.tick, 1, 0.55, 85] : null));
-          if (!e.num) return;
-          // Asks for the family's face, which the canvas alone does not load; its arrival paints again.
-          if (D.fonts && D.fonts.load) D.fonts.load(font, '0123456789').catch(() => {});
-          cx.font = font;
-          cx.fillStyle = e.tick;
-          cx.textAlign = 'center';
-          cx.textBaseline = 'alphabetic';
-          for (let h = 1; h <= 12; h++) {
-            const a = (h * Math.PI) / 6;
-            cx.fillText(String(h), +(Math.sin(a) * 64).toFixed(1), +(-Math.cos(a) * 64 + 4.5).toFixed(1));
-          }
-        },
-      });
+      const s = svg('svg', { viewBox: '-100 -100 200 200' });
+      s.appendChild(svg('circle', { r: 96, fill: e.face, stroke: e.ring, 'stroke-width': 2 }));
+      for (let i = 0; i < 60; i++) {
+        const major = i % 5 === 0;
+        if (!major && !e.minor) continue;
+        s.appendChild(
+          svg('line', {
+            x1: 0,
+            y1: -90,
+            x2: 0,
+            y2: major ? -77 : -85,
+            stroke: e.tick,
+            'stroke-width': major ? 2.6 : 1,
+            opacity: major ? 1 : 0.55,
+            'stroke-linecap': 'round',
+            transform: 'rotate(' + i * 6 + ')',
+          }),
+        );
+      }
+      if (e.num) {
+        loadFont(e.font, this.d.fonts);
+        for (let h = 1; h <= 12; h++) {
+          const a = (h * Math.PI) / 6;
+          const t = svg('text', {
+            x: (Math.sin(a) * 64).toFixed(1),
+            y: (-Math.cos(a) * 64 + 4.5).toFixed(1),
+            'text-anchor': 'middle',
+            'font-size': 13,
+            fill: e.tick,
+          });
+          t.style.fontFamily = famCss(e.font, this.d.fonts);
+          t.textContent = String(h);
+          s.appendChild(t);
+        }
+      }
+      const hand = (y1, y2, w, c) => {
+        const g = svg('g', {});
+        g.appendChild(
+          svg('line', { x1: 0, y1, x2: 0, y2, stroke: c, 'stroke-width': w, 'stroke-linecap': 'round' }),
+        );
+        s.appendChild(g);
+        return g;
+      };
+      const hh = hand(12, -46, 6, e.hand),
+        mh = hand(14, -74, 3.6, e.hand);
+      let sh = null;
+      if (e.secOn) {
+        sh = hand(22, -82, 1.4, e.secc);
+        sh.appendChild(svg('circle', { r: 3.6, fill: e.secc }));
+      }
+      it.hands = [hh, mh, sh];
+      it.node.appendChild(s);
     }
     styleBar(it, e) {
       const tr = mk('div', 'dz-tr'),
@@ -1036,14 +1049,25 @@
       for (const it of this.items) {
         const e = it.e;
         if (e.hide) continue;
-        if (it.dial) {
+        if (it.hands) {
           const s = t.S + t.ms / 1000,
             m = t.M + s / 60,
             h = (t.H % 12) + m / 60;
+          const set = (g, deg) => {
+            if (g) {
+              const v = 'rotate(' + deg.toFixed(2) + ')';
+              if (g._r !== v) {
+                g._r = v;
+                g.setAttribute('transform', v);
+              }
+            }
+          };
           // The hour and minute hands turn in steps of 1/20 degree (a quarter of a pixel at their tips
           // on a full-screen dial): most frames then repaint the second hand's box alone.
           const step = (deg) => Math.floor(deg * 20) / 20;
-          it.dial.set({ h: step(h * 30), m: step(m * 6), s: s * 6, key: e.num ? String(fontGen) : '' });
+          set(it.hands[0], step(h * 30));
+          set(it.hands[1], step(m * 6));
+          set(it.hands[2], s * 6);
         } else if (it.fill) {
           const w = (Math.min(1, Math.max(0, progress(e.unit, t))) * 100).toFixed(2) + '%';
           if (it.fill._w !== w) {
@@ -1056,7 +1080,7 @@
     needsFrames() {
       if (this.parts && this.opts.live) return true;
       return this.items.some(
-        (it) => !it.e.hide && ((it.dial && it.e.secOn) || (it.fill && it.e.unit === 'minute')),
+        (it) => !it.e.hide && ((it.hands && it.e.secOn) || (it.fill && it.e.unit === 'minute')),
       );
     }
     step(dt) {
@@ -1101,7 +1125,6 @@
       this.dead = true;
       views.delete(this);
       this.stopMotion();
-      this.items.forEach(dropDial);
       this.root.remove();
     }
   }

@@ -6,10 +6,6 @@ import { serve, launch, newPage } from './harness.mjs';
 import { hostRoutes, quietFonts, mountIn } from './design-host.mjs';
 import { rng, randomValue, mutate } from './design-fuzz.mjs';
 import { shotColours, dialAt } from './face-util.mjs';
-import fs from 'node:fs';
-
-// A serif, unlike the fallback the numerals are painted in first.
-const SERIF = '/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf';
 
 let server, browser;
 before(async () => {
@@ -124,7 +120,6 @@ test('a hostile design renders inert: no markup, no script, no outside request, 
         '#inj, #inj2, script:not([src]), img, b, iframe, object, link[href*="evil"]',
       ).length,
       tags: [...new Set([...root.querySelectorAll('*')].map((n) => n.tagName.toLowerCase()))].sort(),
-      pictures: [...root.querySelectorAll('image')].map((n) => n.getAttribute('href').slice(0, 22)),
       styles: [...document.querySelectorAll('[style]')].map((n) => n.getAttribute('style')).join('\n'),
       text: window.__view.node('t1').textContent,
       label: window.__view.node('w1').textContent,
@@ -134,13 +129,9 @@ test('a hostile design renders inert: no markup, no script, no outside request, 
   assert.equal(got.pwned, undefined);
   assert.equal(got.injected, 0);
   assert.deepEqual(
-    got.tags.filter(
-      (t) => !['div', 'span', 'svg', 'circle', 'line', 'g', 'text', 'path', 'image'].includes(t),
-    ),
+    got.tags.filter((t) => !['div', 'span', 'svg', 'circle', 'line', 'g', 'text', 'path'].includes(t)),
     [],
   );
-  // The only pictures are dials painted here.
-  assert.deepEqual(got.pictures, ['data:image/png;base64,']);
   assert.ok(!/evil|javascript|url\(/.test(got.styles), got.styles);
   assert.equal(got.text, design.els[0].text);
   assert.ok(got.label.includes('<b id="inj2">label</b>'));
@@ -781,24 +772,18 @@ test('fonts: catalogue families, the web-font ladder, and design fonts that neve
 
 // Analog dials read back from screenshots, on a white face with black ticks, blue hands and a red
 // second hand, at about 02:40:50: hour hand near 80 degrees, minute hand near 245, second hand near 305.
-test('analog dials: numerals, ticks and hands as the element asks, painted again when it changes', async () => {
+test('analog dials: numerals, ticks and hands as the element asks, drawn again when it changes', async () => {
   const page = await open({ fixed: '2026-03-14T02:40:50Z' });
-  await page.evaluate(() => {
-    // Counts the dials listening for web fonts, to see that a rebuilt or removed dial stops.
-    window.__fontWatchers = 0;
-    const add = FontFaceSet.prototype.addEventListener,
-      rm = FontFaceSet.prototype.removeEventListener;
-    FontFaceSet.prototype.addEventListener = function (t, f, o) {
-      if (t === 'loadingdone') window.__fontWatchers++;
-      return add.call(this, t, f, o);
-    };
-    FontFaceSet.prototype.removeEventListener = function (t, f, o) {
-      if (t === 'loadingdone') window.__fontWatchers--;
-      return rm.call(this, t, f, o);
-    };
-  });
-  const base = { type: 'analog', id: 'a', s: 80, face: '#ffffff', ring: '#ffffff', tick: '#000000' };
-  Object.assign(base, { hand: '#0000ff', secc: '#ff0000' });
+  const base = {
+    type: 'analog',
+    id: 'a',
+    s: 80,
+    face: '#ffffff',
+    ring: '#ffffff',
+    tick: '#000000',
+    hand: '#0000ff',
+    secc: '#ff0000',
+  };
   const dark = (p) => p.every((c) => c < 90);
   const grey = (p) => p.every((c) => c > 60 && c < 190);
   const blue = (p) => p[2] > 200 && p[0] < 90 && p[1] < 90;
@@ -810,7 +795,7 @@ test('analog dials: numerals, ticks and hands as the element asks, painted again
     const a = (deg * Math.PI) / 180;
     return [d.ox + Math.sin(a) * u * d.k, d.oy - Math.cos(a) * u * d.k];
   };
-  // A point of the face away from every hand, tick and numeral, once the dial's picture shows there.
+  // A point of the face away from every hand, tick and numeral.
   const faceIs = async (ok) => ok((await shotColours(page, [toPage(await at(), 150, 40)]))[0]);
 
   const cases = [
@@ -819,7 +804,7 @@ test('analog dials: numerals, ticks and hands as the element asks, painted again
   ];
   for (const c of cases) {
     await mountIn(page, { els: [{ ...base, ...c.els }] }, {});
-    await until(() => faceIs(white), 'the dial picture');
+    await until(() => faceIs(white), 'the dial');
     const d = await at();
     // Each numeral's box (a glyph of size 13 on its baseline at radius 64 + 4.5), and the same boxes
     // turned half an hour, where nothing is written.
@@ -864,11 +849,10 @@ test('analog dials: numerals, ticks and hands as the element asks, painted again
     assert.ok(c.second ? seen.second > 0.9 : seen.second === 0, what);
     await page.evaluate(() => window.__view.destroy());
   }
-  assert.equal(await page.evaluate(() => window.__fontWatchers), 0, 'removed views leave no dial behind');
 
-  // A new colour paints a new dial, and the one it replaces stops listening.
+  // A new colour draws the dial again.
   await mountIn(page, { els: [base] }, {});
-  await until(() => faceIs(white), 'the dial picture');
+  await until(() => faceIs(white), 'the dial');
   for (const face of ['#00ff00', '#ff00ff', '#00ff00']) {
     await page.evaluate(
       (face) => window.__view.update({ els: [{ ...window.__view.design.els[0], face }] }),
@@ -876,62 +860,6 @@ test('analog dials: numerals, ticks and hands as the element asks, painted again
     );
   }
   await until(() => faceIs(green), 'the dial in its new colour');
-  assert.equal(await page.evaluate(() => window.__fontWatchers), 1, 'one dial listens for fonts');
   assert.deepEqual(page.errors, []);
-  await page.context().close();
-
-  // On a dense screen the dial is painted in device pixels, in a thumbnail too.
-  const dense = await open({ deviceScaleFactor: 2, viewport: { width: 160, height: 90 } });
-  await mountIn(dense, { els: [{ ...base, num: true }] }, {});
-  const sizes = await until(
-    () =>
-      dense.evaluate(async () => {
-        const svg = document.querySelector('.t-analog svg'),
-          href = svg.querySelector('image').getAttribute('href');
-        if (!href) return null;
-        const img = new Image();
-        img.src = href;
-        await img.decode();
-        return [img.naturalWidth, Math.round(svg.getBoundingClientRect().width * 2)];
-      }),
-    'the dial picture',
-  );
-  assert.equal(sizes[0], sizes[1]);
-  await dense.context().close();
-});
-
-// A web font that arrives after the dial was painted: the numerals are painted again in its letters.
-test('analog dials paint their numerals again in a web font that arrives later', async () => {
-  const page = await open({ fonts: true });
-  let answer;
-  const asked = new Promise((r) => (answer = r));
-  await page.route('https://fonts.googleapis.com/**', async (r) => {
-    await asked;
-    r.fulfill({
-      contentType: 'text/css',
-      body:
-        "@font-face { font-family: 'Late Test'; font-style: normal; font-weight: 400; " +
-        "src: url(https://fonts.gstatic.com/s/late/v1/a.ttf) format('truetype'); }",
-    });
-  });
-  await page.route('https://fonts.gstatic.com/**', (r) =>
-    r.fulfill({
-      contentType: 'font/ttf',
-      headers: { 'access-control-allow-origin': '*' },
-      body: fs.readFileSync(SERIF),
-    }),
-  );
-  await mountIn(page, { els: [{ type: 'analog', s: 80, num: true, font: 'g:Late Test' }] }, {});
-  const href = () => page.evaluate(() => document.querySelector('.t-analog image').getAttribute('href'));
-  const first = await until(href, 'the dial picture');
-  answer();
-  await until(
-    () =>
-      page.evaluate(() =>
-        [...document.fonts].some((f) => /Late Test/.test(f.family) && f.status === 'loaded'),
-      ),
-    'the font',
-  );
-  await until(async () => (await href()) !== first, 'the dial painted again');
   await page.context().close();
 });

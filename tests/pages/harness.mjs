@@ -123,17 +123,9 @@ export async function newPage(
     reducedMotion = 'no-preference',
     colorScheme = 'light',
     routed = true,
-    deviceScaleFactor = 1,
   } = {},
 ) {
-  const context = await browser.newContext({
-    viewport,
-    timezoneId,
-    locale,
-    reducedMotion,
-    colorScheme,
-    deviceScaleFactor,
-  });
+  const context = await browser.newContext({ viewport, timezoneId, locale, reducedMotion, colorScheme });
   const page = await context.newPage();
   page.blocked = [];
   page.errors = [];
