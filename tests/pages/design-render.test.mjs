@@ -5,6 +5,7 @@ import assert from 'node:assert/strict';
 import { serve, launch, newPage } from './harness.mjs';
 import { hostRoutes, quietFonts, mountIn } from './design-host.mjs';
 import { rng, randomValue, mutate } from './design-fuzz.mjs';
+import { shotColours, dialAt } from './face-util.mjs';
 
 let server, browser;
 before(async () => {
@@ -766,5 +767,99 @@ test('fonts: catalogue families, the web-font ladder, and design fonts that neve
   });
   assert.match(fam[0], /^"?vmu-abc-/);
   assert.notEqual(fam[0], fam[1]);
+  await page.context().close();
+});
+
+// Analog dials read back from screenshots, on a white face with black ticks, blue hands and a red
+// second hand, at about 02:40:50: hour hand near 80 degrees, minute hand near 245, second hand near 305.
+test('analog dials: numerals, ticks and hands as the element asks, drawn again when it changes', async () => {
+  const page = await open({ fixed: '2026-03-14T02:40:50Z' });
+  const base = {
+    type: 'analog',
+    id: 'a',
+    s: 80,
+    face: '#ffffff',
+    ring: '#ffffff',
+    tick: '#000000',
+    hand: '#0000ff',
+    secc: '#ff0000',
+  };
+  const dark = (p) => p.every((c) => c < 90);
+  const grey = (p) => p.every((c) => c > 60 && c < 190);
+  const blue = (p) => p[2] > 200 && p[0] < 90 && p[1] < 90;
+  const red = (p) => p[0] > 200 && p[1] < 90 && p[2] < 90;
+  const white = (p) => p.every((c) => c > 240);
+  const green = (p) => p[1] > 240 && p[0] < 40 && p[2] < 40;
+  const at = () => dialAt(page, '.t-analog svg');
+  const toPage = (d, deg, u) => {
+    const a = (deg * Math.PI) / 180;
+    return [d.ox + Math.sin(a) * u * d.k, d.oy - Math.cos(a) * u * d.k];
+  };
+  // A point of the face away from every hand, tick and numeral.
+  const faceIs = async (ok) => ok((await shotColours(page, [toPage(await at(), 150, 40)]))[0]);
+
+  const cases = [
+    { els: { num: true, minor: false, secOn: true }, numerals: 12, minor: 0, second: 1 },
+    { els: { num: false, minor: true, secOn: false }, numerals: 0, minor: 48, second: 0 },
+  ];
+  for (const c of cases) {
+    await mountIn(page, { els: [{ ...base, ...c.els }] }, {});
+    await until(() => faceIs(white), 'the dial');
+    const d = await at();
+    // Each numeral's box (a glyph of size 13 on its baseline at radius 64 + 4.5), and the same boxes
+    // turned half an hour, where nothing is written.
+    const glyphs = async (turn) => {
+      let seen = 0;
+      for (let h = 1; h <= 12; h++) {
+        const a = ((h * 30 + turn) * Math.PI) / 180,
+          pts = [];
+        const cx = Math.sin(a) * 64,
+          cy = -Math.cos(a) * 64;
+        for (let x = -4; x <= 4; x += 0.5)
+          for (let y = -5; y <= 4; y += 0.5) pts.push([d.ox + (cx + x) * d.k, d.oy + (cy + y) * d.k]);
+        if ((await shotColours(page, pts)).some(dark)) seen++;
+      }
+      return seen;
+    };
+    const minorPts = [];
+    for (let i = 0; i < 60; i++) if (i % 5) minorPts.push(toPage(d, i * 6, 87.5));
+    const majorPts = [];
+    for (let i = 0; i < 60; i += 5) majorPts.push(toPage(d, i * 6, 83.5));
+    const along = async (deg, r0, r1, ok) => {
+      const pts = [];
+      for (let u = r0; u <= r1; u += 1) pts.push(toPage(d, deg, u));
+      return (await shotColours(page, pts)).filter(ok).length / pts.length;
+    };
+    const min = d.min + d.sec / 60;
+    const seen = {
+      numerals: await glyphs(0),
+      between: await glyphs(15),
+      major: (await shotColours(page, majorPts)).filter(dark).length,
+      minor: (await shotColours(page, minorPts)).filter(grey).length,
+      hour: await along(((d.h % 12) + min / 60) * 30, 16, 40, blue),
+      minute: await along(min * 6, 20, 68, blue),
+      second: await along(d.sec * 6, 24, 78, red),
+    };
+    const what = JSON.stringify(c.els) + ' ' + JSON.stringify(seen);
+    assert.equal(seen.numerals, c.numerals, what);
+    assert.equal(seen.between, 0, what);
+    assert.equal(seen.major, 12, what);
+    assert.equal(seen.minor, c.minor, what);
+    assert.ok(seen.hour > 0.9 && seen.minute > 0.9, what);
+    assert.ok(c.second ? seen.second > 0.9 : seen.second === 0, what);
+    await page.evaluate(() => window.__view.destroy());
+  }
+
+  // A new colour draws the dial again.
+  await mountIn(page, { els: [base] }, {});
+  await until(() => faceIs(white), 'the dial');
+  for (const face of ['#00ff00', '#ff00ff', '#00ff00']) {
+    await page.evaluate(
+      (face) => window.__view.update({ els: [{ ...window.__view.design.els[0], face }] }),
+      face,
+    );
+  }
+  await until(() => faceIs(green), 'the dial in its new colour');
+  assert.deepEqual(page.errors, []);
   await page.context().close();
 });

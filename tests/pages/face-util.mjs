@@ -90,3 +90,18 @@ export async function shotColours(page, points) {
     [png, points],
   );
 }
+
+// Where a dial of 200 units (its box given by a selector) lies on the page, and the page's time (UTC).
+export const dialAt = (page, sel) =>
+  page.evaluate((sel) => {
+    const r = document.querySelector(sel).getBoundingClientRect(),
+      t = new Date();
+    return {
+      k: r.width / 200,
+      ox: r.left + r.width / 2,
+      oy: r.top + r.height / 2,
+      h: t.getUTCHours(),
+      sec: t.getUTCSeconds() + t.getUTCMilliseconds() / 1000,
+      min: t.getUTCMinutes(),
+    };
+  }, sel);

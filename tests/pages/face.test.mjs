@@ -2,7 +2,7 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { serve, launch } from './harness.mjs';
-import { FACES, openFace, onlyFontsBlocked, shotColours } from './face-util.mjs';
+import { FACES, openFace, onlyFontsBlocked, shotColours, dialAt } from './face-util.mjs';
 
 // A stand-in design engine: "jgood" decodes, anything else does not; mounts are recorded.
 const STUB_DESIGN = `window.VMD = {
@@ -535,21 +535,6 @@ test('with the real design engine and catalogue: a design address, catalogue key
   await page.context().close();
 });
 
-// Where a dial of 200 units (its box given by a selector) lies on the page, and the page's time (UTC).
-const dialAt = (page, sel) =>
-  page.evaluate((sel) => {
-    const r = document.querySelector(sel).getBoundingClientRect(),
-      t = new Date();
-    return {
-      k: r.width / 200,
-      ox: r.left + r.width / 2,
-      oy: r.top + r.height / 2,
-      h: t.getUTCHours(),
-      sec: t.getUTCSeconds() + t.getUTCMilliseconds() / 1000,
-      min: t.getUTCMinutes(),
-    };
-  }, sel);
-
 // The picture of the analog face: a screenshot, read back pixel by pixel along each hand's angle.
 test('the analog face and a dial design draw their hour, minute and second hands where the time puts them', async () => {
   const white = (p) => p[0] > 200 && p[1] > 200 && p[2] > 200;
@@ -568,6 +553,15 @@ test('the analog face and a dial design draw their hour, minute and second hands
     {
       name: 'station design',
       query: 'embed=1',
+      design: 'p:station',
+      dial: '.t-analog svg',
+      hand: black,
+      second: red,
+    },
+    // The faces' seconds switch leaves a design's dial alone: its element has a switch of its own.
+    {
+      name: 'station design with the seconds switch off',
+      query: 'embed=1&sec=0',
       design: 'p:station',
       dial: '.t-analog svg',
       hand: black,
