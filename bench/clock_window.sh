@@ -15,6 +15,9 @@
 # Prints figures and asserts none; a row that could not be measured fails the run.
 #   bench/clock_window.sh BUILD_DIR
 #   VM_BENCH_SECS=10       seconds measured per row and round (60 for the full minute of the goals)
+#   VM_BENCH_SWEEP_SECS=60 the same for the rows with a sweeping second hand and their anchors: the turned
+#                          hand's box, and with it the cost, changes several times over within a minute,
+#                          so only whole minutes compare
 #   VM_BENCH_ROUNDS=1      rounds; each round runs every row once, anchors interleaved with Velmora
 #   VM_COMPOSITING=off     the application's compositing policy (what it picks on software GL)
 #   VM_BENCH_ONLY=REGEX    runs only the rows whose name matches (e.g. 'analog|bare-anim')
@@ -26,6 +29,7 @@ set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "${1:-build-bench}" && pwd)
 secs=${VM_BENCH_SECS:-10}
+sweep_secs=${VM_BENCH_SWEEP_SECS:-60}
 rounds=${VM_BENCH_ROUNDS:-1}
 mode=${VM_COMPOSITING:-off}
 app="$build/velmora"
@@ -187,9 +191,13 @@ mean() { [ -s "$work/fig/$1.$2" ] && awk '$1 != "-" { s += $1; n++ } END { if (n
 mkdir -p "$work/fig"
 
 wanted() { [ -z "${VM_BENCH_ONLY:-}" ] || [[ "$1" =~ $VM_BENCH_ONLY ]]; }
+sweeps() { [[ "$1" =~ ^(chr-anim|bare-anim|bare-hand|vm-analog|vm-rings|vm-d-) ]]; }
 run_window() {  # run_window ROW WHAT ARG [EXTRA]
   local row=$1
   wanted "$row" || return 0
+  # measure and percent read secs: a sweeping row's own length holds for this row alone.
+  local secs=$secs
+  if sweeps "$row"; then secs=$sweep_secs; fi
   shift
   if launch "$@"; then
     measure "$row"
@@ -211,7 +219,7 @@ run_start() {  # run_start ROW WHAT ARG: launch to first painted clock
 # The night schedule's cover over the clock from an hour ago to an hour ahead.
 cover=$(printf ',"schedule":{"enabled":true,"off":"%s","on":"%s"}' "$(date -d '-1 hour' +%H:%M)" "$(date -d '+1 hour' +%H:%M)")
 
-echo "clock windows against their anchors: $rounds round(s) of $secs s per row, Xvfb 1920x1080, $(nproc) cores," \
+echo "clock windows against their anchors: $rounds round(s) of $secs s per row ($sweep_secs s for a sweeping hand), Xvfb 1920x1080, $(nproc) cores," \
   "load $(cut -d' ' -f1-3 /proc/loadavg), compositing $mode"
 fonts 0
 for r in $(seq "$rounds"); do
