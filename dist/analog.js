@@ -156,9 +156,9 @@
     const face = svg('image', { x: -100, y: -100, width: 200, height: 200 }, still);
     const sheet = D.createElement('canvas');
     // Each hand: a group standing at twelve, turned about the centre by its transform attribute, so a
-    // frame repaints the box the hand sweeps. The second hand's dot is a group of its own, turned with
-    // it: the line's box stays as narrow as the line.
-    const group = (cls, hand, parts) => {
+    // frame repaints the box the hand sweeps. `part` is its 'line', or the second hand's 'dot', a group
+    // of its own turned with it: the line's box stays as narrow as the line.
+    const group = (cls, hand, part) => {
       const g = svg('g', { class: cls }, still);
       if (shadow) {
         const shade = svg(
@@ -173,8 +173,9 @@
           g,
         );
         // A disc's shadow is taken as that of a line as wide as the disc.
-        for (const [w, o] of shadowStrokes(parts.dot ? 2 * hand.dot : hand.w, shadow.sd, shadow.alpha)) {
-          if (parts.dot) svg('circle', { r: +(w / 2).toFixed(3), 'fill-opacity': o, stroke: 'none' }, shade);
+        for (const [w, o] of shadowStrokes(part === 'dot' ? 2 * hand.dot : hand.w, shadow.sd, shadow.alpha)) {
+          if (part === 'dot')
+            svg('circle', { r: +(w / 2).toFixed(3), 'fill-opacity': o, stroke: 'none' }, shade);
           else
             svg(
               'line',
@@ -183,7 +184,7 @@
             );
         }
       }
-      if (parts.line)
+      if (part === 'line')
         svg(
           'line',
           {
@@ -197,7 +198,7 @@
           },
           g,
         );
-      if (parts.dot) svg('circle', { r: hand.dot, fill: hand.color }, g);
+      else svg('circle', { r: hand.dot, fill: hand.color }, g);
       return g;
     };
     const hands = [
@@ -207,8 +208,8 @@
     ]
       .filter((x) => x[1])
       .map(([k, hand, cls]) => {
-        const els = [group(cls, hand, { line: true, dot: false })];
-        if (hand.dot) els.push(group('hand-dot S', hand, { line: false, dot: true }));
+        const els = [group(cls, hand, 'line')];
+        if (hand.dot) els.push(group('hand-dot S', hand, 'dot'));
         return { k, els, v: '' };
       });
     if (look.pin) svg('circle', { class: 'pin', r: look.pin.r, fill: look.pin.color }, still);
