@@ -87,6 +87,13 @@
     return out;
   }
 
+  // A colour '#rgb' or '#rrggbb' at opacity `alpha`, as rgba().
+  function tint(hex, alpha) {
+    const h = hex.length === 4 ? hex.replace(/[0-9a-f]/gi, '$&$&').slice(1) : hex.slice(1);
+    const v = [0, 2, 4].map((i) => parseInt(h.slice(i, i + 2), 16));
+    return `rgba(${v.join(',')},${alpha})`;
+  }
+
   // ---- the analog face's look
   const FACE = Object.freeze({
     shadow: { dy: 2.2, sd: 0.9, color: '#000', alpha: 0.6 },
@@ -137,9 +144,10 @@
    * Builds a dial in `box`, a positioned element that the page sizes, square; `look` gives its dial
    * painter `dial(cx, key)`, its hands { y1, y2, w, color, dot? } (`second` null for none), an optional
    * `shadow` { dy, sd, color, alpha } (its offset down, its blur's deviation, its colour and opacity)
-   * and `pin` { r, color } over the centre. Returns { still, set({ h, m, s, key }), destroy() }: angles
-   * in degrees; a new `key` (the face's date) paints the dial again. `still`, the dial's svg, is styled
-   * by the page.
+   * and `pin` { r, color } over the centre. Returns { still, sweep, set({ h, m, s, key }), destroy() }:
+   * angles in degrees; a new `key` (the face's date) paints the dial again. `still`, the canvas of the
+   * dial with its hour and minute hands, and `sweep`, the svg of the second hand over it, are styled
+   * by the page; the second hand's parts have the class `S`.
    */
   function mount(box, look) {
     const { shadow = null } = look;
@@ -150,78 +158,130 @@
       return e;
     };
 
-    // The dial is painted on a canvas out of the page and shown as an image of it, under the hands in
-    // the same svg: the engine copies a decoded picture where a hand passes.
-    const still = svg('svg', { class: 'dial', viewBox: '-100 -100 200 200', 'aria-hidden': 'true' }, box);
-    const face = svg('image', { x: -100, y: -100, width: 200, height: 200 }, still);
-    const sheet = D.createElement('canvas');
-    // Each hand: a group standing at twelve, turned about the centre by its transform attribute, so a
-    // frame repaints the box the hand sweeps. `part` is its 'line', or the second hand's 'dot', a group
-    // of its own turned with it: the line's box stays as narrow as the line.
-    const group = (cls, hand, part) => {
-      const g = svg('g', { class: cls }, still);
+    // The still picture: the dial (painted once per size and date on `base`, out of the page) with the
+    // hour and minute hands and their shadows, drawn again only where a hand has moved.
+    const still = D.createElement('canvas');
+    still.className = 'dial';
+    still.setAttribute('aria-hidden', 'true');
+    box.appendChild(still);
+    const base = D.createElement('canvas');
+
+    // Over it the second hand: its line and the line's shadow are turned by their transform attribute,
+    // so a frame repaints the line's box alone; its dot, the dot's shadow and the pin are round and stay.
+    const sweep = svg('svg', { class: 'dial', viewBox: '-100 -100 200 200', 'aria-hidden': 'true' }, box);
+    const sec = look.second;
+    const moving = [];
+    if (sec) {
+      const line = (attrs, parent) =>
+        svg('line', Object.assign({ x1: 0, y1: sec.y1, x2: 0, y2: sec.y2 }, attrs), parent);
       if (shadow) {
         const shade = svg(
           'g',
-          {
-            class: 'shade',
-            transform: `translate(0 ${shadow.dy})`,
-            fill: shadow.color,
-            stroke: shadow.color,
-            'stroke-linecap': 'round',
-          },
-          g,
+          { class: 'shade S', stroke: shadow.color, 'stroke-linecap': 'round', fill: 'none' },
+          sweep,
         );
+        for (const [w, o] of shadowStrokes(sec.w, shadow.sd, shadow.alpha))
+          line({ 'stroke-width': +w.toFixed(3), 'stroke-opacity': o }, shade);
+        moving.push([shade, `translate(0 ${shadow.dy}) `]);
         // A disc's shadow is taken as that of a line as wide as the disc.
-        for (const [w, o] of shadowStrokes(part === 'dot' ? 2 * hand.dot : hand.w, shadow.sd, shadow.alpha)) {
-          if (part === 'dot')
-            svg('circle', { r: +(w / 2).toFixed(3), 'fill-opacity': o, stroke: 'none' }, shade);
-          else
-            svg(
-              'line',
-              { x1: 0, y1: hand.y1, x2: 0, y2: hand.y2, 'stroke-width': +w.toFixed(3), 'stroke-opacity': o },
-              shade,
-            );
+        if (sec.dot) {
+          const g = svg(
+            'g',
+            { class: 'shade S', fill: shadow.color, transform: `translate(0 ${shadow.dy})` },
+            sweep,
+          );
+          for (const [w, o] of shadowStrokes(2 * sec.dot, shadow.sd, shadow.alpha))
+            svg('circle', { r: +(w / 2).toFixed(3), 'fill-opacity': o }, g);
         }
       }
-      if (part === 'line')
-        svg(
-          'line',
-          {
-            x1: 0,
-            y1: hand.y1,
-            x2: 0,
-            y2: hand.y2,
-            stroke: hand.color,
-            'stroke-width': hand.w,
-            'stroke-linecap': 'round',
-          },
-          g,
-        );
-      else svg('circle', { r: hand.dot, fill: hand.color }, g);
-      return g;
-    };
-    const hands = [
-      ['h', look.hour, 'hand'],
-      ['m', look.minute, 'hand'],
-      ['s', look.second, 'hand S'],
-    ]
-      .filter((x) => x[1])
-      .map(([k, hand, cls]) => {
-        const els = [group(cls, hand, 'line')];
-        if (hand.dot) els.push(group('hand-dot S', hand, 'dot'));
-        return { k, els, v: '' };
-      });
-    if (look.pin) svg('circle', { class: 'pin', r: look.pin.r, fill: look.pin.color }, still);
+      moving.push([
+        line({ class: 'hand S', stroke: sec.color, 'stroke-width': sec.w, 'stroke-linecap': 'round' }, sweep),
+        '',
+      ]);
+      if (sec.dot) svg('circle', { class: 'S', r: sec.dot, fill: sec.color }, sweep);
+    }
+    if (look.pin) svg('circle', { class: 'pin', r: look.pin.r, fill: look.pin.color }, sweep);
 
-    const st = { px: 0, k: 0, key: null, dead: false };
+    // The hands of the still picture, by their key in `set`.
+    const turned = [
+      ['h', look.hour],
+      ['m', look.minute],
+    ].filter((x) => x[1]);
+    const st = { px: 0, k: 0, key: null, dead: false, at: null, drawn: null, sec: '' };
+
+    // The box in device pixels that a hand at `deg` covers with its shadow.
+    function handBox(hand, deg) {
+      const a = rad(deg),
+        sn = Math.sin(a),
+        cs = Math.cos(a);
+      const m = hand.w / 2 + (shadow ? 3 * shadow.sd : 0) + 1,
+        dy = shadow ? shadow.dy : 0;
+      const xs = [-hand.y1 * sn, -hand.y2 * sn],
+        ys = [hand.y1 * cs, hand.y2 * cs];
+      const c = st.px / 2;
+      return [
+        c + (Math.min(...xs) - m) * st.k,
+        c + (Math.min(...ys) - m) * st.k,
+        c + (Math.max(...xs) + m) * st.k,
+        c + (Math.max(...ys) + m + dy) * st.k,
+      ];
+    }
+    const union = (a, b) => [
+      Math.min(a[0], b[0]),
+      Math.min(a[1], b[1]),
+      Math.max(a[2], b[2]),
+      Math.max(a[3], b[3]),
+    ];
+
+    // Draws the still picture within `area` [x0, y0, x1, y1] (device pixels), all of it when null.
+    function paint(area) {
+      const cx = still.getContext('2d');
+      const n = st.px;
+      const [x0, y0, x1, y1] = area
+        ? [
+            Math.max(0, Math.floor(area[0])),
+            Math.max(0, Math.floor(area[1])),
+            Math.min(n, Math.ceil(area[2])),
+            Math.min(n, Math.ceil(area[3])),
+          ]
+        : [0, 0, n, n];
+      if (x1 <= x0 || y1 <= y0) return;
+      cx.save();
+      cx.setTransform(1, 0, 0, 1, 0, 0);
+      cx.beginPath();
+      cx.rect(x0, y0, x1 - x0, y1 - y0);
+      cx.clip();
+      cx.clearRect(x0, y0, x1 - x0, y1 - y0);
+      cx.drawImage(base, x0, y0, x1 - x0, y1 - y0, x0, y0, x1 - x0, y1 - y0);
+      if (st.at) {
+        cx.lineCap = 'round';
+        if (shadow) {
+          cx.shadowColor = tint(shadow.color, shadow.alpha);
+          cx.shadowBlur = 2 * shadow.sd * st.k;
+          cx.shadowOffsetY = shadow.dy * st.k;
+        }
+        for (const [k, hand] of turned) {
+          cx.setTransform(st.k, 0, 0, st.k, n / 2, n / 2);
+          cx.rotate(rad(st.at[k]));
+          cx.strokeStyle = hand.color;
+          cx.lineWidth = hand.w;
+          cx.beginPath();
+          cx.moveTo(0, hand.y1);
+          cx.lineTo(0, hand.y2);
+          cx.stroke();
+        }
+      }
+      cx.restore();
+    }
     function paintDial() {
-      const cx = sheet.getContext('2d');
+      const cx = base.getContext('2d');
       cx.setTransform(1, 0, 0, 1, 0, 0);
       cx.clearRect(0, 0, st.px, st.px);
       cx.setTransform(st.k, 0, 0, st.k, st.px / 2, st.px / 2);
       look.dial(cx, st.key || '');
-      face.setAttribute('href', sheet.toDataURL());
+      st.drawn = null;
+      paint(null);
+      st.drawn = st.at;
     }
 
     // Sizes the dial to the box's size in device pixels; nothing is drawn while it has no size. A dial
@@ -236,7 +296,7 @@
       if (!px || px === st.px) return;
       st.px = px;
       st.k = px / 200;
-      sheet.width = sheet.height = px;
+      base.width = base.height = still.width = still.height = px;
       if (st.key !== null) paintDial();
     }
     // Web fonts that arrive later draw the dial's texts again in their own letters.
@@ -257,23 +317,37 @@
       if (D.fonts && D.fonts.removeEventListener) D.fonts.removeEventListener('loadingdone', fonts);
     }
 
-    // Unchanged values are not written again, so a frame where nothing visibly moved paints nothing.
+    // Unchanged values are not written again, so a frame where nothing visibly moved paints nothing. A
+    // frame that draws the still picture again leaves the second hand for the next one: the window then
+    // receives the two boxes in two pictures rather than one box around both.
     function set(at) {
       if (!st.px) fit();
+      st.at = { h: +at.h.toFixed(3), m: +at.m.toFixed(3) };
       const key = at.key || '';
+      let drew = true;
       if (key !== st.key) {
         st.key = key;
         if (st.px) paintDial();
-      }
-      for (const x of hands) {
-        const v = 'rotate(' + at[x.k].toFixed(3) + ')';
-        if (x.v !== v) {
-          x.v = v;
-          for (const e of x.els) e.setAttribute('transform', v);
-        }
+      } else if (st.px && (!st.drawn || turned.some(([k]) => st.drawn[k] !== st.at[k]))) {
+        // Only where the hands that moved were and are now.
+        let area = null;
+        if (st.drawn)
+          for (const [k, hand] of turned)
+            if (st.drawn[k] !== st.at[k])
+              for (const deg of [st.drawn[k], st.at[k]]) {
+                const b = handBox(hand, deg);
+                area = area ? union(area, b) : b;
+              }
+        paint(area);
+        st.drawn = st.at;
+      } else drew = false;
+      const v = 'rotate(' + at.s.toFixed(3) + ')';
+      if (st.sec !== v && !(drew && st.sec)) {
+        st.sec = v;
+        for (const [e, pre] of moving) e.setAttribute('transform', pre + v);
       }
     }
-    return { still, set, destroy };
+    return { still, sweep, set, destroy };
   }
 
   window.VMAnalog = Object.freeze({ mount, FACE });

@@ -129,9 +129,9 @@
   }
 
   const zoneFmts = new Map();
-  function now() {
-    const d = new Date();
-    if (!S.tz) return { h: d.getHours(), m: d.getMinutes(), s: d.getSeconds(), ms: d.getMilliseconds(), d };
+  // The time of day of a whole second: a local-time conversion, or the zone's formatter.
+  function timeOfDay(d) {
+    if (!S.tz) return { h: d.getHours(), m: d.getMinutes(), s: d.getSeconds() };
     let f = zoneFmts.get(S.tz);
     if (!f) {
       f = new Intl.DateTimeFormat('en-US', {
@@ -145,7 +145,19 @@
     }
     const p = {};
     for (const x of f.formatToParts(d)) p[x.type] = x.value;
-    return { h: +p.hour % 24, m: +p.minute, s: +p.second, ms: d.getMilliseconds(), d };
+    return { h: +p.hour % 24, m: +p.minute, s: +p.second };
+  }
+  // The time of day is read once per whole second (and when the zone changes); between seconds, in
+  // every frame of a sweep, only the milliseconds move.
+  let second = { at: NaN, tz: null };
+  function now() {
+    const t = Date.now(),
+      at = Math.floor(t / 1000);
+    if (at !== second.at || S.tz !== second.tz) {
+      const d = new Date(at * 1000);
+      second = Object.assign({ at, tz: S.tz, d }, timeOfDay(d));
+    }
+    return { h: second.h, m: second.m, s: second.s, ms: t - at * 1000, d: second.d };
   }
 
   const dateFmts = new Map();
@@ -497,12 +509,17 @@
     if (S.t !== 'analog' && S.t !== 'rings') return;
     const s = reduced() ? t.s : t.s + t.ms / 1000;
     if (S.t === 'analog') {
+      // The second hand sweeps in 50 steps a second, 0.12 degree each, two thirds of a pixel at its
+      // tip on the largest dial: as smooth to the eye, and on a 60 Hz display one frame in six
+      // repaints nothing.
+      const sweep = reduced() ? s : t.s + Math.floor(t.ms / 20) / 50;
       const m = t.m + s / 60,
         h = (t.h % 12) + m / 60;
-      // The hour and minute hands turn in steps of 1/20 degree, about a quarter of a pixel at their
-      // tips on the largest dial: they look as smooth, and most frames repaint the second hand alone.
-      const step = (deg) => Math.floor(deg * 20) / 20;
-      dial.set({ h: step(h * 30), m: step(m * 6), s: s * 6, key: dialDate });
+      // The hour and minute hands turn in steps of 1/10 degree, half a pixel at the minute hand's tip
+      // on the largest dial: they look as smooth, and the dial under them is drawn again once a
+      // second at most, so most frames repaint the second hand alone.
+      const step = (deg) => Math.floor(deg * 10) / 10;
+      dial.set({ h: step(h * 30), m: step(m * 6), s: sweep * 6, key: dialDate });
     } else {
       // The hour and minute rings' tips grow likewise in steps of 1/20 degree, ahead of the moment
       // rather than behind it: once past the whole second a tip is never empty, so the arc's end shows

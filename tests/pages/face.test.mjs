@@ -190,9 +190,10 @@ test('texts are written at most once a second; only sweeping faces run a frame l
       total: [...window.__writes.values()].reduce((a, b) => a + b, 0),
       raf: window.__rafCalls,
       hand: document.querySelector('.an .hand.S')?.getAttribute('transform'),
-      hands: document.querySelectorAll('.an .hand > line').length,
+      hands: document.querySelectorAll('.an > canvas.dial, .an .hand.S').length,
     }));
-    if (face.startsWith('analog')) assert.equal(hands, 3, 'the hands survive the per-second texts');
+    if (face.startsWith('analog'))
+      assert.equal(hands, 2, 'the dial and its second hand survive the per-second texts');
     assert.ok(max <= 1, `${face}: an element was written ${max} times in one second`);
     if (face === 'minimal') assert.ok(total >= 5, `${face}: the seconds must tick (${total} writes)`);
     if (frames) assert.ok(raf > 100, `${face}/${reducedMotion}: expected a frame loop, got ${raf}`);
@@ -549,6 +550,7 @@ test('the analog face and a dial design draw their hour, minute and second hands
       hand: white,
       second: yellow,
       shadow: true,
+      moved: true,
     },
     {
       name: 'station design',
@@ -596,23 +598,34 @@ test('the analog face and a dial design draw their hour, minute and second hands
     assert.ok(seen.second > 0.9, `${c.name}, second hand: ${JSON.stringify(seen)}`);
     assert.equal(seen.nothing, 0, `${c.name}, no hand at 150 degrees: ${JSON.stringify(seen)}`);
     if (c.shadow) {
-      // The hands' shadow falls 2.2 units towards their tails: past the hour hand's tail (12 units and
-      // its round end of 3.2) the dial is darker than at the same radius where no hand is.
-      const hourDeg = ((at.h % 12) + min / 60) * 30;
-      const [past, bare] = await Promise.all(
-        [hourDeg + 180, 150].map(async (deg) => {
-          const a = (deg * Math.PI) / 180,
-            u = 16.5;
-          const [p] = await shotColours(page, [
-            [at.ox + Math.sin(a) * u * at.k, at.oy - Math.cos(a) * u * at.k],
-          ]);
-          return p[0] + p[1] + p[2];
-        }),
-      );
+      // The hands' shadow falls 2.2 units down the screen: just below the hour hand (near 80 degrees,
+      // about level) the dial is darker than as far above it.
+      const a = (((at.h % 12) + min / 60) * 30 * Math.PI) / 180;
+      const [below, above] = (
+        await shotColours(
+          page,
+          [4.4, -4.4].map((dy) => [at.ox + Math.sin(a) * 30 * at.k, at.oy + (-Math.cos(a) * 30 + dy) * at.k]),
+        )
+      ).map((p) => p[0] + p[1] + p[2]);
       assert.ok(
-        past < 0.75 * bare,
-        `${c.name}: the hour hand's shadow past its tail (${past} against ${bare})`,
+        below < 0.75 * above,
+        `${c.name}: the hour hand's shadow below it (${below} against ${above})`,
       );
+    }
+    if (c.moved) {
+      // Seven minutes and twenty seconds on (02:48:10), the minute hand has left 245 degrees for 289
+      // and nothing of it stays behind; the hour hand has moved on with it.
+      await page.clock.fastForward(440000);
+      await page.clock.runFor(50);
+      const later = await dialAt(page, c.dial);
+      const m2 = later.min + later.sec / 60;
+      const moved = {
+        minute: await along(m2 * 6, 20, 68, c.hand),
+        hour: await along(((later.h % 12) + m2 / 60) * 30, 16, 40, c.hand),
+        before: await along(min * 6, 20, 68, c.hand),
+      };
+      assert.ok(moved.minute > 0.9 && moved.hour > 0.9, `${c.name}, moved on: ${JSON.stringify(moved)}`);
+      assert.equal(moved.before, 0, `${c.name}, moved on: ${JSON.stringify(moved)}`);
     }
     assert.deepEqual(page.realErrors(), []);
     await page.context().close();
