@@ -55,17 +55,17 @@
         Math.exp(-x * x);
     return x < 0 ? -y : y;
   }
-  // A drop shadow without a filter: the shadow of a round-capped line of width `w` blurred with a
-  // deviation `sd`, `alpha` at its darkest before the blur, drawn as four nested strokes of the
-  // shadow's colour, widest and faintest outside. Their overlaps make a staircase of the blurred profile
-  // across the line: four even steps up to its peak, each step where the profile crosses its middle.
-  // Returns [width, opacity] from the outside in. A filter would be computed again in every picture the
-  // hand passes through.
+  // The drop shadow of a thin turning line without a filter: the shadow of a round-capped line of width
+  // `w` blurred with a deviation `sd`, `alpha` at its darkest before the blur, drawn as two nested
+  // strokes of the shadow's colour, the wider one fainter. Their overlap makes a staircase of the
+  // blurred profile across the line: two even steps up to its peak, each where the profile crosses its
+  // middle. Returns [width, opacity] from the outside in. A filter would be computed again in every
+  // picture the line passes through.
   function shadowStrokes(w, sd, alpha) {
     const k = sd * Math.SQRT2;
     const at = (x) => (alpha / 2) * (erf((x + w / 2) / k) - erf((x - w / 2) / k));
     const peak = at(0),
-      steps = 4;
+      steps = 2;
     // Where the profile falls to `v`: it falls from the middle outwards.
     const where = (v) => {
       let lo = 0,
@@ -167,7 +167,8 @@
     const base = D.createElement('canvas');
 
     // Over it the second hand: its line and the line's shadow are turned by their transform attribute,
-    // so a frame repaints the line's box alone; its dot, the dot's shadow and the pin are round and stay.
+    // so a frame repaints the line's box alone; its dot with the dot's shadow, and the pin, are round
+    // and stay.
     const sweep = svg('svg', { class: 'dial', viewBox: '-100 -100 200 200', 'aria-hidden': 'true' }, box);
     const sec = look.second;
     const moving = [];
@@ -175,31 +176,22 @@
       const line = (attrs, parent) =>
         svg('line', Object.assign({ x1: 0, y1: sec.y1, x2: 0, y2: sec.y2 }, attrs), parent);
       if (shadow) {
-        const shade = svg(
+        const cast = svg(
           'g',
           { class: 'shade S', stroke: shadow.color, 'stroke-linecap': 'round', fill: 'none' },
           sweep,
         );
         for (const [w, o] of shadowStrokes(sec.w, shadow.sd, shadow.alpha))
-          line({ 'stroke-width': +w.toFixed(3), 'stroke-opacity': o }, shade);
-        moving.push([shade, `translate(0 ${shadow.dy}) `]);
-        // A disc's shadow is taken as that of a line as wide as the disc.
-        if (sec.dot) {
-          const g = svg(
-            'g',
-            { class: 'shade S', fill: shadow.color, transform: `translate(0 ${shadow.dy})` },
-            sweep,
-          );
-          for (const [w, o] of shadowStrokes(2 * sec.dot, shadow.sd, shadow.alpha))
-            svg('circle', { r: +(w / 2).toFixed(3), 'fill-opacity': o }, g);
-        }
+          line({ 'stroke-width': +w.toFixed(3), 'stroke-opacity': o }, cast);
+        moving.push([cast, `translate(0 ${shadow.dy}) `]);
       }
       moving.push([
         line({ class: 'hand S', stroke: sec.color, 'stroke-width': sec.w, 'stroke-linecap': 'round' }, sweep),
         '',
       ]);
-      if (sec.dot) svg('circle', { class: 'S', r: sec.dot, fill: sec.color }, sweep);
     }
+    // The second hand's dot with its shadow, round and still: a picture painted once per size.
+    const knob = sec && sec.dot ? svg('image', { class: 'S' }, sweep) : null;
     if (look.pin) svg('circle', { class: 'pin', r: look.pin.r, fill: look.pin.color }, sweep);
 
     // The hands of the still picture, by their key in `set`.
@@ -233,6 +225,33 @@
       Math.max(a[3], b[3]),
     ];
 
+    // What the canvas `cx` draws next casts the drop shadow.
+    function shade(cx) {
+      if (!shadow) return;
+      cx.shadowColor = tint(shadow.color, shadow.alpha);
+      cx.shadowBlur = 2 * shadow.sd * st.k;
+      cx.shadowOffsetY = shadow.dy * st.k;
+    }
+    function paintKnob() {
+      if (!knob) return;
+      // Half the picture's side in dial units: the dot, its shadow's offset and blur.
+      const r = sec.dot + (shadow ? shadow.dy + 3 * shadow.sd : 0) + 1;
+      const n = Math.ceil(2 * r * st.k),
+        u = n / st.k;
+      const c = D.createElement('canvas');
+      c.width = c.height = n;
+      const cx = c.getContext('2d');
+      cx.setTransform(st.k, 0, 0, st.k, n / 2, n / 2);
+      shade(cx);
+      cx.fillStyle = sec.color;
+      cx.beginPath();
+      cx.arc(0, 0, sec.dot, 0, 2 * Math.PI);
+      cx.fill();
+      for (const [k, v] of Object.entries({ x: -u / 2, y: -u / 2, width: u, height: u }))
+        knob.setAttribute(k, v);
+      knob.setAttribute('href', c.toDataURL());
+    }
+
     // Draws the still picture within `area` [x0, y0, x1, y1] (device pixels), all of it when null.
     function paint(area) {
       const cx = still.getContext('2d');
@@ -255,11 +274,7 @@
       cx.drawImage(base, x0, y0, x1 - x0, y1 - y0, x0, y0, x1 - x0, y1 - y0);
       if (st.at) {
         cx.lineCap = 'round';
-        if (shadow) {
-          cx.shadowColor = tint(shadow.color, shadow.alpha);
-          cx.shadowBlur = 2 * shadow.sd * st.k;
-          cx.shadowOffsetY = shadow.dy * st.k;
-        }
+        shade(cx);
         for (const [k, hand] of turned) {
           cx.setTransform(st.k, 0, 0, st.k, n / 2, n / 2);
           cx.rotate(rad(st.at[k]));
@@ -297,6 +312,7 @@
       st.px = px;
       st.k = px / 200;
       base.width = base.height = still.width = still.height = px;
+      paintKnob();
       if (st.key !== null) paintDial();
     }
     // Web fonts that arrive later draw the dial's texts again in their own letters.
