@@ -305,8 +305,8 @@ row "word" vm-word bare-timer "bare WebKit timer clock" 1.0
 row "design paper (no motion)" vm-paper bare-timer "bare WebKit timer clock" 1.0
 # A sweeping second hand: each frame the engine repaints the whole bounding box of the turned hand (with
 # compositing off it keeps no picture of it between frames) and sends it whole to the window, however
-# little inside it changed; what it paints there is, on the analog face, its dial copied from one picture
-# and the hands with their shadows, on a catalogue dial its few shapes again. The figures say how much of
+# little inside it changed; what it paints there is, on the analog face, its dial and its hour and minute
+# hands copied from one picture and the second hand with its shadow, on a catalogue dial its few shapes again. The figures say how much of
 # the cost is the box's size and how much the painting in it.
 sweep_why() {  # sweep_why ROW WHAT
   local a b
@@ -323,8 +323,10 @@ if [ -n "${why[vm-analog]:-}" ] && [ "$hf" != - ]; then
   why[vm-analog]+=". The face's second hand alone at the face's size, a plain line on a flat background"
   why[vm-analog]+=" (bench/anchors/hand_floor.html), costs $hf % in the bare window ($(ratio "$hf" "$(mean bare-anim cpu)") the anchor,"
   why[vm-analog]+=" $(mean bare-hand area) px a frame): the floor of this sweep. The face costs $(ratio "$(mean vm-analog cpu)" "$hf")"
-  why[vm-analog]+=" that floor: its dial copied under the hand, the hands' shadows (nested strokes, each a few pixels"
-  why[vm-analog]+=" wider than its hand) and the other hands where the box crosses them"
+  why[vm-analog]+=" that floor (the floor turns its line in every frame, the face 50 times a second): under the hand"
+  why[vm-analog]+=" its dial with the hour and minute hands copied from one picture, the hand's shadow (two nested strokes"
+  why[vm-analog]+=" a few pixels wider than the hand, offset down) and its dot, and once a second the minute hand's box"
+  why[vm-analog]+=" where that hand moved"
 fi
 row "analog (smooth seconds)" vm-analog bare-anim "bare WebKit clock-hand.html" 1.0 50
 row "rings" vm-rings chr-anim "Chromium clock-hand.html" 1.0 50

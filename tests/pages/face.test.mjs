@@ -194,6 +194,19 @@ test('texts are written at most once a second; only sweeping faces run a frame l
     }));
     if (face.startsWith('analog'))
       assert.equal(hands, 2, 'the dial and its second hand survive the per-second texts');
+    if (face === 'analog' && frames) {
+      // The sweep steps at most 50 times a second, whatever the frame rate.
+      await page.evaluate(() => {
+        const seen = { n: 0 };
+        new MutationObserver((l) => (seen.n += l.length)).observe(document.querySelector('.an .hand.S'), {
+          attributes: true,
+        });
+        window.__steps = seen;
+      });
+      await page.clock.runFor(1000);
+      const steps = await page.evaluate(() => window.__steps.n);
+      assert.ok(steps >= 40 && steps <= 50, `the second hand stepped ${steps} times in a second`);
+    }
     assert.ok(max <= 1, `${face}: an element was written ${max} times in one second`);
     if (face === 'minimal') assert.ok(total >= 5, `${face}: the seconds must tick (${total} writes)`);
     if (frames) assert.ok(raf > 100, `${face}/${reducedMotion}: expected a frame loop, got ${raf}`);
