@@ -1,8 +1,9 @@
-// The analog face's dial. The dial itself (rim, face, marks, date) is painted on a canvas once per size
-// and day and shown as an image at the bottom of one svg; over it each hand is a group of plain shapes
-// turned by its transform attribute, its drop shadow a few nested strokes rather than a filter. A frame
-// of the sweep therefore repaints the second hand's box alone: the image copied there and the few shapes
-// crossing it drawn again, no filter run and no layer of its own for the engine to turn.
+// The analog face's dial. What stands still between steps of the hour and minute hands (rim, face,
+// marks, date, and those two hands with their shadows) is one canvas: the dial painted once per size
+// and day, the two hands drawn again only where they moved. Over it one svg holds the second hand,
+// whose line and shadow (two nested strokes, not a filter) are turned by their transform attribute, and
+// its dot as a still picture. A frame of the sweep therefore repaints the second hand's box alone: the
+// canvas copied there and a few shapes drawn again, no filter run and no layer for the engine to turn.
 // Shapes are in dial units: the dial spans -100..100 on both axes, angles turn clockwise from twelve.
 (function () {
   'use strict';
