@@ -226,6 +226,8 @@
       Math.max(a[3], b[3]),
     ];
 
+    // Draws on the canvas `cx`, `side` device pixels square, in dial units about its centre.
+    const inUnits = (cx, side) => cx.setTransform(st.k, 0, 0, st.k, side / 2, side / 2);
     // What the canvas `cx` draws next casts the drop shadow.
     function shade(cx) {
       if (!shadow) return;
@@ -242,12 +244,9 @@
       const c = D.createElement('canvas');
       c.width = c.height = n;
       const cx = c.getContext('2d');
-      cx.setTransform(st.k, 0, 0, st.k, n / 2, n / 2);
+      inUnits(cx, n);
       shade(cx);
-      cx.fillStyle = sec.color;
-      cx.beginPath();
-      cx.arc(0, 0, sec.dot, 0, 2 * Math.PI);
-      cx.fill();
+      disc(cx, sec.dot, sec.color);
       for (const [k, v] of Object.entries({ x: -u / 2, y: -u / 2, width: u, height: u }))
         knob.setAttribute(k, v);
       knob.setAttribute('href', c.toDataURL());
@@ -277,7 +276,7 @@
         cx.lineCap = 'round';
         shade(cx);
         for (const [k, hand] of turned) {
-          cx.setTransform(st.k, 0, 0, st.k, n / 2, n / 2);
+          inUnits(cx, n);
           cx.rotate(rad(st.at[k]));
           cx.strokeStyle = hand.color;
           cx.lineWidth = hand.w;
@@ -293,9 +292,8 @@
       const cx = base.getContext('2d');
       cx.setTransform(1, 0, 0, 1, 0, 0);
       cx.clearRect(0, 0, st.px, st.px);
-      cx.setTransform(st.k, 0, 0, st.k, st.px / 2, st.px / 2);
+      inUnits(cx, st.px);
       look.dial(cx, st.key || '');
-      st.drawn = null;
       paint(null);
       st.drawn = st.at;
     }

@@ -528,7 +528,7 @@
       const step = (deg) => Math.floor(deg * 10) / 10;
       dial.set({ h: step(h * 30), m: step(m * 6), s: s * 6, key: dialDate });
     } else {
-      // The hour and minute rings' tips grow likewise in steps of 1/20 degree, ahead of the moment
+      // The hour and minute rings' tips grow in steps of 1/20 degree, ahead of the moment
       // rather than behind it: once past the whole second a tip is never empty, so the arc's end shows
       // where the tip ends, as at every other moment.
       const step = (f) => Math.ceil(f * 7200) / 7200;
