@@ -191,8 +191,9 @@ TEST_F(AccountStartTest, AnOldFormTokenMovesToTheStore) {
   write_file(R"({"token":"OLD","email":"a@b.c","nick":"n"})");
   start_account(app(), client_);
   EXPECT_EQ(session_token(app()), "OLD");
-  EXPECT_TRUE(wait_for([&] { return account_file() == R"({"email":"a@b.c","nick":"n"})"; }));
-  EXPECT_EQ(store_->token(), "OLD");
+  // The file is rewritten first, then the token goes into the store.
+  EXPECT_TRUE(wait_for([&] { return store_->token() == "OLD"; }));
+  EXPECT_EQ(account_file(), R"({"email":"a@b.c","nick":"n"})");
   struct stat st {};
   ASSERT_EQ(::stat((dir_ / "account.json").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
