@@ -208,24 +208,8 @@
   for (const c of stage.querySelectorAll('.th')) faces[c.dataset.t] = c;
   const host = faces.design ? faces.design.querySelector('.dhost') : null;
 
-  // Flip cards: hours, minutes, seconds; the seconds group and its separator are hidden without seconds.
-  const cards = [];
-  (function buildFlip() {
-    const row = faces.flip.querySelector('.fr');
-    for (let g = 0; g < 3; g++) {
-      if (g) {
-        const sep = el('div', 'fsep' + (g === 2 ? ' sg' : ''), row);
-        el('i', '', sep);
-        el('i', '', sep);
-      }
-      const grp = el('div', 'fg' + (g === 2 ? ' sg' : ''), row);
-      for (let k = 0; k < 2; k++) {
-        const card = el('div', 'card', grp);
-        const parts = ['u', 'l', 'fu', 'fl'].map((c) => el('b', '', el('div', c, card)));
-        cards.push({ el: card, parts, d: null, timer: 0 });
-      }
-    }
-  })();
+  // Flip cards (flip.js): hours, minutes, seconds; the seconds group is hidden without seconds.
+  const flip = W.VMFlip.mount(faces.flip.querySelector('.fr'));
 
   const tubes = [];
   (function buildNixie() {
@@ -336,31 +320,6 @@
     if (e.classList.contains(c) !== on) e.classList.toggle(c, on);
   }
 
-  function setCard(card, v) {
-    if (card.d === v) return;
-    const [u, l, fu, fl] = card.parts;
-    if (card.d === null || reduced() || S.t !== 'flip') {
-      clearTimeout(card.timer);
-      card.el.classList.remove('flip');
-      u.textContent = l.textContent = fu.textContent = fl.textContent = v;
-    } else {
-      const o = card.d;
-      u.textContent = v;
-      l.textContent = o;
-      fu.textContent = o;
-      fl.textContent = v;
-      card.el.classList.remove('flip');
-      void card.el.offsetWidth; // restart the flap animations from their start
-      card.el.classList.add('flip');
-      clearTimeout(card.timer);
-      card.timer = setTimeout(() => {
-        l.textContent = v;
-        card.el.classList.remove('flip');
-      }, 620);
-    }
-    card.d = v;
-  }
-
   function setSeg(digits, str) {
     digits.forEach((bars, i) => {
       const ch = str[i];
@@ -434,7 +393,7 @@
       seg = G.seg(t.h, t.m, t.s, S.h24);
     switch (k) {
       case 'flip':
-        cards.forEach((c, i) => setCard(c, six[i]));
+        flip.set(six, !reduced());
         break;
       case 'nixie':
         tubes.forEach((e, i) => put(e, six[i]));

@@ -264,7 +264,7 @@ test('the flip cards flip at a change, only where the digit changes', async () =
   const digits = (page) =>
     page.evaluate(() =>
       [...document.querySelectorAll('.card')].map((c) =>
-        [...c.querySelectorAll('b')].map((b) => b.textContent).join(''),
+        [...c.querySelectorAll('canvas')].map((cv) => cv.dataset.d).join(''),
       ),
     );
   let page = await openFace(browser, server.base, 'face=flip&h24=1&embed=1', {
