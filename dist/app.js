@@ -208,8 +208,8 @@
   for (const c of stage.querySelectorAll('.th')) faces[c.dataset.t] = c;
   const host = faces.design ? faces.design.querySelector('.dhost') : null;
 
-  // Flip cards (flip.js): hours, minutes, seconds; the seconds group is hidden without seconds.
-  const flip = W.VMFlip.mount(faces.flip.querySelector('.fr'));
+  // The flip face (flip.js): hours, minutes and seconds cards; the seconds group is hidden without seconds.
+  const flip = W.VMFlip.mount(faces.flip);
 
   const tubes = [];
   (function buildNixie() {

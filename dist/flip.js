@@ -17,6 +17,9 @@
     upper: { from: '#2e2e33', to: '#232327', sheen: 'rgba(255,255,255,0.06)' },
     // The lower half's top edge is a dark line: the gap between the halves.
     lower: { from: '#1f1f23', to: '#18181b', seam: 0.014, seamColor: '#050506' },
+    // The face behind the cards: a glow centred at half its width and 40 % of its height, fading out at
+    // 70 % of the way to the farthest corner.
+    glow: { x: 0.5, y: 0.4, from: '#2c2c30', to: '#0a0a0b', at: 0.7 },
     digit: '#ececec',
     // The rising flap comes up lit.
     risingDigit: '#fff',
@@ -39,33 +42,31 @@
     return e;
   }
 
-  // One half of the card showing `digit`, on `cv` sized to `size` (CSS px, font size `fs`, `family`,
-  // `dpr` device pixels per CSS px). With `shadow`, the canvas reaches beyond the half by MARGIN on its
-  // outer sides and shows the card's shadow there.
-  function paintHalf(cv, part, digit, size) {
+  // Where a half's face lies on its canvas (CSS px), for font size `fs`: with `shadow` the canvas reaches
+  // beyond the half by MARGIN on its outer sides to show the card's shadow there. One pixel more at the
+  // middle, so the halves meet without a gap whatever the rounding.
+  function layout(part, size) {
     const [, lower, shadow] = part;
-    const { fs, dpr, family, w, h } = size;
+    const { fs, w, h } = size;
     const m = shadow ? Math.ceil(MARGIN * fs) : 0;
-    // The half's top left in the canvas, and the canvas's size; one pixel more at the middle so the
-    // halves meet without a gap whatever the rounding.
-    const x0 = m,
-      y0 = lower ? 0 : m;
-    const cw = w + 2 * m,
-      ch = h + m + 1;
-    cv.width = Math.ceil(cw * dpr);
-    cv.height = Math.ceil(ch * dpr);
-    cv.style.width = cv.width / dpr + 'px';
-    cv.style.height = cv.height / dpr + 'px';
-    cv.style.left = -m + 'px';
-    cv.style.top = (lower ? 0 : -m) + 'px';
+    return { m, x: m, y: lower ? 0 : m, w, h: h + 1, cw: w + 2 * m, ch: h + m + 1 };
+  }
+  function facePath(cx, part, at, fs) {
+    const r = LOOK.radius * fs;
+    cx.beginPath();
+    cx.roundRect(at.x, at.y, at.w, at.h, part[1] ? [0, 0, r, r] : [r, r, 0, 0]);
+  }
+
+  // The half without its digit, on `cv` sized to `size` (CSS px: font size `fs`, `family`, `dpr` device
+  // pixels per CSS px, card width `w`, half height `h`).
+  function paintBlank(cv, part, size) {
+    const [, lower, shadow] = part;
+    const { fs, dpr, h } = size;
+    const at = layout(part, size);
+    cv.width = Math.ceil(at.cw * dpr);
+    cv.height = Math.ceil(at.ch * dpr);
     const cx = cv.getContext('2d');
     cx.setTransform(dpr, 0, 0, dpr, 0, 0);
-    const r = LOOK.radius * fs;
-    const radii = lower ? [0, 0, r, r] : [r, r, 0, 0];
-    const face = () => {
-      cx.beginPath();
-      cx.roundRect(x0, y0, w, h + 1, radii);
-    };
     if (shadow) {
       // The whole card's shadow, of which this canvas shows its half's part.
       cx.save();
@@ -74,30 +75,60 @@
       cx.shadowOffsetY = LOOK.shadow.dy * fs * dpr;
       cx.fillStyle = '#000';
       cx.beginPath();
-      cx.roundRect(x0, lower ? -h : y0, w, 2 * h, r);
+      cx.roundRect(at.x, lower ? -h : at.y, at.w, 2 * h, LOOK.radius * fs);
       cx.fill();
       cx.restore();
     }
     const look = lower ? LOOK.lower : LOOK.upper;
-    const g = cx.createLinearGradient(0, y0, 0, y0 + h);
+    const g = cx.createLinearGradient(0, at.y, 0, at.y + h);
     g.addColorStop(0, look.from);
     g.addColorStop(1, look.to);
-    face();
+    facePath(cx, part, at, fs);
     cx.fillStyle = g;
     cx.fill();
     if (lower) {
       cx.fillStyle = look.seamColor;
-      cx.fillRect(x0, y0, w, look.seam * fs);
+      cx.fillRect(at.x, at.y, at.w, look.seam * fs);
     } else {
-      const s = cx.createLinearGradient(0, y0, 0, y0 + h);
+      const s = cx.createLinearGradient(0, at.y, 0, at.y + h);
       s.addColorStop(0, look.sheen);
       s.addColorStop(0.4, 'rgba(255,255,255,0)');
       cx.fillStyle = s;
       cx.fill();
     }
+  }
+
+  // The face's box on a half's canvas, in device pixels.
+  function faceBox(cv, part, size) {
+    const at = layout(part, size),
+      dpr = size.dpr;
+    const x = Math.floor(at.x * dpr),
+      y = Math.floor(at.y * dpr);
+    return [
+      x,
+      y,
+      Math.min(cv.width, Math.ceil((at.x + at.w) * dpr)) - x,
+      Math.min(cv.height, Math.ceil((at.y + at.h) * dpr)) - y,
+    ];
+  }
+
+  // `digit` on the face of `blank` (painted by paintBlank), drawn on `scratch`.
+  function paintDigit(scratch, blank, part, digit, size) {
+    const { fs, dpr, family, h } = size;
+    const at = layout(part, size);
+    if (scratch.width !== blank.width || scratch.height !== blank.height) {
+      scratch.width = blank.width;
+      scratch.height = blank.height;
+    }
+    const cx = scratch.getContext('2d');
+    const box = faceBox(blank, part, size);
+    cx.setTransform(1, 0, 0, 1, 0, 0);
+    cx.clearRect(...box);
+    cx.drawImage(blank, ...box, ...box);
+    cx.setTransform(dpr, 0, 0, dpr, 0, 0);
     // The digit sits in a line box the card's height, as text would, and shows the half that is this one.
     cx.save();
-    face();
+    facePath(cx, part, at, fs);
     cx.clip();
     cx.font = '500 ' + fs + 'px ' + family;
     cx.textAlign = 'center';
@@ -105,16 +136,62 @@
     const mt = cx.measureText(digit);
     const asc = Math.round(mt.fontBoundingBoxAscent),
       desc = Math.round(mt.fontBoundingBoxDescent);
-    const base = (2 * h - asc - desc) / 2 + asc;
     cx.fillStyle = part[3];
-    cx.fillText(digit, x0 + w / 2, (lower ? -h : y0) + base);
+    cx.fillText(digit, at.x + at.w / 2, (part[1] ? -h : at.y) + (2 * h - asc - desc) / 2 + asc);
     cx.restore();
+  }
+
+  // Shows `digit` on a half's canvas `cv`: the whole picture after a new size (`fresh`), else only its
+  // face, so the page repaints the face and not the shadow around it. The digit is drawn on `scratch`
+  // first: text drawn on the shown canvas would repaint its whole line box on the page.
+  function show(cv, pic, part, digit, size, fresh) {
+    const { dpr } = size;
+    paintDigit(pic.scratch, pic.blank, part, digit, size);
+    const cx = cv.getContext('2d');
+    if (fresh) {
+      const at = layout(part, size);
+      cv.width = pic.blank.width;
+      cv.height = pic.blank.height;
+      cv.style.width = cv.width / dpr + 'px';
+      cv.style.height = cv.height / dpr + 'px';
+      cv.style.left = -at.m + 'px';
+      cv.style.top = (part[1] ? 0 : -at.m) + 'px';
+      cx.drawImage(pic.scratch, 0, 0);
+    } else {
+      const box = faceBox(cv, part, size);
+      cx.clearRect(...box);
+      cx.drawImage(pic.scratch, ...box, ...box);
+    }
     cv.dataset.d = digit;
   }
 
-  // Builds the cards of `row` (hours, minutes, seconds; the seconds group and its separator carry
-  // class sg) and returns set(digits, turn): shows six digits, turning the cards that change when `turn`.
-  function mount(row) {
+  // The glow on `cv`, `w` by `h` device pixels: an ellipse with the proportions of the distances from
+  // its centre to the farthest sides, grown until it reaches the farthest corner.
+  function paintGlow(cv, w, h) {
+    const g = LOOK.glow;
+    const cx0 = g.x * w,
+      cy0 = g.y * h;
+    const k = Math.max(cx0, w - cx0) / Math.max(cy0, h - cy0);
+    const ry = Math.hypot(Math.max(cx0, w - cx0) / k, Math.max(cy0, h - cy0));
+    cv.width = w;
+    cv.height = h;
+    const cx = cv.getContext('2d');
+    cx.setTransform(k, 0, 0, 1, cx0, cy0);
+    const grad = cx.createRadialGradient(0, 0, 0, 0, 0, ry);
+    grad.addColorStop(0, g.from);
+    grad.addColorStop(g.at, g.to);
+    cx.fillStyle = grad;
+    cx.fillRect(-cx0 / k, -cy0, w / k, h);
+  }
+
+  // Paints the background of `face` and builds the cards of its `.fr` row (hours, minutes, seconds; the
+  // seconds group and its separator carry class sg). Returns set(digits, turn): shows six digits,
+  // turning the cards that change when `turn`.
+  function mount(face) {
+    const row = face.querySelector('.fr');
+    const bg = D.createElement('canvas');
+    bg.className = 'bg';
+    face.prepend(bg);
     const cards = [];
     for (let g = 0; g < 3; g++) {
       if (g) {
@@ -125,7 +202,13 @@
       const grp = el('div', 'fg' + (g === 2 ? ' sg' : ''), row);
       for (let k = 0; k < 2; k++) {
         const card = el('div', 'card', grp);
-        const parts = PARTS.map((p) => ({ p, cv: el('canvas', '', el('div', p[0], card)), want: '', shown: null }));
+        const parts = PARTS.map((p, i) => ({
+          p,
+          i,
+          cv: el('canvas', '', el('div', p[0], card)),
+          want: '',
+          shown: null,
+        }));
         cards.push({ el: card, parts, d: null, timer: 0 });
       }
     }
@@ -136,28 +219,49 @@
       const st = getComputedStyle(row);
       const fs = parseFloat(st.fontSize);
       if (!box.width || !fs) return null;
-      return { fs, family: st.fontFamily, dpr: window.devicePixelRatio || 1, w: box.width, h: box.height / 2 };
+      return {
+        fs,
+        family: st.fontFamily,
+        dpr: window.devicePixelRatio || 1,
+        w: box.width,
+        h: box.height / 2,
+      };
     }
-    function show(part) {
+    // The blank halves and a canvas to draw digits on, one of each for the four parts of every card.
+    const pics = PARTS.map(() => ({ blank: D.createElement('canvas'), scratch: D.createElement('canvas') }));
+    let blanksFor = null;
+    function paint(part) {
       if (!size || part.shown === part.want) return;
       if (!part.cv.offsetParent) return; // a hidden group is painted when it shows
-      paintHalf(part.cv, part.p, part.want, size);
+      if (blanksFor !== size) {
+        PARTS.forEach((p, i) => paintBlank(pics[i].blank, p, size));
+        blanksFor = size;
+      }
+      show(part.cv, pics[part.i], part.p, part.want, size, part.shown === null);
       part.shown = part.want;
     }
     function want(part, digit) {
       part.want = digit;
-      show(part);
+      paint(part);
     }
     // A new size or newly loaded letters paint every card again.
     function repaint() {
+      const dpr = window.devicePixelRatio || 1;
+      const w = Math.round(face.clientWidth * dpr),
+        h = Math.round(face.clientHeight * dpr);
+      if (w && h && (w !== bg.width || h !== bg.height)) paintGlow(bg, w, h);
       size = measure();
       for (const c of cards)
         for (const part of c.parts) {
           part.shown = null;
-          show(part);
+          paint(part);
         }
     }
-    if (window.ResizeObserver) new ResizeObserver(repaint).observe(row);
+    if (window.ResizeObserver) {
+      const watch = new ResizeObserver(repaint);
+      watch.observe(face);
+      watch.observe(row);
+    }
     if (D.fonts && D.fonts.addEventListener) D.fonts.addEventListener('loadingdone', repaint);
 
     function setCard(card, v, turn) {
