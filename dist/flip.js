@@ -156,12 +156,11 @@
       cv.style.height = cv.height / dpr + 'px';
       cv.style.left = -at.m + 'px';
       cv.style.top = (part[1] ? 0 : -at.m) + 'px';
-      cx.drawImage(pic.scratch, 0, 0);
-    } else {
-      const box = faceBox(cv, part, size);
-      cx.clearRect(...box);
-      cx.drawImage(pic.scratch, ...box, ...box);
+      cx.drawImage(pic.blank, 0, 0);
     }
+    const box = faceBox(cv, part, size);
+    cx.clearRect(...box);
+    cx.drawImage(pic.scratch, ...box, ...box);
     cv.dataset.d = digit;
   }
 

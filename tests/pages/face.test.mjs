@@ -302,6 +302,61 @@ test('the flip cards flip at a change, only where the digit changes', async () =
   await page.context().close();
 });
 
+// The flip face's picture, read back from a screenshot: the glow behind the cards, each card's two
+// halves with the dark line between them, its digit across both halves and its shadow below it.
+test('the flip face shows its cards with their digits, shadows and the glow behind them', async () => {
+  const page = await openFace(browser, server.base, 'face=flip&h24=1&embed=1', {
+    time: '2026-03-14T10:08:30.000Z',
+    viewport: { width: 960, height: 540 },
+  });
+  const cards = await page.evaluate(() =>
+    [...document.querySelectorAll('.card')].map((c) => {
+      const r = c.getBoundingClientRect();
+      return { x: r.left, y: r.top, w: r.width, h: r.height };
+    }),
+  );
+  assert.equal(cards.length, 6);
+  const pts = [];
+  for (const c of cards) {
+    const mid = c.y + c.h / 2;
+    pts.push(
+      [c.x + 0.06 * c.w, c.y + 0.25 * c.h], // upper face beside the digit
+      [c.x + 0.06 * c.w, c.y + 0.75 * c.h], // lower face
+      [c.x + 0.06 * c.w, mid + 1], // the line between the halves
+      [c.x + c.w / 2, c.y + c.h + 0.05 * c.w], // the shadow under the card
+      [c.x + c.w / 2, c.y + c.h + 0.5 * c.w], // the background further down
+    );
+    // The centre column of each half: some of it is the digit.
+    for (let k = 1; k < 20; k++)
+      pts.push([c.x + c.w / 2, c.y + (k / 40) * c.h], [c.x + c.w / 2, mid + (k / 40) * c.h]);
+  }
+  pts.push([480, 540 * 0.4 - 150], [8, 8]); // the glow above the cards and a corner
+  const px = await shotColours(page, pts);
+  const per = 5 + 2 * 19;
+  cards.forEach((c, i) => {
+    const [upper, lower, seam, shadow, below, ...column] = px.slice(i * per, (i + 1) * per);
+    const bright = (half) => column.filter((_, k) => k % 2 === half).some((p) => p[0] > 200);
+    assert.ok(
+      upper[0] >= 36 && upper[0] <= 60 && upper[0] > lower[0] + 6,
+      `card ${i} upper ${upper} lower ${lower}`,
+    );
+    assert.ok(lower[0] >= 20 && lower[0] <= 36, `card ${i} lower ${lower}`);
+    assert.ok(seam[0] < 14, `card ${i} seam ${seam}`);
+    assert.ok(shadow[0] < below[0] - 3, `card ${i} shadow ${shadow} below ${below}`);
+    assert.ok(bright(0) && bright(1), `card ${i}: the digit in both halves`);
+  });
+  const [glow, corner] = px.slice(-2);
+  assert.ok(glow[0] > corner[0] + 12, `glow ${glow} corner ${corner}`);
+  assert.deepEqual(
+    await page.evaluate(() =>
+      [...document.querySelectorAll('.card canvas')].map((cv) => cv.dataset.d).join(''),
+    ),
+    '111100000000888833330000',
+  );
+  assert.deepEqual(page.realErrors(), []);
+  await page.context().close();
+});
+
 test('alarm and LCD digits, the PM lamp, the rings and the word grid', async () => {
   const segs = (page, face) =>
     page.evaluate(
