@@ -277,10 +277,11 @@ if [ "$bt" != - ] && [ "$ft" != - ]; then
   per() { awk -v c="$1" -v f="$2" 'BEGIN { if (c == "-" || f == "-" || f + 0 == 0) print "-"; else printf "%.2f", 10 * c / f }'; }
   why[vm-flip@bare-turn]="the floor, one plain box turned the same way, costs $bt % ($(per "$bt" "$ft") ms of CPU a picture,"
   why[vm-flip@bare-turn]+=" $(mean bare-turn area) px each); the face $fc % ($(per "$fc" "$ff") ms a picture, $(mean vm-flip area) px):"
-  why[vm-flip@bare-turn]+=" about the same pixels, each painted again through the turning transform with the card's two gradients,"
-  why[vm-flip@bare-turn]+=" its rounded corners, its shadow and a 250 px digit, where the floor fills one flat colour"
-  why[vm-flip@bare-turn]+=" (measured: the card's shadow about a tenth of the face's cost; a brightness filter on the flap,"
-  why[vm-flip@bare-turn]+=" another tenth, is gone)"
+  why[vm-flip@bare-turn]+=" more pixels (at each ten seconds and each minute two or three cards turn, and the window repaints"
+  why[vm-flip@bare-turn]+=" the box around them all), and in each picture the face copies its painted background, the card's"
+  why[vm-flip@bare-turn]+=" still half and the turning flap's picture (through the transform) and lays the flap's shade over it,"
+  why[vm-flip@bare-turn]+=" where the floor fills one flat colour (measured: the same six cards with no look at all, flat"
+  why[vm-flip@bare-turn]+=" colours and no shade, cost 1.14-1.22x the floor)"
 else
   why[vm-flip]="each turn is ~38 pictures a second (60 fps for 0.6 s, its start and its clean-up); the bare-turn row measures the floor of that motion"
 fi

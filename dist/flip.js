@@ -7,10 +7,8 @@
   'use strict';
   const D = document;
 
-  // Lengths are in parts of the row's font size (em): a card is 0.72 by 1.08, each half 0.54 high.
+  // Lengths are in parts of the row's font size (em); the card's own size is the stylesheet's.
   const LOOK = Object.freeze({
-    width: 0.72,
-    half: 0.54,
     radius: 0.07,
     shadow: { dy: 0.05, blur: 0.06, color: 'rgba(0,0,0,0.7)' },
     // Above the halves' own gradient, a sheen fading out over the upper 40 %.
@@ -43,13 +41,15 @@
   }
 
   // Where a half's face lies on its canvas (CSS px), for font size `fs`: with `shadow` the canvas reaches
-  // beyond the half by MARGIN on its outer sides to show the card's shadow there. One pixel more at the
-  // middle, so the halves meet without a gap whatever the rounding.
+  // beyond the half by MARGIN on its outer sides to show the card's shadow there. The upper half reaches
+  // one pixel more into the lower, which is drawn over it, so they meet without a gap whatever the
+  // rounding.
   function layout(part, size) {
     const [, lower, shadow] = part;
     const { fs, w, h } = size;
     const m = shadow ? Math.ceil(MARGIN * fs) : 0;
-    return { m, x: m, y: lower ? 0 : m, w, h: h + 1, cw: w + 2 * m, ch: h + m + 1 };
+    const fh = lower ? h : h + 1;
+    return { m, x: m, y: lower ? 0 : m, w, h: fh, cw: w + 2 * m, ch: fh + m };
   }
   function facePath(cx, part, at, fs) {
     const r = LOOK.radius * fs;
@@ -164,7 +164,7 @@
     cv.dataset.d = digit;
   }
 
-  // The glow on `cv`, `w` by `h` device pixels: an ellipse with the proportions of the distances from
+  // The glow on `cv`, `w` by `h` pixels: an ellipse with the proportions of the distances from
   // its centre to the farthest sides, grown until it reaches the farthest corner.
   function paintGlow(cv, w, h) {
     const g = LOOK.glow;
@@ -243,12 +243,15 @@
       part.want = digit;
       paint(part);
     }
-    // A new size or newly loaded letters paint every card again.
+    // A new size or newly loaded letters paint every card again. The glow, smooth as it is, is painted
+    // at half the resolution and stretched (a quarter of the memory, at the same cost per picture); a
+    // page without a background (a transparent window) keeps no picture of it.
     function repaint() {
       const dpr = window.devicePixelRatio || 1;
-      const w = Math.round(face.clientWidth * dpr),
-        h = Math.round(face.clientHeight * dpr);
-      if (w && h && (w !== bg.width || h !== bg.height)) paintGlow(bg, w, h);
+      const w = Math.round((face.clientWidth * dpr) / 2),
+        h = Math.round((face.clientHeight * dpr) / 2);
+      if (getComputedStyle(bg).display === 'none') bg.width = bg.height = 0;
+      else if (w && h && (w !== bg.width || h !== bg.height)) paintGlow(bg, w, h);
       size = measure();
       for (const c of cards)
         for (const part of c.parts) {

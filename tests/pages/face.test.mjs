@@ -355,6 +355,19 @@ test('the flip face shows its cards with their digits, shadows and the glow behi
   );
   assert.deepEqual(page.realErrors(), []);
   await page.context().close();
+
+  // A transparent window shows what is behind it and keeps no picture of the glow.
+  const clear = await openFace(browser, server.base, 'face=flip&h24=1', {
+    viewport: { width: 960, height: 540 },
+  });
+  assert.deepEqual(
+    await clear.evaluate(() => {
+      const bg = document.querySelector('.th > canvas.bg');
+      return [getComputedStyle(bg).display, bg.width * bg.height];
+    }),
+    ['none', 0],
+  );
+  await clear.context().close();
 });
 
 test('alarm and LCD digits, the PM lamp, the rings and the word grid', async () => {
