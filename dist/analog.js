@@ -365,5 +365,5 @@
     return { still, sweep, set, destroy };
   }
 
-  window.VMAnalog = Object.freeze({ mount, FACE });
+  window.VMAnalog = Object.freeze({ mount, FACE, disc, marks });
 })();

@@ -40,6 +40,7 @@
 .dz-in,.dz-tx{display:inline-block;box-sizing:border-box}
 .dz-stk{display:block;line-height:.82}
 .dz-el svg{display:block;width:1em;height:1em;overflow:visible}
+.dz-el svg.dial{position:relative}
 .dz-el img{display:block;width:100%;height:auto}
 .dz-sh,.dz-tr{box-sizing:border-box;width:1em}
 .dz-tr{overflow:hidden}
@@ -335,11 +336,6 @@
   function mk(tag, cls) {
     const n = D.createElement(tag);
     if (cls) n.className = cls;
-    return n;
-  }
-  function svg(tag, attrs) {
-    const n = D.createElementNS(SVGNS, tag);
-    for (const k in attrs) n.setAttribute(k, String(attrs[k]));
     return n;
   }
   // Builds nodes from a tree of [tag, {c, s, a, todo}, ...children]; tags and attribute names come
@@ -643,6 +639,7 @@
     stopMotion() {
       if (this.parts) this.parts.stop();
       this.parts = null;
+      for (const it of this.items) if (it.dial) it.dial.destroy();
       if (this.slideTimer) clearInterval(this.slideTimer);
       this.slideTimer = 0;
     }
@@ -809,15 +806,16 @@
             ])
           : null;
       if (!(key && it.key === key && it.type === 'analog')) {
+        if (it.dial) it.dial.destroy();
         n.textContent = '';
-        Object.assign(it, { type: e.type, key, tx: null, hands: null, fill: null, panel: null, last: null });
+        Object.assign(it, { type: e.type, key, tx: null, dial: null, fill: null, panel: null, last: null });
       }
       it.e = e;
       if (text) this.styleText(it, e);
       else if (e.type === 'shape') this.styleShape(it, e);
       else if (e.type === 'image') this.styleImage(it, e);
       else if (e.type === 'analog') {
-        if (!it.hands) this.buildDial(it, e);
+        if (!it.dial) this.buildDial(it, e);
       } else if (e.type === 'bar') this.styleBar(it, e);
       else this.styleWidget(it, e);
     }
@@ -893,59 +891,31 @@
       img.src = imageUrl(e.src);
       it.node.appendChild(img);
     }
+    // The dial (analog.js): its face, ticks, numerals and the hour and minute hands a picture drawn
+    // again only where those hands move; the second hand turned above it.
     buildDial(it, e) {
-      const s = svg('svg', { viewBox: '-100 -100 200 200' });
-      s.appendChild(svg('circle', { r: 96, fill: e.face, stroke: e.ring, 'stroke-width': 2 }));
-      for (let i = 0; i < 60; i++) {
-        const major = i % 5 === 0;
-        if (!major && !e.minor) continue;
-        s.appendChild(
-          svg('line', {
-            x1: 0,
-            y1: -90,
-            x2: 0,
-            y2: major ? -77 : -85,
-            stroke: e.tick,
-            'stroke-width': major ? 2.6 : 1,
-            opacity: major ? 1 : 0.55,
-            'stroke-linecap': 'round',
-            transform: 'rotate(' + i * 6 + ')',
-          }),
-        );
-      }
-      if (e.num) {
-        loadFont(e.font, this.d.fonts);
-        for (let h = 1; h <= 12; h++) {
-          const a = (h * Math.PI) / 6;
-          const t = svg('text', {
-            x: (Math.sin(a) * 64).toFixed(1),
-            y: (-Math.cos(a) * 64 + 4.5).toFixed(1),
-            'text-anchor': 'middle',
-            'font-size': 13,
-            fill: e.tick,
-          });
-          t.style.fontFamily = famCss(e.font, this.d.fonts);
-          t.textContent = String(h);
-          s.appendChild(t);
-        }
-      }
-      const hand = (y1, y2, w, c) => {
-        const g = svg('g', {});
-        g.appendChild(
-          svg('line', { x1: 0, y1, x2: 0, y2, stroke: c, 'stroke-width': w, 'stroke-linecap': 'round' }),
-        );
-        s.appendChild(g);
-        return g;
-      };
-      const hh = hand(12, -46, 6, e.hand),
-        mh = hand(14, -74, 3.6, e.hand);
-      let sh = null;
-      if (e.secOn) {
-        sh = hand(22, -82, 1.4, e.secc);
-        sh.appendChild(svg('circle', { r: 3.6, fill: e.secc }));
-      }
-      it.hands = [hh, mh, sh];
-      it.node.appendChild(s);
+      const A = window.VMAnalog,
+        n = it.node,
+        fonts = this.d.fonts;
+      if (e.num) loadFont(e.font, fonts);
+      it.dial = A.mount(n, {
+        dial(cx) {
+          A.disc(cx, 96, e.face, e.ring, 2);
+          A.marks(cx, (major) => (major ? [e.tick, 2.6, 1, 77] : e.minor ? [e.tick, 1, 0.55, 85] : null));
+          if (!e.num) return;
+          cx.font = getComputedStyle(n).fontWeight + ' 13px ' + famCss(e.font, fonts);
+          cx.fillStyle = e.tick;
+          cx.textAlign = 'center';
+          cx.textBaseline = 'alphabetic';
+          for (let h = 1; h <= 12; h++) {
+            const a = (h * Math.PI) / 6;
+            cx.fillText(String(h), Math.sin(a) * 64, -Math.cos(a) * 64 + 4.5);
+          }
+        },
+        hour: { y1: 12, y2: -46, w: 6, color: e.hand },
+        minute: { y1: 14, y2: -74, w: 3.6, color: e.hand },
+        second: e.secOn ? { y1: 22, y2: -82, w: 1.4, color: e.secc, dot: 3.6 } : null,
+      });
     }
     styleBar(it, e) {
       const tr = mk('div', 'dz-tr'),
@@ -1049,25 +1019,14 @@
       for (const it of this.items) {
         const e = it.e;
         if (e.hide) continue;
-        if (it.hands) {
+        if (it.dial) {
           const s = t.S + t.ms / 1000,
             m = t.M + s / 60,
             h = (t.H % 12) + m / 60;
-          const set = (g, deg) => {
-            if (g) {
-              const v = 'rotate(' + deg.toFixed(2) + ')';
-              if (g._r !== v) {
-                g._r = v;
-                g.setAttribute('transform', v);
-              }
-            }
-          };
-          // The hour and minute hands turn in steps of 1/20 degree (a quarter of a pixel at their tips
-          // on a full-screen dial): most frames then repaint the second hand's box alone.
-          const step = (deg) => Math.floor(deg * 20) / 20;
-          set(it.hands[0], step(h * 30));
-          set(it.hands[1], step(m * 6));
-          set(it.hands[2], s * 6);
+          // The hour and minute hands turn in steps of 1/10 degree (half a pixel at their tips on a
+          // full-screen dial), so their picture is drawn again at most once a second.
+          const step = (deg) => Math.floor(deg * 10) / 10;
+          it.dial.set({ h: step(h * 30), m: step(m * 6), s: s * 6, key: '' });
         } else if (it.fill) {
           const w = (Math.min(1, Math.max(0, progress(e.unit, t))) * 100).toFixed(2) + '%';
           if (it.fill._w !== w) {
@@ -1080,7 +1039,7 @@
     needsFrames() {
       if (this.parts && this.opts.live) return true;
       return this.items.some(
-        (it) => !it.e.hide && ((it.hands && it.e.secOn) || (it.fill && it.e.unit === 'minute')),
+        (it) => !it.e.hide && ((it.dial && it.e.secOn) || (it.fill && it.e.unit === 'minute')),
       );
     }
     step(dt) {

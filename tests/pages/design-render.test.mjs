@@ -129,7 +129,10 @@ test('a hostile design renders inert: no markup, no script, no outside request, 
   assert.equal(got.pwned, undefined);
   assert.equal(got.injected, 0);
   assert.deepEqual(
-    got.tags.filter((t) => !['div', 'span', 'svg', 'circle', 'line', 'g', 'text', 'path'].includes(t)),
+    // The dial's canvas and the svg image of its second hand's dot are the engine's own pictures.
+    got.tags.filter(
+      (t) => !['div', 'span', 'svg', 'circle', 'line', 'g', 'text', 'path', 'canvas', 'image'].includes(t),
+    ),
     [],
   );
   assert.ok(!/evil|javascript|url\(/.test(got.styles), got.styles);
