@@ -306,9 +306,9 @@ row "word" vm-word bare-timer "bare WebKit timer clock" 1.0
 row "design paper (no motion)" vm-paper bare-timer "bare WebKit timer clock" 1.0
 # A sweeping second hand: each frame the engine repaints the whole bounding box of the turned hand (with
 # compositing off it keeps no picture of it between frames) and sends it whole to the window, however
-# little inside it changed; what it paints there is, on the analog face, its dial and its hour and minute
-# hands copied from one picture and the second hand with its shadow, on a catalogue dial its few shapes
-# again. The figures say how much of the cost is the box's size and how much the painting in it.
+# little inside it changed; what it paints there is the dial with its hour and minute hands copied from
+# one picture, and the second hand (on the analog face with its shadow). The figures say how much of the
+# cost is the box's size and how much the painting in it.
 sweep_why() {  # sweep_why ROW WHAT
   local a b
   a=$(mean "$1" area) b=$(mean bare-anim area)

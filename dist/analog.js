@@ -145,8 +145,8 @@
    * Builds a dial in `box`, a positioned element that the page sizes, square; `look` gives its dial
    * painter `dial(cx, key)`, its hands { y1, y2, w, color, dot? } (`second` null for none), an optional
    * `shadow` { dy, sd, color, alpha } (its offset down, its blur's deviation, its colour and opacity)
-   * and `pin` { r, color } over the centre. Returns { still, sweep, set({ h, m, s, key }), destroy() }:
-   * angles in degrees; a new `key` (the face's date) paints the dial again. `still`, the canvas of the
+   * and `pin` { r, color } over the centre. Returns { still, sweep, set({ h, m, s, key }, frame?),
+   * destroy() }: angles in degrees; a new `key` (the face's date) paints the dial again. `still`, the canvas of the
    * dial with its hour and minute hands, and `sweep`, the svg of the second hand over it, are styled
    * by the page; the second hand's parts have the class `S`.
    */
@@ -200,7 +200,7 @@
       ['h', look.hour],
       ['m', look.minute],
     ].filter((x) => x[1]);
-    const st = { px: 0, k: 0, key: null, dead: false, at: null, drawn: null, sec: '' };
+    const st = { px: 0, k: 0, key: null, dead: false, at: null, drawn: null, sec: '', step50: null };
 
     // The box in device pixels that a hand at `deg` covers with its shadow.
     function handBox(hand, deg) {
@@ -335,7 +335,16 @@
     // Unchanged values are not written again, so a frame where nothing visibly moved paints nothing. A
     // frame that draws the still picture again leaves the second hand for the next one: the window then
     // receives the two boxes in two pictures rather than one box around both.
-    function set(at) {
+    // `frame`, the time (ms) of the display frame that asks, when a frame loop asks: the hands then move
+    // at most 50 times a second, 0.12 degree each time, two thirds of a pixel at the second hand's tip
+    // on the largest dial, as smooth to the eye. A frame that starts in the same fiftieth of a second as
+    // the last one leaves them, so on a 60 Hz display one frame in six repaints nothing.
+    function set(at, frame) {
+      if (frame !== undefined) {
+        const n = Math.floor(frame / 20);
+        if (n === st.step50) return;
+        st.step50 = n;
+      }
       if (!st.px) fit();
       st.at = { h: +at.h.toFixed(3), m: +at.m.toFixed(3) };
       const key = at.key || '';

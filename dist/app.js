@@ -464,28 +464,18 @@
       ring.tip.setAttribute('d', d);
     }
   }
-  let step50 = null;
   // `frame`: the frame's time (ms) when called for a frame of the loop.
   function move(t, frame) {
     if (S.t !== 'analog' && S.t !== 'rings') return;
     const s = reduced() ? t.s : t.s + t.ms / 1000;
     if (S.t === 'analog') {
-      // The hands move at most 50 times a second, 0.12 degree each time, two thirds of a pixel at the
-      // second hand's tip on the largest dial: as smooth to the eye. A frame that starts in the same
-      // fiftieth of a second as the last one leaves them, so on a 60 Hz display one frame in six
-      // repaints nothing.
-      if (frame !== undefined) {
-        const at = Math.floor(frame / 20);
-        if (at === step50) return;
-        step50 = at;
-      }
       const m = t.m + s / 60,
         h = (t.h % 12) + m / 60;
       // The hour and minute hands turn in steps of 1/10 degree, half a pixel at the minute hand's tip
       // on the largest dial: they look as smooth, and the dial under them is drawn again once a
       // second at most, so most frames repaint the second hand alone.
       const step = (deg) => Math.floor(deg * 10) / 10;
-      dial.set({ h: step(h * 30), m: step(m * 6), s: s * 6, key: dialDate });
+      dial.set({ h: step(h * 30), m: step(m * 6), s: s * 6, key: dialDate }, frame);
     } else {
       // The hour and minute rings' tips grow in steps of 1/20 degree, ahead of the moment
       // rather than behind it: once past the whole second a tip is never empty, so the arc's end shows

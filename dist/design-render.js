@@ -639,7 +639,7 @@
     stopMotion() {
       if (this.parts) this.parts.stop();
       this.parts = null;
-      for (const it of this.items) if (it.dial) it.dial.destroy();
+      for (const it of this.items) if (it.dial) it.dial.destroy(); // its size and font watchers
       if (this.slideTimer) clearInterval(this.slideTimer);
       this.slideTimer = 0;
     }
@@ -1015,7 +1015,8 @@
       setRuns(it.tx, runs, JSON.stringify(runs));
     }
     // Hands and bars, every frame.
-    moving(t) {
+    // `frame`: the display frame's time (ms) when a frame of the loop asks.
+    moving(t, frame) {
       for (const it of this.items) {
         const e = it.e;
         if (e.hide) continue;
@@ -1026,7 +1027,7 @@
           // The hour and minute hands turn in steps of 1/10 degree (half a pixel at their tips on a
           // full-screen dial), so their picture is drawn again at most once a second.
           const step = (deg) => Math.floor(deg * 10) / 10;
-          it.dial.set({ h: step(h * 30), m: step(m * 6), s: s * 6, key: '' });
+          it.dial.set({ h: step(h * 30), m: step(m * 6), s: s * 6, key: '' }, frame);
         } else if (it.fill) {
           const w = (Math.min(1, Math.max(0, progress(e.unit, t))) * 100).toFixed(2) + '%';
           if (it.fill._w !== w) {
@@ -1042,7 +1043,7 @@
         (it) => !it.e.hide && ((it.dial && it.e.secOn) || (it.fill && it.e.unit === 'minute')),
       );
     }
-    step(dt) {
+    step(dt, frame) {
       if (this.dead) return;
       if (!this.root.isConnected) {
         this.destroy();
@@ -1055,7 +1056,7 @@
         this.blink = !this.blink;
         this.texts(t);
       }
-      this.moving(t);
+      this.moving(t, frame);
       if (this.parts && this.opts.live) this.parts.draw(dt);
     }
     update(design, full) {
@@ -1095,7 +1096,8 @@
     timerId = 0,
     lastTs = 0;
   const nowMs = () => (G.performance ? G.performance.now() : Date.now());
-  function frame() {
+  // `ts`: the display frame's time, when the frame loop calls (not the once-a-second timer).
+  function frame(ts) {
     rafId = 0;
     timerId = 0;
     // A wake-up that was already on its way when the page was hidden draws nothing.
@@ -1109,7 +1111,7 @@
     for (const v of Array.from(views)) {
       if (unseen(v)) continue;
       try {
-        v.step(dt);
+        v.step(dt, ts);
       } catch (e) {
         /* a failing view must not stop the others */
       }

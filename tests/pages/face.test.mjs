@@ -217,6 +217,23 @@ test('texts are written at most once a second; only sweeping faces run a frame l
   }
 });
 
+test("a design's dial, like the analog face, steps its second hand at most 50 times a second", async () => {
+  const page = await openFace(browser, server.base, 'embed=1', { time: '2026-03-14T15:42:27.300Z' });
+  await page.evaluate(() => window.VM.face('p:station'));
+  await page.clock.runFor(1000);
+  await page.evaluate(() => {
+    const seen = { n: 0 };
+    new MutationObserver((l) => (seen.n += l.length)).observe(document.querySelector('.t-analog .hand.S'), {
+      attributes: true,
+    });
+    window.__steps = seen;
+  });
+  await page.clock.runFor(1000);
+  const steps = await page.evaluate(() => window.__steps.n);
+  assert.ok(steps >= 40 && steps <= 50, `the second hand stepped ${steps} times in a second`);
+  await page.context().close();
+});
+
 test('a hidden page draws nothing and runs no frame loop; shown again it draws the time at once', async () => {
   // The page's visibility as the web view reports it for a hidden window.
   const hideable = () => {
