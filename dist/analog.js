@@ -102,6 +102,8 @@
     minute: { y1: 14, y2: -74, w: 3.8, color: '#f4f4f2' },
     second: { y1: 22, y2: -82, w: 1.4, color: '#ffcc00', dot: 4 },
     pin: { r: 1.6, color: '#151517' },
+    // The date's letters.
+    font: '500 7.5px "Inter Tight", "Inter", system-ui, sans-serif',
     // The dial without hands: rim, face, the sixty marks and the date (`key`).
     dial(cx, date) {
       disc(
@@ -126,7 +128,7 @@
       marks(cx, (major) => (major ? ['#e8e8e8', 2.6, 1, 77] : ['#6a6a72', 1, 1, 85]));
       if (!date) return;
       // Letter by letter with 0.8 units between them, centred on (0, 50).
-      cx.font = '500 7.5px "Inter Tight", "Inter", system-ui, sans-serif';
+      cx.font = this.font;
       cx.fillStyle = '#9a9aa2';
       cx.textBaseline = 'middle';
       cx.textAlign = 'left';
@@ -145,7 +147,7 @@
    * Builds a dial in `box`, a positioned element that the page sizes, square; `look` gives its dial
    * painter `dial(cx, key)`, its hands { y1, y2, w, color, dot? } (`second` null for none), an optional
    * `shadow` { dy, sd, color, alpha } (its offset down, its blur's deviation, its colour and opacity)
-   * and `pin` { r, color } over the centre. Returns { still, sweep, set({ h, m, s, key }, frame?),
+   * and `pin` { r, color } over the centre, and `font`, the canvas font of the dial's texts if any. Returns { still, sweep, set({ h, m, s, key }, frame?),
    * destroy() }: angles in degrees; a new `key` (the face's date) paints the dial again. `still`, the canvas of the
    * dial with its hour and minute hands, and `sweep`, the svg of the second hand over it, are styled
    * by the page; the second hand's parts have the class `S`.
@@ -200,7 +202,17 @@
       ['h', look.hour],
       ['m', look.minute],
     ].filter((x) => x[1]);
-    const st = { px: 0, k: 0, key: null, dead: false, at: null, drawn: null, sec: '', step50: null };
+    const st = {
+      px: 0,
+      k: 0,
+      key: null,
+      dead: false,
+      at: null,
+      drawn: null,
+      sec: '',
+      step50: null,
+      lettersAt: 0,
+    };
 
     // The box in device pixels that a hand at `deg` covers with its shadow.
     function handBox(hand, deg) {
@@ -323,6 +335,9 @@
       }
       if (st.px && st.key !== null) paintDial();
     }
+    // Letters that only this canvas uses arrive unannounced: asked for once a second in `set`, they
+    // paint the dial again when they come.
+    const letters = window.VMLetters.watcher(fonts);
     const watch = window.ResizeObserver ? new ResizeObserver(() => fit(true)) : null;
     if (watch) watch.observe(box);
     if (D.fonts && D.fonts.addEventListener) D.fonts.addEventListener('loadingdone', fonts);
@@ -344,6 +359,11 @@
         const n = Math.floor(frame / 20);
         if (n === st.step50) return;
         st.step50 = n;
+      }
+      const now = Date.now();
+      if (now >= st.lettersAt) {
+        st.lettersAt = now + 1000;
+        letters(look.font, at.key || '0123456789');
       }
       if (!st.px) fit();
       st.at = { h: +at.h.toFixed(3), m: +at.m.toFixed(3) };

@@ -899,11 +899,12 @@
         fonts = this.d.fonts;
       if (e.num) loadFont(e.font, fonts);
       it.dial = A.mount(n, {
+        font: e.num ? getComputedStyle(n).fontWeight + ' 13px ' + famCss(e.font, fonts) : '',
         dial(cx) {
           A.disc(cx, 96, e.face, e.ring, 2);
           A.marks(cx, (major) => (major ? [e.tick, 2.6, 1, 77] : e.minor ? [e.tick, 1, 0.55, 85] : null));
-          if (!e.num) return;
-          cx.font = getComputedStyle(n).fontWeight + ' 13px ' + famCss(e.font, fonts);
+          if (!this.font) return;
+          cx.font = this.font;
           cx.fillStyle = e.tick;
           cx.textAlign = 'center';
           cx.textBaseline = 'alphabetic';

@@ -98,6 +98,8 @@
     }
   }
 
+  const fontOf = (size) => '500 ' + size.fs + 'px ' + size.family;
+
   // The face's box on a half's canvas, in device pixels.
   function faceBox(cv, part, size) {
     const at = layout(part, size),
@@ -114,7 +116,7 @@
 
   // `digit` on the face of `blank` (painted by paintBlank), drawn on `scratch`.
   function paintDigit(scratch, blank, part, digit, size) {
-    const { fs, dpr, family, h } = size;
+    const { fs, dpr, h } = size;
     const at = layout(part, size);
     if (scratch.width !== blank.width || scratch.height !== blank.height) {
       scratch.width = blank.width;
@@ -130,7 +132,7 @@
     cx.save();
     facePath(cx, part, at, fs);
     cx.clip();
-    cx.font = '500 ' + fs + 'px ' + family;
+    cx.font = fontOf(size);
     cx.textAlign = 'center';
     cx.textBaseline = 'alphabetic';
     const mt = cx.measureText(digit);
@@ -243,7 +245,8 @@
       part.want = digit;
       paint(part);
     }
-    // A new size or newly loaded letters paint every card again. The glow, smooth as it is, is painted
+    // A new size or newly loaded letters (announced, or asked for by `letters` once a second) paint
+    // every card again. The glow, smooth as it is, is painted
     // at half the resolution and stretched (a quarter of the memory, at the same cost per picture); a
     // page without a background (a transparent window) keeps no picture of it.
     function repaint() {
@@ -265,6 +268,7 @@
       watch.observe(row);
     }
     if (D.fonts && D.fonts.addEventListener) D.fonts.addEventListener('loadingdone', repaint);
+    const letters = window.VMLetters.watcher(repaint);
 
     function setCard(card, v, turn) {
       if (card.d === v) return;
@@ -290,6 +294,7 @@
     function set(digits, turn) {
       if (!size) size = measure();
       cards.forEach((c, i) => setCard(c, digits[i], turn));
+      if (size) letters(fontOf(size), '0123456789');
     }
     return { set };
   }

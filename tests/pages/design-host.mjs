@@ -3,7 +3,14 @@
 // full-size host element. `mountIn(page, design, opts)` mounts a design there and returns nothing.
 import { policyOf } from './harness.mjs';
 
-export const ENGINE = ['/hosts.js', '/design.js', '/analog.js', '/design-render.js', '/design-widgets.js'];
+export const ENGINE = [
+  '/hosts.js',
+  '/design.js',
+  '/letters.js',
+  '/analog.js',
+  '/design-render.js',
+  '/design-widgets.js',
+];
 
 const CSP = policyOf('face.html');
 

@@ -1,6 +1,7 @@
 // The clock page in Chromium: the query, the zone, the once-a-second texts, the faces and their look.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
+import fs from 'node:fs';
 import { serve, launch } from './harness.mjs';
 import { FACES, openFace, onlyFontsBlocked, shotColours, dialAt } from './face-util.mjs';
 
@@ -386,6 +387,74 @@ test('the flip face shows its cards with their digits, shadows and the glow behi
   );
   await clear.context().close();
 });
+
+// A web font that only a canvas uses: the clock windows' engine loads it when the canvas first draws,
+// but announces nothing (no loadingdone event) when it has come. Here Chromium is made to keep as quiet,
+// and a local font stands in for the font service's. The picture must end up as on a page where the
+// font is announced.
+test(
+  'letters that only a canvas uses are drawn once they arrive, announced or not',
+  { timeout: 240000 },
+  async () => {
+    const fonts = await serve({
+      extra: {
+        '/t/letters.ttf': {
+          type: 'font/ttf',
+          body: fs.readFileSync('/usr/share/fonts/truetype/dejavu/DejaVuSerif-Bold.ttf'),
+        },
+      },
+    });
+    const cases = [
+      {
+        name: 'flip cards',
+        query: 'face=flip&h24=1&date=0&embed=1',
+        family: 'Oswald',
+        weight: '500',
+        sel: '.card .l canvas',
+      },
+      {
+        name: 'a design dial',
+        query: 'embed=1',
+        design: 'p:classic',
+        family: 'Playfair Display',
+        weight: '400',
+        sel: '.t-analog canvas.dial',
+      },
+    ];
+    try {
+      for (const c of cases) await sameAsAnnounced(c);
+    } finally {
+      await fonts.close();
+    }
+    async function sameAsAnnounced(c) {
+      const picture = async (font, quiet) => {
+        const init = `(() => {
+        if (${quiet}) {
+          const add = FontFaceSet.prototype.addEventListener;
+          FontFaceSet.prototype.addEventListener = function (type, ...rest) {
+            if (type !== 'loadingdone') return add.call(this, type, ...rest);
+          };
+        }
+        if (${font}) document.fonts.add(new FontFace(${JSON.stringify(c.family)}, 'url(/t/letters.ttf)', { weight: '${c.weight}' }));
+      })();`;
+        const page = await openFace(browser, fonts.base, c.query, { init, time: '2026-03-14T10:08:30.000Z' });
+        if (c.design) await page.evaluate((id) => window.VM.face(id), c.design);
+        const loaded = `document.fonts.check('${c.weight} 20px "${c.family}"', '0')`;
+        for (let i = 0; i < 40 && font && !(await page.evaluate(loaded)); i++) {
+          await page.clock.runFor(1000);
+          await page.waitForTimeout(100);
+        }
+        await page.clock.runFor(1000);
+        const pic = await page.evaluate((sel) => document.querySelector(sel).toDataURL(), c.sel);
+        await page.context().close();
+        return pic;
+      };
+      const told = await picture(true, false);
+      assert.ok(told !== (await picture(false, false)), `${c.name}: the font changes the picture`);
+      assert.ok(told === (await picture(true, true)), `${c.name}: drawn again in the font once it arrived`);
+    }
+  },
+);
 
 test('alarm and LCD digits, the PM lamp, the rings and the word grid', async () => {
   const segs = (page, face) =>

@@ -1,0 +1,35 @@
+// Web fonts that only a canvas uses. The engine loads such a font when a canvas first draws with it,
+// meanwhile drawing with a fallback, but announces nothing when it arrives (no loadingdone event), so a
+// picture painted once keeps the fallback letters. A watcher asks for the font itself and says when it
+// has come, so the picture can be painted again.
+(function () {
+  'use strict';
+  const D = document;
+
+  // Returns ask(font, text): `font` a canvas font ('500 20px Oswald, sans-serif'), `text` the letters
+  // drawn. When the faces they need are not loaded yet, loads them and calls `arrived` once they are.
+  // Asking again while they load does nothing; a font that fails leaves the fallback.
+  function watcher(arrived) {
+    let waiting = false;
+    return function ask(font, text) {
+      if (waiting || !font || !D.fonts || !D.fonts.check) return;
+      try {
+        if (D.fonts.check(font, text)) return;
+      } catch (e) {
+        return; // not a font the engine can read
+      }
+      waiting = true;
+      D.fonts.load(font, text).then(
+        () => {
+          waiting = false;
+          arrived();
+        },
+        () => {
+          waiting = false;
+        },
+      );
+    };
+  }
+
+  window.VMLetters = Object.freeze({ watcher });
+})();
