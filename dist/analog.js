@@ -146,11 +146,12 @@
   /**
    * Builds a dial in `box`, a positioned element that the page sizes, square; `look` gives its dial
    * painter `dial(cx, key)`, its hands { y1, y2, w, color, dot? } (`second` null for none), an optional
-   * `shadow` { dy, sd, color, alpha } (its offset down, its blur's deviation, its colour and opacity)
-   * and `pin` { r, color } over the centre, and `font`, the canvas font of the dial's texts if any. Returns { still, sweep, set({ h, m, s, key }, frame?),
-   * destroy() }: angles in degrees; a new `key` (the face's date) paints the dial again. `still`, the canvas of the
-   * dial with its hour and minute hands, and `sweep`, the svg of the second hand over it, are styled
-   * by the page; the second hand's parts have the class `S`.
+   * `shadow` { dy, sd, color, alpha } (its offset down, its blur's deviation, its colour and opacity),
+   * `pin` { r, color } over the centre and `font`, the canvas font of the dial's texts if any.
+   * Returns { still, sweep, set({ h, m, s, key }, frame?), destroy() }: angles in degrees; a new `key`
+   * (the face's date) paints the dial again. `still`, the canvas of the dial with its hour and minute
+   * hands, and `sweep`, the svg of the second hand over it, are styled by the page; the second hand's
+   * parts have the class `S`.
    */
   function mount(box, look) {
     const { shadow = null } = look;
