@@ -168,6 +168,19 @@ function watchWrites() {
   });
 }
 
+// How many times the second hand (found by `sel`) moves in one second of the page's time.
+async function handStepsInASecond(page, sel) {
+  await page.evaluate((sel) => {
+    const seen = { n: 0 };
+    new MutationObserver((l) => (seen.n += l.length)).observe(document.querySelector(sel), {
+      attributes: true,
+    });
+    window.__steps = seen;
+  }, sel);
+  await page.clock.runFor(1000);
+  return page.evaluate(() => window.__steps.n);
+}
+
 test('texts are written at most once a second; only sweeping faces run a frame loop', async () => {
   const cases = [
     ['minimal', 'no-preference', false],
@@ -197,15 +210,7 @@ test('texts are written at most once a second; only sweeping faces run a frame l
       assert.equal(hands, 2, 'the dial and its second hand survive the per-second texts');
     if (face === 'analog' && frames) {
       // The sweep steps at most 50 times a second, whatever the frame rate.
-      await page.evaluate(() => {
-        const seen = { n: 0 };
-        new MutationObserver((l) => (seen.n += l.length)).observe(document.querySelector('.an .hand.S'), {
-          attributes: true,
-        });
-        window.__steps = seen;
-      });
-      await page.clock.runFor(1000);
-      const steps = await page.evaluate(() => window.__steps.n);
+      const steps = await handStepsInASecond(page, '.an .hand.S');
       assert.ok(steps >= 40 && steps <= 50, `the second hand stepped ${steps} times in a second`);
     }
     assert.ok(max <= 1, `${face}: an element was written ${max} times in one second`);
@@ -222,15 +227,7 @@ test("a design's dial, like the analog face, steps its second hand at most 50 ti
   const page = await openFace(browser, server.base, 'embed=1', { time: '2026-03-14T15:42:27.300Z' });
   await page.evaluate(() => window.VM.face('p:station'));
   await page.clock.runFor(1000);
-  await page.evaluate(() => {
-    const seen = { n: 0 };
-    new MutationObserver((l) => (seen.n += l.length)).observe(document.querySelector('.t-analog .hand.S'), {
-      attributes: true,
-    });
-    window.__steps = seen;
-  });
-  await page.clock.runFor(1000);
-  const steps = await page.evaluate(() => window.__steps.n);
+  const steps = await handStepsInASecond(page, '.t-analog .hand.S');
   assert.ok(steps >= 40 && steps <= 50, `the second hand stepped ${steps} times in a second`);
   await page.context().close();
 });
