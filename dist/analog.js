@@ -169,6 +169,10 @@
     still.setAttribute('aria-hidden', 'true');
     box.appendChild(still);
     const base = D.createElement('canvas');
+    // The area being drawn again, composed out of the page and then copied onto `still`: the engine
+    // repaints the box of what a shown canvas draws whatever its clip, and a stroke's box is its whole
+    // line widened by ten times its width; a copy's box is the area alone.
+    const work = D.createElement('canvas');
 
     // Over it the second hand: its line and the line's shadow are turned by their transform attribute,
     // so a frame repaints the line's box alone; its dot with the dot's shadow, and the pin, are round
@@ -239,8 +243,10 @@
       Math.max(a[3], b[3]),
     ];
 
-    // Draws on the canvas `cx`, `side` device pixels square, in dial units about its centre.
-    const inUnits = (cx, side) => cx.setTransform(st.k, 0, 0, st.k, side / 2, side / 2);
+    // Draws on the canvas `cx`, `side` device pixels square, in dial units about its centre; on a canvas
+    // that holds the part of it from (x0, y0).
+    const inUnits = (cx, side, x0 = 0, y0 = 0) =>
+      cx.setTransform(st.k, 0, 0, st.k, side / 2 - x0, side / 2 - y0);
     // What the canvas `cx` draws next casts the drop shadow.
     function shade(cx) {
       if (!shadow) return;
@@ -267,7 +273,6 @@
 
     // Draws the still picture within `area` [x0, y0, x1, y1] (device pixels), all of it when null.
     function paint(area) {
-      const cx = still.getContext('2d');
       const n = st.px;
       const [x0, y0, x1, y1] = area
         ? [
@@ -277,19 +282,18 @@
             Math.min(n, Math.ceil(area[3])),
           ]
         : [0, 0, n, n];
-      if (x1 <= x0 || y1 <= y0) return;
-      cx.save();
-      cx.setTransform(1, 0, 0, 1, 0, 0);
-      cx.beginPath();
-      cx.rect(x0, y0, x1 - x0, y1 - y0);
-      cx.clip();
-      cx.clearRect(x0, y0, x1 - x0, y1 - y0);
-      cx.drawImage(base, x0, y0, x1 - x0, y1 - y0, x0, y0, x1 - x0, y1 - y0);
+      const w = x1 - x0,
+        h = y1 - y0;
+      if (w <= 0 || h <= 0) return;
+      work.width = w;
+      work.height = h;
+      const cx = work.getContext('2d');
+      cx.drawImage(base, x0, y0, w, h, 0, 0, w, h);
       if (st.at) {
         cx.lineCap = 'round';
         shade(cx);
         for (const [k, hand] of turned) {
-          inUnits(cx, n);
+          inUnits(cx, n, x0, y0);
           cx.rotate(rad(st.at[k]));
           cx.strokeStyle = hand.color;
           cx.lineWidth = hand.w;
@@ -299,7 +303,11 @@
           cx.stroke();
         }
       }
-      cx.restore();
+      const out = still.getContext('2d');
+      out.clearRect(x0, y0, w, h);
+      out.drawImage(work, x0, y0);
+      // The scratch picture is not kept between paints.
+      work.width = work.height = 0;
     }
     function paintDial() {
       const cx = base.getContext('2d');

@@ -399,10 +399,10 @@
         tubes.forEach((e, i) => put(e, six[i]));
         break;
       case 'analog':
+        // The dial takes its date in the frame's move, which follows.
         dialDate = S.date
           ? fmt({ weekday: 'short', day: 'numeric' }).format(t.d).toLocaleUpperCase(loc())
           : '';
-        move(t);
         break;
       case 'word': {
         const lit = WORDS.cells(grid, ko ? WORDS.ko(t.h, t.m) : WORDS.en(t.h, t.m));
@@ -508,12 +508,14 @@
       return;
     }
     const t = now();
-    move(t, frame);
     const key = t.h * 3600 + t.m * 60 + t.s;
     if (key !== lastSec) {
       lastSec = key;
       drawTexts(t);
     }
+    // Once per frame: the dial moves its hands in one call, so a frame that draws its still picture
+    // again leaves the second hand to the next one.
+    move(t, frame);
     if (perFrame() && W.requestAnimationFrame) raf = W.requestAnimationFrame(tick);
     else tmo = setTimeout(tick, 1000 - t.ms + 4);
   }

@@ -232,6 +232,86 @@ test("a design's dial, like the analog face, steps its second hand at most 50 ti
   await page.context().close();
 });
 
+// Logs, by display frame, what the analog face changes: its dial's still picture drawn again (whole
+// or in part, and how) and its second hand turned.
+function watchDialFrames() {
+  window.__frame = 0;
+  window.__log = [];
+  const raf = window.requestAnimationFrame.bind(window);
+  window.requestAnimationFrame = (cb) =>
+    raf((ts) => {
+      window.__frame++;
+      cb(ts);
+    });
+  const C = CanvasRenderingContext2D.prototype;
+  const shown = (cx) => cx.canvas.matches('.an > canvas.dial');
+  const draw = C.drawImage;
+  C.drawImage = function (...a) {
+    if (shown(this)) {
+      const [w, h] = a.length >= 9 ? a.slice(7) : a.length >= 5 ? a.slice(3) : [a[0].width, a[0].height];
+      const whole = w === this.canvas.width && h === this.canvas.height;
+      window.__log.push({
+        dial: true,
+        frame: window.__frame,
+        whole,
+        share: (w * h) / this.canvas.width ** 2,
+        at: Date.now(),
+      });
+    }
+    return draw.apply(this, a);
+  };
+  for (const name of ['stroke', 'fill', 'fillRect', 'strokeRect', 'fillText', 'strokeText', 'putImageData']) {
+    const f = C[name];
+    C[name] = function (...a) {
+      if (shown(this)) window.__log.push({ drawn: name });
+      return f.apply(this, a);
+    };
+  }
+  const set = Element.prototype.setAttribute;
+  Element.prototype.setAttribute = function (k, v) {
+    if (k === 'transform' && this.matches('.an .hand.S'))
+      window.__log.push({ hand: true, frame: window.__frame });
+    return set.call(this, k, v);
+  };
+}
+
+// The window repaints the box around everything a frame changed: a frame that draws the dial again
+// (the minute hand once a second, the whole dial at a new date) must not also turn the second hand,
+// or that frame repaints the box around both. And the engine repaints the whole box of what a shown
+// canvas draws, whatever its clip: the dial takes only copies of the area that changed.
+test('the analog dial is drawn again only where its hands moved, in frames of its own', async () => {
+  const page = await openFace(browser, server.base, 'face=analog&embed=1', {
+    init: watchDialFrames,
+    time: '2026-03-14T23:59:57.300Z',
+  });
+  await page.evaluate(() => (window.__log = []));
+  await page.clock.runFor(4000);
+  const log = await page.evaluate(() => window.__log);
+  const frames = (what) => new Set(log.filter((e) => e[what]).map((e) => e.frame));
+  const dial = frames('dial'),
+    hand = frames('hand');
+  assert.ok(dial.size >= 3 && hand.size > 100, `dial drawn in ${dial.size} frames, hand in ${hand.size}`);
+  const both = [...dial].filter((f) => hand.has(f));
+  assert.deepEqual(both, [], 'frames that drew the dial and turned the second hand');
+  assert.deepEqual(
+    log.filter((e) => e.drawn),
+    [],
+    'what is drawn on the shown dial other than copies',
+  );
+  const parts = log.filter((e) => e.dial && !e.whole).map((e) => +e.share.toFixed(3));
+  assert.ok(
+    parts.length >= 3 && Math.max(...parts) < 0.15,
+    `copies of parts of the dial, in shares of it: ${parts}`,
+  );
+  const midnight = Date.parse('2026-03-15T00:00:00Z');
+  assert.ok(
+    log.some((e) => e.dial && e.whole && e.at >= midnight),
+    'the new date draws the whole dial again',
+  );
+  assert.deepEqual(page.realErrors(), []);
+  await page.context().close();
+});
+
 test('a hidden page draws nothing and runs no frame loop; shown again it draws the time at once', async () => {
   // The page's visibility as the web view reports it for a hidden window.
   const hideable = () => {
