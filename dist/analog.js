@@ -169,9 +169,9 @@
     still.setAttribute('aria-hidden', 'true');
     box.appendChild(still);
     const base = D.createElement('canvas');
-    // The area being drawn again, composed out of the page and then copied onto `still`: the engine
-    // repaints the box of what a shown canvas draws whatever its clip, and a stroke's box is its whole
-    // line widened by ten times its width; a copy's box is the area alone.
+    // The area being drawn again is composed here, out of the page, and copied onto `still`: the engine
+    // repaints the box of whatever a shown canvas draws, clip or not, and a stroke's box is its whole
+    // line with a margin of five times its width; a copy's box is the area alone.
     const work = D.createElement('canvas');
 
     // Over it the second hand: its line and the line's shadow are turned by their transform attribute,
@@ -357,8 +357,9 @@
     }
 
     // Unchanged values are not written again, so a frame where nothing visibly moved paints nothing. A
-    // frame that draws the still picture again leaves the second hand for the next one: the window then
-    // receives the two boxes in two pictures rather than one box around both.
+    // frame of a frame loop that draws the still picture again leaves the second hand for the next one:
+    // the window then receives the two boxes in two pictures rather than one box around both. A call
+    // without a frame (once a second, or the time shown at once) moves everything.
     // `frame`, the time (ms) of the display frame that asks, when a frame loop asks: the hands then move
     // at most 50 times a second, 0.12 degree each time, two thirds of a pixel at the second hand's tip
     // on the largest dial, as smooth to the eye. A frame that starts in the same fiftieth of a second as
@@ -395,7 +396,7 @@
         st.drawn = st.at;
       } else drew = false;
       const v = 'rotate(' + at.s.toFixed(3) + ')';
-      if (st.sec !== v && !(drew && st.sec)) {
+      if (st.sec !== v && !(drew && st.sec && frame !== undefined)) {
         st.sec = v;
         for (const [e, pre] of moving) e.setAttribute('transform', pre + v);
       }

@@ -199,7 +199,8 @@ test('texts are written at most once a second; only sweeping faces run a frame l
       time: '2026-03-14T15:42:27.300Z',
     });
     await page.clock.runFor(5000);
-    const { max, total, raf, hand, hands } = await page.evaluate(() => ({
+    const { max, total, raf, hand, hands, sec } = await page.evaluate(() => ({
+      sec: new Date().getSeconds(),
       max: Math.max(0, ...window.__writes.values()),
       total: [...window.__writes.values()].reduce((a, b) => a + b, 0),
       raf: window.__rafCalls,
@@ -217,8 +218,9 @@ test('texts are written at most once a second; only sweeping faces run a frame l
     if (face === 'minimal') assert.ok(total >= 5, `${face}: the seconds must tick (${total} writes)`);
     if (frames) assert.ok(raf > 100, `${face}/${reducedMotion}: expected a frame loop, got ${raf}`);
     else assert.equal(raf, 0, `${face}/${reducedMotion}: no frame loop expected`);
-    if (face === 'analog' && reducedMotion === 'reduce') assert.match(hand, /^rotate\(\d+(\.0+)?\)$/);
-    if (face === 'analog' && reducedMotion === 'reduce') assert.equal(Number(hand.slice(7, -1)) % 6, 0);
+    // Without motion the second hand steps once a second, to the second shown.
+    if (face === 'analog' && reducedMotion === 'reduce')
+      assert.equal(hand, `rotate(${(sec * 6).toFixed(3)})`);
     await page.context().close();
   }
 });
