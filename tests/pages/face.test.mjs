@@ -516,14 +516,19 @@ test(
         }
         if (${font}) document.fonts.add(new FontFace(${JSON.stringify(c.family)}, 'url(/t/letters.ttf)', { weight: '${c.weight}' }));
       })();`;
-        const page = await openFace(browser, fonts.base, c.query, { init, time: '2026-03-14T10:08:30.000Z' });
+        const start = Date.parse('2026-03-14T10:08:30.000Z');
+        const page = await openFace(browser, fonts.base, c.query, {
+          init,
+          time: new Date(start).toISOString(),
+        });
         if (c.design) await page.evaluate((id) => window.VM.face(id), c.design);
         const loaded = `document.fonts.check('${c.weight} 20px "${c.family}"', '0')`;
         for (let i = 0; i < 40 && font && !(await page.evaluate(loaded)); i++) {
           await page.clock.runFor(1000);
           await page.waitForTimeout(100);
         }
-        await page.clock.runFor(1000);
+        // Every picture at the same moment, however long the font took: a dial's hands move each second.
+        await page.clock.runFor(start + 45000 - (await page.evaluate(() => Date.now())));
         const pic = await page.evaluate((sel) => document.querySelector(sel).toDataURL(), c.sel);
         await page.context().close();
         return pic;
