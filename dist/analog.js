@@ -216,7 +216,6 @@
       drawn: null,
       sec: '',
       step50: null,
-      lettersAt: 0,
     };
 
     // The box in device pixels that a hand at `deg` covers with its shadow.
@@ -344,8 +343,8 @@
       }
       if (st.px && st.key !== null) paintDial();
     }
-    // Letters that only this canvas uses arrive unannounced: asked for once a second in `set`, they
-    // paint the dial again when they come.
+    // Letters that only this canvas uses arrive unannounced: asked for in `set`, they paint the dial
+    // again when they come.
     const letters = window.VMLetters.watcher(fonts);
     const watch = window.ResizeObserver ? new ResizeObserver(() => fit(true)) : null;
     if (watch) watch.observe(box);
@@ -370,11 +369,7 @@
         if (n === st.step50) return;
         st.step50 = n;
       }
-      const now = Date.now();
-      if (now >= st.lettersAt) {
-        st.lettersAt = now + 1000;
-        letters(look.font, at.key || '0123456789');
-      }
+      letters(look.font, at.key || '0123456789');
       if (!st.px) fit();
       st.at = { h: +at.h.toFixed(3), m: +at.m.toFixed(3) };
       const key = at.key || '';

@@ -245,10 +245,10 @@
       part.want = digit;
       paint(part);
     }
-    // A new size or newly loaded letters (announced, or asked for by `letters` once a second) paint
-    // every card again. The glow, smooth as it is, is painted
-    // at half the resolution and stretched (a quarter of the memory, at the same cost per picture); a
-    // page without a background (a transparent window) keeps no picture of it.
+    // A new size or newly loaded letters (announced, or asked for by `letters`) paint every card again.
+    // The glow, smooth as it is, is painted at half the resolution and stretched (a quarter of the
+    // memory, at the same cost per picture); a page without a background (a transparent window) keeps
+    // no picture of it.
     function repaint() {
       const dpr = window.devicePixelRatio || 1;
       const w = Math.round((face.clientWidth * dpr) / 2),

@@ -8,11 +8,16 @@
 
   // Returns ask(font, text): `font` a canvas font ('500 20px Oswald, sans-serif'), `text` the letters
   // drawn. When the faces they need are not loaded yet, loads them and calls `arrived` once they are.
-  // Asking again while they load does nothing; a font that fails leaves the fallback.
+  // It looks at most once a second, so it may be asked in every frame. Asking again while they load
+  // does nothing; a font that fails leaves the fallback.
   function watcher(arrived) {
-    let waiting = false;
+    let waiting = false,
+      next = 0;
     return function ask(font, text) {
       if (waiting || !font || !D.fonts || !D.fonts.check) return;
+      const now = Date.now();
+      if (now < next) return;
+      next = now + 1000;
       try {
         if (D.fonts.check(font, text)) return;
       } catch (e) {
