@@ -301,6 +301,10 @@
       '백업이 30MB를 넘어서 올리지 않았어요. 내 시계나 알람을 줄여 주세요.',
       'The backup is over 30 MB, so it was not uploaded. Remove some of your designs or alarms.',
     ],
+    e_backup_unreadable: [
+      '계정의 백업을 읽을 수 없어서 아무것도 바꾸지 않았어요. 잠시 후 다시 시도해 주세요.',
+      'The backup in your account could not be read, so nothing was changed. Try again later.',
+    ],
     e_nick_wait: ['닉네임은 7일에 한 번 바꿀 수 있어요.', 'You can change your nickname once every 7 days.'],
   };
 

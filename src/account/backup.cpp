@@ -70,7 +70,10 @@ Outcome<std::int64_t> push_backup(App& app, AccountClient& client) {
 Outcome<std::optional<Settings>> pull_backup_settings(App& app, AccountClient& client) {
   auto fetched = fetch_backup(client, session_token(app));
   if (auto* err = std::get_if<std::string>(&fetched)) return *err;
-  const json& body = std::get<ApiResponse>(fetched).body;
+  const auto& got = std::get<ApiResponse>(fetched);
+  // A backup that did not read completely is not "no settings": the user is told it could not be read.
+  if (!got.body_readable) return std::string("backup_unreadable");
+  const json& body = got.body;
   if (!body.is_object()) return std::optional<Settings>();
   const auto storage = body.find("storage");
   if (storage == body.end() || !storage->is_object()) return std::optional<Settings>();

@@ -166,10 +166,11 @@ test('signed in: nickname errors, backup, restore, sign-out even when the server
   await page.waitForSelector('#accErr');
   assert.equal(await err(page), 'That nickname is taken.');
   await page.click('text=Back up now');
-  await page.waitForFunction(() =>
-    document.getElementById('toast').textContent.startsWith('Something went wrong'),
+  await page.waitForFunction(() => document.getElementById('toast').textContent.startsWith('The backup'));
+  assert.equal(
+    await page.textContent('#toast'),
+    'The backup in your account could not be read, so nothing was changed. Try again later.',
   );
-  assert.equal(await page.textContent('#toast'), 'Something went wrong: backup_unreadable');
   await page.click('text=Restore from account');
   await page.waitForFunction(
     () => document.getElementById('toast').textContent === 'No app settings in your account yet',

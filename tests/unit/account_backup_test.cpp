@@ -192,6 +192,10 @@ TEST_F(BackupTest, PullReadsTheDesktopEntry) {
       {R"({"storage":{}})", R"({"ok":false})"},
       {R"({"storage":{"velmora-desktop":"text"}})", R"({"ok":false})"},
       {R"({"storage":{"velmora-desktop":{"general":{"theme":5}}}})", R"({"ok":false})"},
+      {"null", R"({"ok":false})"},
+      // A backup that could not be read is not an empty one.
+      {"<html>maintenance</html>", R"({"err":"backup_unreadable"})"},
+      {R"({"storage":{"velmora-desktop":{"general":{"theme":"dark"}}})", R"({"err":"backup_unreadable"})"},
   };
   for (const auto& row : rows) {
     script("GET /api/me/backup", {200, row.download});
