@@ -15,6 +15,7 @@ Outcome<ApiResponse> fetch_backup(const AccountClient& client, const std::string
   if (auto* err = std::get_if<std::string>(&res)) return *err;
   auto& r = std::get<ApiResponse>(res);
   if (r.status != 200) return api_error_text(r);
+  if (!r.body_readable) return std::string("backup_unreadable");
   return std::move(r);
 }
 
@@ -34,12 +35,7 @@ Outcome<std::int64_t> push_backup(App& app, AccountClient& client) {
 
   auto fetched = fetch_backup(client, token);
   if (auto* err = std::get_if<std::string>(&fetched)) return *err;
-  const auto& got = std::get<ApiResponse>(fetched);
-  // A download that did not read completely as JSON may be a real backup we could not see: replacing
-  // it would lose the user's designs and other entries.
-  if (!got.body_readable) return std::string("backup_unreadable");
-
-  json doc = got.body;
+  json doc = std::get<ApiResponse>(fetched).body;
   if (!doc.is_object())
     doc =
         json{{"designs", json::array()}, {"format", "velmora"}, {"storage", json::object()}, {"version", 1}};
@@ -70,10 +66,7 @@ Outcome<std::int64_t> push_backup(App& app, AccountClient& client) {
 Outcome<std::optional<Settings>> pull_backup_settings(App& app, AccountClient& client) {
   auto fetched = fetch_backup(client, session_token(app));
   if (auto* err = std::get_if<std::string>(&fetched)) return *err;
-  const auto& got = std::get<ApiResponse>(fetched);
-  // A backup that did not read completely is not "no settings": the user is told it could not be read.
-  if (!got.body_readable) return std::string("backup_unreadable");
-  const json& body = got.body;
+  const json& body = std::get<ApiResponse>(fetched).body;
   if (!body.is_object()) return std::optional<Settings>();
   const auto storage = body.find("storage");
   if (storage == body.end() || !storage->is_object()) return std::optional<Settings>();
