@@ -2,9 +2,9 @@
 // face_hello (each clock page), over a desktop with three monitors and a full settings document.
 #include <benchmark/benchmark.h>
 
+#include "app/commands.h"
 #include "base/json_emit.h"
 #include "core/app.h"
-#include "lib/commands.h"
 #include "quiet_shell.h"
 
 namespace {

@@ -6,9 +6,9 @@
 
 #include <filesystem>
 
+#include "app/alarms.h"
+#include "app/tick.h"
 #include "core/app.h"
-#include "lib/alarms.h"
-#include "lib/tick.h"
 #include "platform/clock.h"
 #include "platform/shell.h"
 #include "quiet_shell.h"

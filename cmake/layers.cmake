@@ -1,5 +1,5 @@
 # The layers of src/ (docs/ARCHITECTURE.md), one library each, linked only to the layers below it:
-#   base <- settings <- platform <- core <- {wins, tray, account, sysinfo, update} <- lib
+#   base <- settings <- platform <- core <- {windows, tray, account, sysinfo, update} <- app
 # A layer's include directory holds links to its own headers only (under the build directory, as
 # <folder>/<name>.h), so a library sees the headers of the layers it links and nothing else: an
 # include that goes up a layer or across to another feature is not found, and the build fails.
@@ -45,11 +45,11 @@ vm_layer(settings FOLDERS settings LINKS vm_base)
 vm_layer(platform FOLDERS platform platform/linux LINKS vm_settings)
 vm_layer(core FOLDERS core LINKS vm_platform)
 target_compile_definitions(vm_core PUBLIC VM_VERSION="${PROJECT_VERSION}")
-foreach(feature wins tray account sysinfo update)
+foreach(feature windows tray account sysinfo update)
   vm_layer(${feature} FOLDERS ${feature} LINKS vm_core)
 endforeach()
-vm_layer(lib FOLDERS lib LINKS vm_wins vm_tray vm_account vm_sysinfo vm_update)
+vm_layer(app FOLDERS app LINKS vm_windows vm_tray vm_account vm_sysinfo vm_update)
 
 # Everything but the GTK platform layer and main(): what the unit tests, the benchmarks and the app
 # link.
-add_library(velmora_core ALIAS vm_lib)
+add_library(velmora_logic ALIAS vm_app)

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The include rule of src/ (docs/ARCHITECTURE.md): each folder includes only the layers below it,
-#   base <- settings <- platform (+ platform/linux) <- core <- features (wins, tray, account, sysinfo,
-#   update) <- lib <- main.cpp;   platform/gtk includes only platform, settings and base, and only
+#   base <- settings <- platform (+ platform/linux) <- core <- features (windows, tray, account, sysinfo,
+#   update) <- app <- main.cpp;   platform/gtk includes only platform, settings and base, and only
 #   main.cpp includes it;
 # and only src/platform/gtk includes the desktop's toolkit headers (GTK, GDK, GLib/GIO, WebKit, X11,
 # AppIndicator, libnotify, libsecret, epoxy, cairo, pango).
@@ -18,9 +18,9 @@ import re
 import sys
 
 SRC = os.path.realpath("src")
-FEATURES = ("wins", "tray", "account", "sysinfo", "update")
-FOLDERS = ("base", "settings", "platform", "core", "lib") + FEATURES
-RANK = {"base": 0, "settings": 1, "platform": 2, "gtk": 2, "core": 3, "feature": 4, "lib": 5, "main": 6}
+FEATURES = ("windows", "tray", "account", "sysinfo", "update")
+FOLDERS = ("base", "settings", "platform", "core", "app") + FEATURES
+RANK = {"base": 0, "settings": 1, "platform": 2, "gtk": 2, "core": 3, "feature": 4, "app": 5, "main": 6}
 TOOLKIT = re.compile(
     r"^(gtk|gdk|gdk-pixbuf|gdkx|webkit2|webkit|jsc|X11|libayatana-appindicator|libappindicator|glib|gio"
     r"|gobject|gmodule|libnotify|libsecret|epoxy|cairo|pango)(/|[-.])")

@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "lib/run.h"
+#include "app/run.h"
 #include "platform/gtk/gtk_shell.h"
 #include "platform/gtk/secret_store.h"
 #ifdef VM_E2E_HOOKS

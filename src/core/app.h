@@ -96,8 +96,8 @@ struct RtState {
 
 struct App;
 
-// What the features below src/lib (the updater, the account) ask of the conductor without including it:
-// setup installs these from src/lib; until then they are empty and do nothing.
+// What the features below src/app (the updater, the account) ask of the conductor without including it:
+// setup installs these from src/app; until then they are empty and do nothing.
 struct Conductor {
   std::function<void(App&)> rebuild_tray_menu;  // after a change that the tray menu shows
   // A desk page has loaded and asked for its face: the now-playing sampler sends the current track
@@ -121,7 +121,7 @@ struct App {
   Guarded<Account> account;
   Guarded<std::map<std::uint32_t, std::string>> hotkeys;  // registered hot-key id -> action name
 
-  // The pages' commands by name, filled during setup (lib/commands.h registers them): each handler
+  // The pages' commands by name, filled during setup (app/commands.h registers them): each handler
   // answers through call.respond, at once or later from a task.
   using CommandHandler = std::function<void(App&, CommandCall)>;
   std::map<std::string, CommandHandler, std::less<>> commands;

@@ -1,7 +1,8 @@
 #pragma once
 // The one door between the application and the desktop. Everything above src/platform (core, the
-// features, lib) talks only to these contracts; src/platform/gtk implements them on GTK/WebKit/X11/D-Bus,
-// and the unit tests drive the core through tests/unit/fake_shell.h. No GTK type may appear here.
+// features, the conductor in src/app) talks only to these contracts; src/platform/gtk implements them on
+// GTK/WebKit/X11/D-Bus, and the unit tests drive the core through tests/unit/fake_shell.h. No GTK type may
+// appear here.
 //
 // The desktop is split by concern, one small contract per header: event_loop.h (leaving the loop,
 // the main thread), windows.h, pages.h (events to pages, commands from them), monitor_source.h, tray.h,

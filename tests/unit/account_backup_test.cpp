@@ -1,8 +1,8 @@
 // Backup push and pull, the tick's upload condition, and the user's designs.
 
 #include "account_fixture.h"
-#include "lib/apply_settings.h"
-#include "lib/tick.h"
+#include "app/apply_settings.h"
+#include "app/tick.h"
 #include "settings/settings_write.h"
 
 namespace vm::test {

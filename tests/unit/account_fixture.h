@@ -9,8 +9,8 @@
 #include <thread>
 
 #include "account/client.h"
+#include "app/account_commands.h"
 #include "core_fixture.h"
-#include "lib/account_commands.h"
 #include "loopback_server.h"
 
 namespace vm::test {

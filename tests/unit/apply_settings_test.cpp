@@ -1,4 +1,4 @@
-#include "lib/apply_settings.h"
+#include "app/apply_settings.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 
 #include "base/json_emit.h"
 #include "core_fixture.h"
-#include "wins/desk_windows.h"
+#include "windows/desk_windows.h"
 
 namespace vm::test {
 namespace {

@@ -7,11 +7,11 @@
 #include <filesystem>
 #include <thread>
 
+#include "app/commands.h"
+#include "app/samplers.h"
+#include "app/tick.h"
 #include "core_fixture.h"
-#include "lib/commands.h"
-#include "lib/samplers.h"
-#include "lib/tick.h"
-#include "wins/identify.h"
+#include "windows/identify.h"
 
 namespace vm::test {
 namespace {

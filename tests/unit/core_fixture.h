@@ -16,9 +16,9 @@
 #include <string>
 #include <thread>
 
+#include "app/commands.h"
 #include "core/app.h"
 #include "fake_shell.h"
-#include "lib/commands.h"
 
 namespace vm::test {
 

@@ -1,4 +1,4 @@
-#include "wins/desk_windows.h"
+#include "windows/desk_windows.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "wins/identify.h"
+#include "windows/identify.h"
 
 #include <gtest/gtest.h>
 #include <pthread.h>

@@ -1,9 +1,9 @@
-#include "wins/main_window.h"
+#include "windows/main_window.h"
 
 #include <gtest/gtest.h>
 
+#include "app/run_events.h"
 #include "core_fixture.h"
-#include "lib/run_events.h"
 #include "platform/keep_awake.h"
 
 namespace vm::test {

@@ -1,4 +1,4 @@
-#include "wins/mini_window.h"
+#include "windows/mini_window.h"
 
 #include <gtest/gtest.h>
 

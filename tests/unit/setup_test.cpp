@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "app/run.h"
 #include "core_fixture.h"
-#include "lib/run.h"
 #include "settings/settings_file.h"
 
 namespace vm::test {
@@ -81,7 +81,7 @@ TEST(Setup, StartsEverythingInOrder) {
   EXPECT_LT(at("create_window main"), at("create_window clock-m0"));
   EXPECT_LT(at("create_window clock-m0"), at("create_window mini"));
 
-  // The calls up to the conductor that the features below src/lib use are installed.
+  // The calls up to the conductor that the features below src/app use are installed.
   ASSERT_TRUE(app->up.rebuild_tray_menu);
   const auto before = st.shell->calls().size();
   app->up.rebuild_tray_menu(*app);

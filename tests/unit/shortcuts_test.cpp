@@ -1,15 +1,15 @@
 // Global shortcuts and the login item as the core drives them through the Shell.
-#include "lib/shortcuts.h"
+#include "app/shortcuts.h"
 
 #include <gtest/gtest.h>
 
+#include "app/login_item.h"
+#include "app/tick.h"
 #include "core/app.h"
 #include "core_fixture.h"
-#include "lib/login_item.h"
-#include "lib/tick.h"
 #include "platform/keep_awake.h"
 #include "tray/tray.h"
-#include "wins/mini_window.h"
+#include "windows/mini_window.h"
 
 namespace vm {
 namespace {

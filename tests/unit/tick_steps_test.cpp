@@ -1,4 +1,4 @@
-#include "lib/tick_steps.h"
+#include "app/tick_steps.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The tick over many passes with a fake clock and the FakeShell.
-#include "lib/tick.h"
+#include "app/tick.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include "core_fixture.h"
 #include "platform/keep_awake.h"
 #include "tz_guard.h"
-#include "wins/desk_windows.h"
+#include "windows/desk_windows.h"
 
 namespace vm {
 namespace {

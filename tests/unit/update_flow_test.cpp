@@ -15,9 +15,9 @@
 #include <mutex>
 #include <thread>
 
+#include "app/actions.h"
+#include "app/update_commands.h"
 #include "core_fixture.h"
-#include "lib/actions.h"
-#include "lib/update_commands.h"
 #include "loopback_server.h"
 #include "tray/tray.h"
 #include "update_fixture.h"

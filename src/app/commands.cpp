@@ -1,8 +1,11 @@
-#include "lib/commands.h"
+#include "app/commands.h"
 
 #include <cmath>
 #include <exception>
 
+#include "app/actions.h"
+#include "app/apply_settings.h"
+#include "app/command_args.h"
 #include "base/json_emit.h"
 #include "core/app.h"
 #include "core/events.h"
@@ -10,12 +13,9 @@
 #include "core/monitors.h"
 #include "core/texts.h"
 #include "core/version.h"
-#include "lib/actions.h"
-#include "lib/apply_settings.h"
-#include "lib/command_args.h"
 #include "settings/settings_read.h"
 #include "settings/settings_write.h"
-#include "wins/identify.h"
+#include "windows/identify.h"
 
 namespace vm {
 

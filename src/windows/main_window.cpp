@@ -1,4 +1,4 @@
-#include "wins/main_window.h"
+#include "windows/main_window.h"
 
 #include "core/app.h"
 #include "platform/window_labels.h"

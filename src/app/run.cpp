@@ -1,27 +1,27 @@
-#include "lib/run.h"
+#include "app/run.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/account_commands.h"
+#include "app/actions.h"
+#include "app/commands.h"
+#include "app/login_item.h"
+#include "app/run_events.h"
+#include "app/samplers.h"
+#include "app/shortcuts.h"
+#include "app/tick.h"
+#include "app/update_commands.h"
 #include "core/app.h"
-#include "lib/account_commands.h"
-#include "lib/actions.h"
-#include "lib/commands.h"
-#include "lib/login_item.h"
-#include "lib/run_events.h"
-#include "lib/samplers.h"
-#include "lib/shortcuts.h"
-#include "lib/tick.h"
-#include "lib/update_commands.h"
 #include "platform/linux/https.h"
 #include "platform/window_labels.h"
 #include "settings/settings_file.h"
 #include "tray/tray.h"
 #include "update/restart.h"
-#include "wins/desk_windows.h"
-#include "wins/main_window.h"
-#include "wins/mini_window.h"
+#include "windows/desk_windows.h"
+#include "windows/main_window.h"
+#include "windows/mini_window.h"
 
 namespace vm {
 

@@ -1,4 +1,4 @@
-#include "lib/login_item.h"
+#include "app/login_item.h"
 
 #include <optional>
 

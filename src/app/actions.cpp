@@ -1,4 +1,4 @@
-#include "lib/actions.h"
+#include "app/actions.h"
 
 #include <array>
 
@@ -8,9 +8,9 @@
 #include "core/texts.h"
 #include "platform/window_labels.h"
 #include "tray/tray.h"
-#include "wins/desk_windows.h"
-#include "wins/main_window.h"
-#include "wins/mini_window.h"
+#include "windows/desk_windows.h"
+#include "windows/main_window.h"
+#include "windows/mini_window.h"
 
 namespace vm {
 

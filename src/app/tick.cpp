@@ -1,21 +1,21 @@
-#include "lib/tick.h"
+#include "app/tick.h"
 
 #include <chrono>
 #include <ctime>
 #include <set>
 
+#include "app/tick_steps.h"
 #include "core/app.h"
 #include "core/events.h"
 #include "core/monitors.h"
 #include "core/texts.h"
-#include "lib/tick_steps.h"
 #include "platform/keep_awake.h"
 #include "platform/window_labels.h"
 #include "settings/settings_file.h"
 #include "tray/tray.h"
-#include "wins/desk_windows.h"
-#include "wins/main_window.h"
-#include "wins/mini_window.h"
+#include "windows/desk_windows.h"
+#include "windows/main_window.h"
+#include "windows/mini_window.h"
 
 namespace vm {
 

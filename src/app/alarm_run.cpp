@@ -1,11 +1,11 @@
 // The alarm check and the night schedule as the tick's minute step runs them against the live state.
+#include "app/alarms.h"
+#include "app/schedule.h"
+#include "app/tick.h"
 #include "core/app.h"
 #include "core/events.h"
 #include "core/texts.h"
-#include "lib/alarms.h"
-#include "lib/schedule.h"
-#include "lib/tick.h"
-#include "wins/mini_window.h"
+#include "windows/mini_window.h"
 
 namespace vm {
 

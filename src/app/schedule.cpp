@@ -1,4 +1,4 @@
-#include "lib/schedule.h"
+#include "app/schedule.h"
 
 #include <cstdint>
 

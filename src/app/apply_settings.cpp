@@ -1,12 +1,12 @@
-#include "lib/apply_settings.h"
+#include "app/apply_settings.h"
 
+#include "app/login_item.h"
+#include "app/shortcuts.h"
 #include "core/app.h"
 #include "core/events.h"
-#include "lib/login_item.h"
-#include "lib/shortcuts.h"
 #include "tray/tray.h"
-#include "wins/desk_windows.h"
-#include "wins/mini_window.h"
+#include "windows/desk_windows.h"
+#include "windows/mini_window.h"
 
 namespace vm {
 

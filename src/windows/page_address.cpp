@@ -1,4 +1,4 @@
-#include "wins/page_address.h"
+#include "windows/page_address.h"
 
 #include "core/app.h"
 

@@ -1,6 +1,6 @@
 // Global shortcuts: the eight bindings of the settings registered with the desktop, and a press of one
 // running its action.
-#include "lib/shortcuts.h"
+#include "app/shortcuts.h"
 
 #include <array>
 #include <map>
@@ -9,10 +9,10 @@
 #include <utility>
 #include <vector>
 
+#include "app/actions.h"
 #include "core/accelerator.h"
 #include "core/app.h"
 #include "core/unicode_space.h"
-#include "lib/actions.h"
 
 namespace vm {
 

@@ -1,4 +1,4 @@
-#include "wins/mini_window.h"
+#include "windows/mini_window.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,8 +8,8 @@
 #include "core/face_url.h"
 #include "core/texts.h"
 #include "platform/window_labels.h"
-#include "wins/desk_windows.h"
-#include "wins/page_address.h"
+#include "windows/desk_windows.h"
+#include "windows/page_address.h"
 
 namespace vm {
 

@@ -1,10 +1,10 @@
-#include "lib/samplers.h"
+#include "app/samplers.h"
 
 #include <memory>
 
+#include "app/tick.h"
 #include "core/app.h"
 #include "core/events.h"
-#include "lib/tick.h"
 #include "sysinfo/media_watcher.h"
 #include "sysinfo/sys_sampler.h"
 

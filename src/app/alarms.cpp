@@ -1,4 +1,4 @@
-#include "lib/alarms.h"
+#include "app/alarms.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,10 +1,10 @@
-#include "lib/account_commands.h"
+#include "app/account_commands.h"
 
+#include "app/apply_settings.h"
+#include "app/command_args.h"
+#include "app/commands.h"
 #include "core/app.h"
 #include "core/events.h"
-#include "lib/apply_settings.h"
-#include "lib/command_args.h"
-#include "lib/commands.h"
 
 namespace vm {
 

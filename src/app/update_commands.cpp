@@ -1,9 +1,9 @@
-#include "lib/update_commands.h"
+#include "app/update_commands.h"
 
 #include <utility>
 
+#include "app/commands.h"
 #include "core/app.h"
-#include "lib/commands.h"
 #include "update/restart.h"
 #include "update/update_config.h"
 

@@ -1,10 +1,10 @@
-#include "lib/run_events.h"
+#include "app/run_events.h"
 
 #include <algorithm>
 
 #include "core/app.h"
 #include "platform/keep_awake.h"
-#include "wins/main_window.h"
+#include "windows/main_window.h"
 
 namespace vm {
 

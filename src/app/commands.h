@@ -9,7 +9,7 @@
 #include <string_view>
 #include <variant>
 
-#include "lib/command_args.h"
+#include "app/command_args.h"
 #include "platform/pages.h"
 
 namespace vm {

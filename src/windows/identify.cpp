@@ -1,4 +1,4 @@
-#include "wins/identify.h"
+#include "windows/identify.h"
 
 #include "core/app.h"
 #include "platform/window_labels.h"

@@ -1,4 +1,4 @@
-#include "wins/desk_windows.h"
+#include "windows/desk_windows.h"
 
 #include <algorithm>
 
@@ -7,7 +7,7 @@
 #include "core/face_url.h"
 #include "core/texts.h"
 #include "platform/window_labels.h"
-#include "wins/page_address.h"
+#include "windows/page_address.h"
 
 namespace vm {
 
