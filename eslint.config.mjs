@@ -20,8 +20,9 @@ export default [
     languageOptions: { sourceType: 'script', globals: { ...globals.browser, ...pageGlobals } },
   },
   {
-    // The rules are shared with node, which loads them as CommonJS modules.
-    files: ['dist/rules/*.js'],
+    // The rules, and the faces that hold their own, are shared with node, which loads them as CommonJS
+    // modules.
+    files: ['dist/rules/*.js', 'dist/faces/*.js'],
     languageOptions: { globals: { module: 'readonly' } },
   },
   {

@@ -1,30 +1,27 @@
 // Clock page script. The address query picks one built-in face or a design and how to show it; the
 // page publishes `VM` for the other scripts of the page and dispatches "vm:ui" after each redraw.
-// Texts change once a second. Only faces whose picture moves between seconds (the sweeping analog hands
-// and rings) run a per-frame loop; every other face is driven by a timer aligned to the next second,
-// which costs far less on software-rendered desktops.
+// The built-in faces are drawn by their own files (faces/); this script keeps the settings, the time,
+// the clock that drives the shown face and the designs. Texts change once a second. Only faces whose
+// picture moves between seconds (the sweeping analog hands and rings) run a per-frame loop; every other
+// face is driven by a timer aligned to the next second, which costs far less on software-rendered
+// desktops.
 (function () {
   'use strict';
-  const W = window,
-    D = document,
-    R = D.documentElement;
+  const html = document.documentElement;
   const obj = (x) => (x && typeof x === 'object' ? x : {});
-  const WORDS = W.VMWords,
-    G = W.VMDigits,
-    SKY = W.VMSky,
-    RINGS = W.VMRings;
-  const I18N = obj(W.I18N),
-    VMD = obj(W.VMD),
-    VMC = obj(W.VMC);
+  const I18N = obj(window.I18N),
+    VMD = obj(window.VMD),
+    VMC = obj(window.VMC);
 
-  const TH = W.VMFaces;
+  const FACE_KEYS = window.VMFaces;
+  // Faces on a light ground, for the page's overlays to draw dark on.
   const LIGHT = ['swiss', 'lcd'];
-  const OV = '__ov';
+  // The key of the design given in the address (`d=`), which has no catalogue key of its own.
+  const ADDRESS_DESIGN = 'd:__ov';
 
-  const mode = R.dataset.mode || 'overlay';
+  const mode = html.dataset.mode || 'overlay';
   const codes = Object.keys(I18N);
-  const q = new URLSearchParams(W.location.search);
-  const pad2 = (n) => (n < 10 ? '0' : '') + n;
+  const query = new URLSearchParams(window.location.search);
 
   function validZone(z) {
     if (!z) return false;
@@ -35,33 +32,33 @@
       return false;
     }
   }
-  const flag = (k, dflt) => (q.has(k) ? q.get(k) !== '0' : dflt);
+  const flag = (k, dflt) => (query.has(k) ? query.get(k) !== '0' : dflt);
 
   // ---- page settings (never stored in overlay mode)
-  const qlang = (q.get('lang') || '').toLowerCase();
-  const S = {
-    t: 'flip',
+  const qlang = (query.get('lang') || '').toLowerCase();
+  const settings = {
+    face: 'flip',
     h24: true,
     sec: true,
     date: true,
     tz: '',
     lang: codes.find((c) => c.toLowerCase() === qlang) || 'en',
   };
-  if (TH.includes(q.get('face'))) S.t = q.get('face');
-  S.h24 = flag('h24', S.h24);
-  S.sec = flag('sec', S.sec);
-  S.date = flag('date', S.date);
-  if (validZone(q.get('tz'))) S.tz = q.get('tz');
-  const opaque = q.get('embed') === '1' && q.get('transparent') !== '1';
-  R.classList.add('ov');
-  R.classList.toggle('emb', opaque);
+  if (FACE_KEYS.includes(query.get('face'))) settings.face = query.get('face');
+  settings.h24 = flag('h24', settings.h24);
+  settings.sec = flag('sec', settings.sec);
+  settings.date = flag('date', settings.date);
+  if (validZone(query.get('tz'))) settings.tz = query.get('tz');
+  const opaque = query.get('embed') === '1' && query.get('transparent') !== '1';
+  html.classList.add('ov');
+  html.classList.toggle('emb', opaque);
 
-  const rmq = W.matchMedia ? W.matchMedia('(prefers-reduced-motion: reduce)') : null;
+  const rmq = window.matchMedia ? window.matchMedia('(prefers-reduced-motion: reduce)') : null;
   const reduced = () => !!(rmq && rmq.matches);
 
   // ---- web fonts: the stylesheet comes from the font service named in hosts.js
   (function addFonts() {
-    const host = obj(W.VM_HOSTS).fonts;
+    const host = obj(window.VM_HOSTS).fonts;
     if (!host) return;
     const fam = [
       'Big+Shoulders+Display:wght@300',
@@ -74,7 +71,7 @@
       'Silkscreen',
       'Pacifico',
     ];
-    const link = D.createElement('link');
+    const link = document.createElement('link');
     link.rel = 'stylesheet';
     link.href = host + '/css2?' + fam.map((f) => 'family=' + f).join('&') + '&display=swap';
     // Loaded for another medium, it does not hold the first paint while the service answers (the
@@ -88,7 +85,7 @@
       },
       { once: true },
     );
-    D.head.insertBefore(link, D.head.querySelector('link[rel=stylesheet]'));
+    document.head.insertBefore(link, document.head.querySelector('link[rel=stylesheet]'));
   })();
 
   // ---- locale, zone and time
@@ -96,9 +93,10 @@
     return obj(I18N[l]).loc || 'en-US';
   }
   function loc() {
-    const own = (W.navigator && W.navigator.language) || '';
-    if (!/^zh/i.test(S.lang) && own.split('-')[0].toLowerCase() === S.lang.toLowerCase()) return own;
-    return langLoc(S.lang);
+    const own = (window.navigator && window.navigator.language) || '';
+    if (!/^zh/i.test(settings.lang) && own.split('-')[0].toLowerCase() === settings.lang.toLowerCase())
+      return own;
+    return langLoc(settings.lang);
   }
   const sysZone = () => {
     try {
@@ -131,17 +129,17 @@
   const zoneFmts = new Map();
   // The time of day of a whole second: a local-time conversion, or the zone's formatter.
   function timeOfDay(d) {
-    if (!S.tz) return { h: d.getHours(), m: d.getMinutes(), s: d.getSeconds() };
-    let f = zoneFmts.get(S.tz);
+    if (!settings.tz) return { h: d.getHours(), m: d.getMinutes(), s: d.getSeconds() };
+    let f = zoneFmts.get(settings.tz);
     if (!f) {
       f = new Intl.DateTimeFormat('en-US', {
-        timeZone: S.tz,
+        timeZone: settings.tz,
         hourCycle: 'h23',
         hour: 'numeric',
         minute: 'numeric',
         second: 'numeric',
       });
-      zoneFmts.set(S.tz, f);
+      zoneFmts.set(settings.tz, f);
     }
     const p = {};
     for (const x of f.formatToParts(d)) p[x.type] = x.value;
@@ -153,9 +151,9 @@
   function now() {
     const t = Date.now(),
       at = Math.floor(t / 1000);
-    if (at !== second.at || S.tz !== second.tz) {
+    if (at !== second.at || settings.tz !== second.tz) {
       const d = new Date(at * 1000);
-      second = Object.assign({ at, tz: S.tz, d }, timeOfDay(d));
+      second = Object.assign({ at, tz: settings.tz, d }, timeOfDay(d));
     }
     return { h: second.h, m: second.m, s: second.s, ms: t - at * 1000, d: second.d };
   }
@@ -163,10 +161,10 @@
   const dateFmts = new Map();
   function fmt(opts) {
     const l = loc(),
-      key = l + '|' + S.tz + '|' + JSON.stringify(opts);
+      key = l + '|' + settings.tz + '|' + JSON.stringify(opts);
     let f = dateFmts.get(key);
     if (!f) {
-      const o = Object.assign({}, opts, S.tz ? { timeZone: S.tz } : {});
+      const o = Object.assign({}, opts, settings.tz ? { timeZone: settings.tz } : {});
       try {
         f = new Intl.DateTimeFormat(l, o);
       } catch (e) {
@@ -189,346 +187,63 @@
     return h < 12 ? 'AM' : 'PM';
   }
 
-  // ---- building the fixed parts of the faces
-  const NS = 'http://www.w3.org/2000/svg';
-  function el(tag, cls, parent) {
-    const e = D.createElement(tag);
-    if (cls) e.className = cls;
-    if (parent) parent.appendChild(e);
-    return e;
-  }
-  function svg(tag, attrs, parent) {
-    const e = D.createElementNS(NS, tag);
-    for (const k in attrs) e.setAttribute(k, attrs[k]);
-    if (parent) parent.appendChild(e);
-    return e;
-  }
-  const stage = D.getElementById('stage');
-  const faces = {};
-  for (const c of stage.querySelectorAll('.th')) faces[c.dataset.t] = c;
-  const host = faces.design ? faces.design.querySelector('.dhost') : null;
-
-  // The flip face (flip.js): hours, minutes and seconds cards; the seconds group is hidden without seconds.
-  const flip = W.VMFlip.mount(faces.flip);
-
-  const tubes = [];
-  (function buildNixie() {
-    const row = faces.nixie.querySelector('.tubes');
-    for (let i = 0; i < 6; i++) {
-      if (i === 2 || i === 4) {
-        const sep = el('div', 'nsep' + (i === 4 ? ' sg' : ''), row);
-        el('i', '', sep);
-        el('i', '', sep);
-      }
-      const tube = el('div', 'tube' + (i >= 4 ? ' sg' : ''), row);
-      el('i', 'gh', tube).textContent = '8';
-      tubes.push(el('b', 'dg', tube));
-    }
-  })();
-
-  function buildSeg(row) {
-    const digits = [];
-    const digit = (parent) => {
-      const s = svg('svg', { class: 'dg', viewBox: '0 0 64 100', 'aria-hidden': 'true' }, parent);
-      const g = svg('g', { transform: 'translate(9 0) skewX(-6)' }, s);
-      digits.push(G.BARS.map(([x, y, w, h]) => svg('rect', { x, y, width: w, height: h, rx: 4 }, g)));
-      digits[digits.length - 1].v = null;
-    };
-    digit(row);
-    digit(row);
-    const colon = svg('svg', { class: 'cl', viewBox: '0 0 20 100', 'aria-hidden': 'true' }, row);
-    svg('circle', { cx: 12, cy: 32, r: 5 }, colon);
-    svg('circle', { cx: 8, cy: 68, r: 5 }, colon);
-    digit(row);
-    digit(row);
-    const secs = el('div', 'sgs sg', row);
-    digit(secs);
-    digit(secs);
-    return digits;
-  }
-  const alarmDigits = buildSeg(faces.alarm.querySelector('.sg7'));
-  const lcdDigits = buildSeg(faces.lcd.querySelector('.sg7'));
-
-  // The analog dial (analog.js): its still parts painted only where they change, the second hand turned.
-  const dial = W.VMAnalog.mount(faces.analog.querySelector('.an'), W.VMAnalog.FACE);
-  let dialDate = '';
-
-  const ko = S.lang === 'ko';
-  const grid = ko ? WORDS.KO : WORDS.EN;
-  const wordCells = new Map();
-  (function buildWords() {
-    const box = faces.word.querySelector('.wd');
-    box.classList.toggle('ko', ko);
-    const g = box.querySelector('.grid');
-    grid.rows.forEach((row, r) =>
-      Array.from(row).forEach((ch, c) => {
-        const span = el('span', '', g);
-        span.textContent = ch;
-        wordCells.set(r + ',' + c, span);
-      }),
-    );
-  })();
-  const minuteDots = Array.from(faces.word.querySelectorAll('.mdots i'));
-
-  const dots = { box: faces.dots.querySelector('.mx'), cols: 0, cells: [] };
-  // Each ring arc is drawn in two parts: the arc up to the last whole second, written once a second,
-  // and beside it a short tip up to this moment, written every frame. Each tip is a picture of its
-  // own over the rings, drawn in the same units: a frame repaints the tip's small box, not the rings'
-  // whole picture. The parts are opaque and overlap at their round ends, so together they look like
-  // one arc.
-  const ringArcs = {};
-  (function buildRings() {
-    const mid = faces.rings.querySelector('.mid');
-    for (const k of ['hr', 'mi', 'se']) {
-      const arc = faces.rings.querySelector('.arc.' + k);
-      const e = svg('svg', {
-        class: 'tip' + (k === 'se' ? ' S' : ''),
-        viewBox: '-100 -100 200 200',
-        'aria-hidden': 'true',
-      });
-      mid.parentNode.insertBefore(e, mid);
-      const tip = svg('path', { class: k }, svg('g', { transform: 'rotate(-90)' }, e));
-      ringArcs[k] = { arc, tip, r: Number(arc.getAttribute('d').slice(1).split(' ')[0]) };
-    }
-  })();
-
-  // The text slots of each face, looked up once.
-  const slots = {};
-  for (const k of TH) {
-    const f = faces[k],
-      one = (sel) => Array.from(f.querySelectorAll(sel));
-    slots[k] = {
-      H: one('.H'),
-      HH: one('.HH'),
-      M: one('.M'),
-      S: one('span.S'),
-      AP: one('.AP'),
-      D: one('.D'),
-      wk: one('.wk'),
-      md: one('.md'),
-    };
-  }
-
-  // ---- drawing
-  function put(e, v) {
-    if (e.__v !== v) {
-      e.__v = v;
-      e.textContent = v;
-    }
-  }
-  function cls(e, c, on) {
-    if (e.classList.contains(c) !== on) e.classList.toggle(c, on);
-  }
-
-  function setSeg(digits, str) {
-    digits.forEach((bars, i) => {
-      const ch = str[i];
-      if (bars.v === ch) return;
-      bars.v = ch;
-      const on = G.segBars(ch);
-      bars.forEach((r, k) => r.classList.toggle('on', on[k] === '1'));
-    });
-  }
-
-  function dotSize() {
-    if (!dots.cols) return;
-    const d = G.dotSize(dots.cols, stage.clientWidth || W.innerWidth, stage.clientHeight || W.innerHeight);
-    dots.box.style.setProperty('--d', d + 'px');
-  }
-  function drawDots(text) {
-    const m = G.dotMatrix(text);
-    if (m.cols !== dots.cols) {
-      dots.cols = m.cols;
-      dots.box.textContent = '';
-      dots.cells = [];
-      const frag = D.createDocumentFragment();
-      for (let i = 0; i < m.cols * 7; i++) dots.cells.push(el('i', '', frag));
-      dots.box.appendChild(frag);
-      dots.box.style.setProperty('--cols', m.cols);
-      dotSize();
-    }
-    for (let r = 0; r < 7; r++)
-      for (let c = 0; c < m.cols; c++) cls(dots.cells[r * m.cols + c], 'on', m.lit[r][c]);
-  }
-
-  let skyKey = '';
-  function drawSky(t) {
-    const x = t.h + t.m / 60;
-    const col = SKY.colors(x),
-      b = SKY.body(x),
-      f = faces.sky;
-    const key = col.top + col.bottom;
-    if (key !== skyKey) {
-      skyKey = key;
-      f.style.setProperty('--st', col.top);
-      f.style.setProperty('--sb', col.bottom);
-    }
-    const orb = f.querySelector('.orb');
-    cls(orb, 'sun', b.kind === 'sun');
-    cls(orb, 'moon', b.kind === 'moon');
-    cls(f, 'night', b.kind === 'moon');
-    orb.style.left = b.left.toFixed(2) + '%';
-    orb.style.top = b.top.toFixed(2) + '%';
-  }
-
-  // Texts of the shown face, once a second.
-  function drawTexts(t) {
-    const k = S.t;
-    if (k.startsWith('d:') || k.startsWith('p:')) {
-      passDesignOptions();
-      return;
-    }
-    const sl = slots[k];
-    const h12 = t.h % 12 || 12;
-    const H = S.h24 ? pad2(t.h) : String(h12);
-    const AP = S.h24 ? '' : dayPeriod(t.d, t.h);
-    const date = S.date ? fmt({ weekday: 'long', month: 'long', day: 'numeric' }).format(t.d) : '';
-    sl.H.forEach((e) => put(e, H));
-    sl.HH.forEach((e) => put(e, pad2(S.h24 ? t.h : h12)));
-    sl.M.forEach((e) => put(e, pad2(t.m)));
-    sl.S.forEach((e) => put(e, pad2(t.s)));
-    sl.AP.forEach((e) => put(e, AP));
-    sl.D.forEach((e) => put(e, date));
-    const six = G.six(t.h, t.m, t.s, S.h24),
-      seg = G.seg(t.h, t.m, t.s, S.h24);
-    switch (k) {
-      case 'flip':
-        flip.set(six, !reduced());
-        break;
-      case 'nixie':
-        tubes.forEach((e, i) => put(e, six[i]));
-        break;
-      case 'analog':
-        // The dial takes its date in the frame's move, which follows.
-        dialDate = S.date
-          ? fmt({ weekday: 'short', day: 'numeric' }).format(t.d).toLocaleUpperCase(loc())
-          : '';
-        break;
-      case 'word': {
-        const lit = WORDS.cells(grid, ko ? WORDS.ko(t.h, t.m) : WORDS.en(t.h, t.m));
-        wordCells.forEach((e, key) => cls(e, 'on', lit.has(key)));
-        const n = WORDS.dots(t.m);
-        minuteDots.forEach((e, i) => cls(e, 'on', i < n));
-        break;
-      }
-      case 'swiss':
-        sl.wk.forEach((e) => put(e, fmt({ weekday: 'long' }).format(t.d)));
-        sl.md.forEach((e) => put(e, fmt({ month: 'long', day: 'numeric' }).format(t.d)));
-        faces.swiss.querySelector('.bar i').style.width = ((t.s / 59) * 100).toFixed(2) + '%';
-        break;
-      case 'alarm': {
-        setSeg(alarmDigits, seg);
-        const pm = faces.alarm.querySelector('.pm');
-        cls(pm, 'h24', S.h24);
-        cls(pm, 'lit', t.h >= 12);
-        break;
-      }
-      case 'lcd':
-        setSeg(lcdDigits, seg);
-        sl.wk.forEach((e) => put(e, fmt({ weekday: 'short' }).format(t.d).toLocaleUpperCase(loc())));
-        sl.md.forEach((e) => put(e, fmt({ month: 'numeric', day: 'numeric' }).format(t.d)));
-        break;
-      case 'dots':
-        drawDots(G.dotText(seg, S.sec));
-        break;
-      case 'sky':
-        drawSky(t);
-        break;
-      default:
-        break;
-    }
-  }
-
-  // Parts that move between seconds: the analog hands and the ring arcs. Unchanged values are not
-  // written again, so a frame where nothing visibly moved paints nothing.
-  function dashTo(arc, v) {
-    if (arc.__dash !== v) {
-      arc.__dash = v;
-      arc.setAttribute('stroke-dasharray', v);
-    }
-  }
-  // ring: the arc drawn to fraction `whole` (at the last whole second), the tip from there to `f`.
-  function ringTo(ring, whole, f) {
-    const v = RINGS.dash(whole);
-    dashTo(ring.arc, v);
-    const from = parseFloat(v) / 100,
-      r = ring.r;
-    let d = '';
-    if (f > from) {
-      const p = (x) =>
-        (r * Math.cos(x * 2 * Math.PI)).toFixed(2) + ' ' + (r * Math.sin(x * 2 * Math.PI)).toFixed(2);
-      d = 'M' + p(from) + 'A' + r + ' ' + r + ' 0 ' + (f - from > 0.5 ? 1 : 0) + ' 1 ' + p(f);
-    }
-    if (ring.tip.__d !== d) {
-      ring.tip.__d = d;
-      ring.tip.setAttribute('d', d);
-    }
-  }
-  // `frame`: the frame's time (ms) when called for a frame of the loop.
-  function move(t, frame) {
-    if (S.t !== 'analog' && S.t !== 'rings') return;
-    const s = reduced() ? t.s : t.s + t.ms / 1000;
-    if (S.t === 'analog') {
-      const m = t.m + s / 60,
-        h = (t.h % 12) + m / 60;
-      // The hour and minute hands turn in steps of 1/10 degree, half a pixel at the minute hand's tip
-      // on the largest dial: they look as smooth, and the dial under them is drawn again once a
-      // second at most, so most frames repaint the second hand alone.
-      const step = (deg) => Math.floor(deg * 10) / 10;
-      dial.set({ h: step(h * 30), m: step(m * 6), s: s * 6, key: dialDate }, frame);
-    } else {
-      // The hour and minute rings' tips grow in steps of 1/20 degree, ahead of the moment
-      // rather than behind it: once past the whole second a tip is never empty, so the arc's end shows
-      // where the tip ends, as at every other moment.
-      const step = (f) => Math.ceil(f * 7200) / 7200;
-      const f = RINGS.fractions(t.h, t.m, s, S.h24),
-        w = RINGS.fractions(t.h, t.m, t.s, S.h24);
-      ringTo(ringArcs.hr, w.hour, f.hour > w.hour ? step(f.hour) : f.hour);
-      ringTo(ringArcs.mi, w.minute, f.minute > w.minute ? step(f.minute) : f.minute);
-      ringTo(ringArcs.se, w.second, f.second);
-    }
-  }
+  // ---- the built-in faces, each from its own file under faces/ (faces/kit.js has their contract)
+  const stage = document.getElementById('stage');
+  const faceBoxes = {};
+  for (const c of stage.querySelectorAll('.th')) faceBoxes[c.dataset.t] = c;
+  const designBox = faceBoxes.design ? faceBoxes.design.querySelector('.dhost') : null;
+  const kinds = obj(window.VMFaceKit).kinds;
+  const facePage = Object.freeze({ settings, fmt, dayPeriod, loc, reduced, stage });
+  // Every face is built once, as the page starts, and kept: switching faces only shows another one.
+  const builtIn = {};
+  for (const k of FACE_KEYS) builtIn[k] = kinds[k].mount(faceBoxes[k], facePage);
+  const isDesign = (key) => key.startsWith('d:') || key.startsWith('p:');
 
   // ---- the clock driver
   let lastSec = null,
     raf = 0,
     tmo = 0;
-  const perFrame = () => (S.t === 'analog' || S.t === 'rings') && S.sec && !reduced();
+  const shownFace = () => (isDesign(settings.face) ? null : builtIn[settings.face]);
+  const perFrame = () =>
+    !isDesign(settings.face) && kinds[settings.face].sweeps && settings.sec && !reduced();
+  // `frame`: the frame's time (ms) when called for a frame of the loop.
   function tick(frame) {
     raf = 0;
     tmo = 0;
     // A page nobody can see (a closed main window's preview, a hidden window) draws nothing until
     // it shows again; the next tick then draws the current time at once.
-    if (D.hidden) return;
+    if (document.hidden) return;
     // Under a cover that hid the stage (the night schedule) it draws nothing either, and looks again
     // once a second; uncovering restarts it at once (see below).
-    if (W.getComputedStyle && W.getComputedStyle(stage).visibility === 'hidden') {
+    if (window.getComputedStyle && window.getComputedStyle(stage).visibility === 'hidden') {
       lastSec = null;
       tmo = setTimeout(tick, 1000);
       return;
     }
     const t = now();
     const key = t.h * 3600 + t.m * 60 + t.s;
-    if (key !== lastSec) {
-      lastSec = key;
-      drawTexts(t);
+    const fresh = key !== lastSec;
+    lastSec = key;
+    if (isDesign(settings.face)) {
+      if (fresh) passDesignOptions();
+    } else if (fresh || kinds[settings.face].sweeps) {
+      // Once per frame at most: the dial moves its hands in one call, so a frame that draws its still
+      // picture again leaves the second hand to the next one.
+      shownFace().set(Object.assign(t, { fresh, frame }));
     }
-    // Once per frame: the dial moves its hands in one call, so a frame that draws its still picture
-    // again leaves the second hand to the next one.
-    move(t, frame);
-    if (perFrame() && W.requestAnimationFrame) raf = W.requestAnimationFrame(tick);
+    if (perFrame() && window.requestAnimationFrame) raf = window.requestAnimationFrame(tick);
     else tmo = setTimeout(tick, 1000 - t.ms + 4);
   }
   function restart() {
-    if (raf) W.cancelAnimationFrame(raf);
+    if (raf) window.cancelAnimationFrame(raf);
     clearTimeout(tmo);
     tick();
   }
-  D.addEventListener('visibilitychange', () => {
-    if (!D.hidden) restart();
+  document.addEventListener('visibilitychange', () => {
+    if (!document.hidden) restart();
   });
-  if (W.MutationObserver)
-    new MutationObserver(restart).observe(R, { attributes: true, attributeFilter: ['class'] });
+  if (window.MutationObserver)
+    new MutationObserver(restart).observe(html, { attributes: true, attributeFilter: ['class'] });
   if (rmq) {
     const onChange = () => {
       lastSec = null;
@@ -539,13 +254,13 @@
   }
 
   // ---- designs
-  let ovDesign = null,
+  let addressDesign = null,
     view = null,
     viewKey = '',
     viewOpts = '';
   const catalogDesigns = new Map();
   function designFor(t) {
-    if (t === 'd:' + OV) return ovDesign;
+    if (t === ADDRESS_DESIGN) return addressDesign;
     if (t.startsWith('p:') && typeof VMC.get === 'function') {
       if (!catalogDesigns.has(t)) {
         const e = VMC.get(t);
@@ -561,7 +276,7 @@
     }
     return null;
   }
-  const designOptions = () => ({ tz: S.tz, locale: loc(), h24: S.h24 });
+  const designOptions = () => ({ tz: settings.tz, locale: loc(), h24: settings.h24 });
   function dropDesign() {
     if (view && typeof view.destroy === 'function') {
       try {
@@ -575,23 +290,23 @@
     viewOpts = '';
   }
   function showDesign() {
-    const des = designFor(S.t);
-    if (!des || !host || typeof VMD.mount !== 'function') {
+    const des = designFor(settings.face);
+    if (!des || !designBox || typeof VMD.mount !== 'function') {
       dropDesign();
       return;
     }
-    if (view && viewKey === S.t) {
+    if (view && viewKey === settings.face) {
       passDesignOptions();
       return;
     }
     dropDesign();
     try {
-      view = VMD.mount(host, des, Object.assign(designOptions(), { transparent: !opaque }));
-      viewKey = S.t;
+      view = VMD.mount(designBox, des, Object.assign(designOptions(), { transparent: !opaque }));
+      viewKey = settings.face;
       viewOpts = JSON.stringify(designOptions());
     } catch (e) {
       view = null;
-      if (W.console) console.warn('design could not be drawn', e);
+      if (window.console) console.warn('design could not be drawn', e);
     }
   }
   function passDesignOptions() {
@@ -606,24 +321,25 @@
 
   // ---- redraw of the settings
   function redraw() {
-    R.lang = langLoc(S.lang);
-    R.dataset.lang = S.lang;
-    R.classList.toggle('nosec', !S.sec);
-    R.classList.toggle('nodate', !S.date);
-    R.classList.toggle('light', LIGHT.includes(S.t));
-    const design = S.t.startsWith('d:') || S.t.startsWith('p:');
-    for (const k in faces) faces[k].classList.toggle('on', design ? k === 'design' : k === S.t);
+    html.lang = langLoc(settings.lang);
+    html.dataset.lang = settings.lang;
+    html.classList.toggle('nosec', !settings.sec);
+    html.classList.toggle('nodate', !settings.date);
+    html.classList.toggle('light', LIGHT.includes(settings.face));
+    const design = isDesign(settings.face);
+    for (const k in faceBoxes)
+      faceBoxes[k].classList.toggle('on', design ? k === 'design' : k === settings.face);
     if (design) showDesign();
     else dropDesign();
     lastSec = null;
     restart();
-    W.dispatchEvent(new Event('vm:ui'));
+    window.dispatchEvent(new Event('vm:ui'));
   }
 
   // ---- VM, for the other scripts of the page
   let toastTimer = 0;
   function toast(text) {
-    const e = D.getElementById('toast');
+    const e = document.getElementById('toast');
     if (!e) return;
     e.textContent = String(text);
     e.classList.add('on');
@@ -631,73 +347,79 @@
     toastTimer = setTimeout(() => e.classList.remove('on'), 2200);
   }
   function nameOf(t) {
-    const ui = obj(obj(I18N[S.lang]).ui),
+    const ui = obj(obj(I18N[settings.lang]).ui),
       en = obj(obj(I18N.en).ui);
     if (t.startsWith('p:')) {
       const e = typeof VMC.get === 'function' ? VMC.get(t) : null;
       return (e && e.name) || t;
     }
-    const k = t === 'd:' + OV ? 'custom' : t;
+    const k = t === ADDRESS_DESIGN ? 'custom' : t;
     return ui[k] || en[k] || t;
   }
   function order() {
     const cats = Array.isArray(VMC.CATS) ? VMC.CATS : [];
     const list = Array.isArray(VMC.LIST) ? VMC.LIST : [];
-    if (!cats.length) return TH.slice();
+    if (!cats.length) return FACE_KEYS.slice();
     const bc = obj(VMC.BUILTIN_CAT),
       catOf = (k) => bc[k];
     const out = [];
     for (const c of cats) {
-      for (const k of TH) if (catOf(k) === c) out.push(k);
+      for (const k of FACE_KEYS) if (catOf(k) === c) out.push(k);
       for (const e of list) if (e && e.cat === c) out.push(e.key);
     }
     return out;
   }
-  W.VM = Object.freeze({
+  window.VM = Object.freeze({
     mode,
-    tz: () => S.tz || sysZone(),
-    h24: () => S.h24,
-    lang: () => S.lang,
+    tz: () => settings.tz || sysZone(),
+    h24: () => settings.h24,
+    lang: () => settings.lang,
     loc,
     city,
     off,
     toast,
     wake() {},
     pickZone() {},
-    get: () => ({ t: S.t, h24: S.h24, sec: S.sec, date: S.date, name: nameOf(S.t) }),
+    get: () => ({
+      t: settings.face,
+      h24: settings.h24,
+      sec: settings.sec,
+      date: settings.date,
+      name: nameOf(settings.face),
+    }),
     set(o) {
       o = obj(o);
-      for (const k of ['h24', 'sec', 'date']) if (o[k] !== undefined && o[k] !== null) S[k] = !!o[k];
+      for (const k of ['h24', 'sec', 'date']) if (o[k] !== undefined && o[k] !== null) settings[k] = !!o[k];
       redraw();
     },
     face(key) {
       const ok =
-        TH.includes(key) || (typeof key === 'string' && typeof VMC.has === 'function' && VMC.has(key));
+        FACE_KEYS.includes(key) || (typeof key === 'string' && typeof VMC.has === 'function' && VMC.has(key));
       if (!ok) return;
-      S.t = key;
+      settings.face = key;
       redraw();
     },
     step(n) {
       const all = order();
       if (!all.length) return;
-      const i = Math.max(0, all.indexOf(S.t));
+      const i = Math.max(0, all.indexOf(settings.face));
       const len = all.length;
-      S.t = all[(((i + (Math.trunc(Number(n)) || 0)) % len) + len) % len];
+      settings.face = all[(((i + (Math.trunc(Number(n)) || 0)) % len) + len) % len];
       redraw();
     },
   });
 
   // ---- start
   redraw();
-  const code = q.get('d');
+  const code = query.get('d');
   if (code !== null && typeof VMD.decode === 'function') {
     Promise.resolve()
       .then(() => VMD.decode(code))
       .then(
         (des) => {
           if (!des) return;
-          ovDesign = des;
-          S.t = 'd:' + OV;
+          addressDesign = des;
+          settings.face = ADDRESS_DESIGN;
           redraw();
         },
         () => {
@@ -705,13 +427,12 @@
         },
       );
   }
-  W.addEventListener('resize', dotSize);
-  if (D.fonts && D.fonts.ready)
-    D.fonts.ready.then(
-      () => W.dispatchEvent(new Event('resize')),
+  if (document.fonts && document.fonts.ready)
+    document.fonts.ready.then(
+      () => window.dispatchEvent(new Event('resize')),
       () => {},
     );
   // Web fonts that arrive later change the sizes again.
-  if (D.fonts && D.fonts.addEventListener)
-    D.fonts.addEventListener('loadingdone', () => W.dispatchEvent(new Event('resize')));
+  if (document.fonts && document.fonts.addEventListener)
+    document.fonts.addEventListener('loadingdone', () => window.dispatchEvent(new Event('resize')));
 })();

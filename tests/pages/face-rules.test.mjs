@@ -1,14 +1,30 @@
-// The clock page's pure rules, loaded from the same plain scripts the page runs.
+// The clock page's pure rules, loaded from the same plain scripts the page runs, and its list of faces.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
+import vm from 'node:vm';
 import { createRequire } from 'node:module';
+import { DIST } from './harness.mjs';
+import { FACES } from './face-util.mjs';
 
 const require = createRequire(import.meta.url);
-const W = require('../../dist/rules/words.js');
+const W = require('../../dist/faces/word.js');
 const G = require('../../dist/rules/digits.js');
-const SKY = require('../../dist/rules/sky.js');
-const RINGS = require('../../dist/rules/rings.js');
+const SKY = require('../../dist/faces/sky.js');
+const RINGS = require('../../dist/faces/rings.js');
 const F = require('../../dist/rules/fmt.js');
+
+test('the page lists the built-in faces in order, each drawn by a file of its own that the clock page loads', () => {
+  const page = {};
+  vm.runInNewContext(fs.readFileSync(path.join(DIST, 'faces.js'), 'utf8'), { window: page });
+  assert.deepEqual([...page.VMFaces], FACES);
+  const html = fs.readFileSync(path.join(DIST, 'face.html'), 'utf8');
+  for (const k of FACES) {
+    assert.ok(fs.existsSync(path.join(DIST, 'faces', k + '.js')), `faces/${k}.js`);
+    assert.match(html, new RegExp(`<script src="/faces/${k}\\.js"></script>`), k);
+  }
+});
 
 test('English word clock lights the right words', () => {
   const cases = [

@@ -1,8 +1,10 @@
 // Helpers shared by the clock page tests.
+import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 import { DIST, newPage } from './harness.mjs';
 
+// The built-in faces in the order the pages list them (dist/faces.js, compared in face-rules.test.mjs).
 export const FACES = [
   'minimal',
   'flip',
@@ -105,3 +107,13 @@ export const dialAt = (page, sel) =>
       min: t.getUTCMinutes(),
     };
   }, sel);
+
+/** Polls `fn` (in node, every 50 ms of real time, for a minute at most) until it gives a true value. */
+export async function until(fn, what, tries = 1200) {
+  for (let i = 0; i < tries; i++) {
+    const v = await fn();
+    if (v) return v;
+    await new Promise((r) => setTimeout(r, 50));
+  }
+  assert.fail('timed out waiting for ' + what);
+}

@@ -5,6 +5,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 import vm from 'node:vm';
 import { DIST } from './harness.mjs';
+import { FACES } from './face-util.mjs';
 
 const read = (f) => fs.readFileSync(path.join(DIST, f), 'utf8');
 
@@ -22,22 +23,6 @@ function load(files, { lang = null, online = true, before } = {}) {
   }
   return g;
 }
-
-const FACES = [
-  'minimal',
-  'flip',
-  'analog',
-  'aurora',
-  'nixie',
-  'word',
-  'swiss',
-  'alarm',
-  'lcd',
-  'dots',
-  'sky',
-  'rings',
-  'serif',
-];
 
 test('language table', async (t) => {
   const { I18N } = load(['i18n.js', 'i18n-studio.js']);

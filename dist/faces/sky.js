@@ -1,5 +1,7 @@
-// Sky face: the colours of the sky by the hour of day and the path of the sun and the moon.
-// Plain script: publishes `VMSky` in the page and exports it to node.
+// The sky face: the time over a sky whose colours follow the hour of day, with the sun crossing it by
+// day and the moon by night.
+// Plain script: defines the face in the page, and exports its rules (colours, the sun's and moon's path)
+// to node.
 (function (root) {
   'use strict';
   // [hour of day, top colour, bottom colour]
@@ -44,7 +46,39 @@
     return { kind: day ? 'sun' : 'moon', left: 8 + 84 * p, top: 80 - 60 * Math.sin(Math.PI * p) };
   }
 
-  const api = Object.freeze({ TABLE, segment, colors, body });
-  root.VMSky = api;
-  if (typeof module === 'object' && module.exports) module.exports = api;
+  const rules = Object.freeze({ TABLE, segment, colors, body });
+
+  function mount(face, page) {
+    const kit = root.VMFaceKit;
+    const orb = face.querySelector('.orb');
+    const texts = kit.texts(face, page);
+    let shownColours = '';
+    return {
+      set(t) {
+        texts(t);
+        const at = t.h + t.m / 60;
+        const sky = colors(at),
+          orbit = body(at);
+        if (sky.top + sky.bottom !== shownColours) {
+          shownColours = sky.top + sky.bottom;
+          face.style.setProperty('--st', sky.top);
+          face.style.setProperty('--sb', sky.bottom);
+        }
+        kit.toggle(orb, 'sun', orbit.kind === 'sun');
+        kit.toggle(orb, 'moon', orbit.kind === 'moon');
+        kit.toggle(face, 'night', orbit.kind === 'moon');
+        orb.style.left = orbit.left.toFixed(2) + '%';
+        orb.style.top = orbit.top.toFixed(2) + '%';
+      },
+      destroy() {
+        for (const p of ['--st', '--sb']) face.style.removeProperty(p);
+        orb.className = 'orb';
+        orb.style.left = orb.style.top = '';
+        face.classList.remove('night');
+      },
+    };
+  }
+
+  if (root.VMFaceKit) root.VMFaceKit.define('sky', { mount });
+  if (typeof module === 'object' && module.exports) module.exports = rules;
 })(typeof window !== 'undefined' ? window : globalThis);

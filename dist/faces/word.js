@@ -1,5 +1,6 @@
-// Word clock rules: which words of the letter grid are lit at a given time.
-// Plain script: publishes `VMWords` in the page and exports it to node.
+// The word face: a grid of letters in which the words that tell the time light up, to five minutes, and
+// four dots for the minutes between; the Korean page has a grid of its own.
+// Plain script: defines the face in the page, and exports its rules (which words are lit when) to node.
 (function (root) {
   'use strict';
   const EN = {
@@ -146,7 +147,38 @@
       .join(' ');
   }
 
-  const api = Object.freeze({ EN, KO, en, ko, dots, cells, read });
-  root.VMWords = api;
-  if (typeof module === 'object' && module.exports) module.exports = api;
+  const rules = Object.freeze({ EN, KO, en, ko, dots, cells, read });
+
+  function mount(face, page) {
+    const kit = root.VMFaceKit;
+    const korean = page.settings.lang === 'ko';
+    const grid = korean ? KO : EN;
+    const box = face.querySelector('.wd');
+    box.classList.toggle('ko', korean);
+    const letters = box.querySelector('.grid');
+    const cellAt = new Map();
+    grid.rows.forEach((row, r) =>
+      Array.from(row).forEach((ch, c) => {
+        const cell = kit.el('span', '', letters);
+        cell.textContent = ch;
+        cellAt.set(r + ',' + c, cell);
+      }),
+    );
+    const minuteDots = Array.from(box.querySelectorAll('.mdots i'));
+    return {
+      set(t) {
+        const lit = cells(grid, korean ? ko(t.h, t.m) : en(t.h, t.m));
+        cellAt.forEach((e, key) => kit.toggle(e, 'on', lit.has(key)));
+        const n = dots(t.m);
+        minuteDots.forEach((e, i) => kit.toggle(e, 'on', i < n));
+      },
+      destroy() {
+        letters.textContent = '';
+        box.classList.remove('ko');
+      },
+    };
+  }
+
+  if (root.VMFaceKit) root.VMFaceKit.define('word', { mount });
+  if (typeof module === 'object' && module.exports) module.exports = rules;
 })(typeof window !== 'undefined' ? window : globalThis);

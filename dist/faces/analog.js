@@ -1,0 +1,36 @@
+// The analog face: a dial with hour, minute and sweeping second hands and the short date at three. The
+// dial is drawn by analog.js beside this folder, in its built-in look `VMAnalog.FACE`.
+(function (root) {
+  'use strict';
+  const kit = root.VMFaceKit;
+
+  // The hour and minute hands turn in steps of 1/10 degree, half a pixel at the minute hand's tip on the
+  // largest dial: they look as smooth, and the dial under them is drawn again once a second at most, so
+  // most frames repaint the second hand alone.
+  const step = (deg) => Math.floor(deg * 10) / 10;
+
+  function mount(face, page) {
+    const dial = root.VMAnalog.mount(face.querySelector('.an'), root.VMAnalog.FACE);
+    // The date on the dial: a new one paints the dial again, so it is worked out once a second only.
+    let date = '';
+    return {
+      set(t) {
+        if (t.fresh)
+          date = page.settings.date
+            ? page.fmt({ weekday: 'short', day: 'numeric' }).format(t.d).toLocaleUpperCase(page.loc())
+            : '';
+        const s = page.reduced() ? t.s : t.s + t.ms / 1000;
+        const m = t.m + s / 60,
+          h = (t.h % 12) + m / 60;
+        dial.set({ h: step(h * 30), m: step(m * 6), s: s * 6, key: date }, t.frame);
+      },
+      destroy() {
+        dial.destroy();
+        dial.still.remove();
+        dial.sweep.remove();
+      },
+    };
+  }
+
+  kit.define('analog', { mount, sweeps: true });
+})(window);
