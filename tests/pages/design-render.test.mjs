@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import { serve, launch, newPage } from './harness.mjs';
 import { hostRoutes, quietFonts, mountIn } from './design-host.mjs';
 import { rng, randomValue, mutate } from './design-fuzz.mjs';
-import { shotColours, dialAt } from './face-util.mjs';
+import { shotColours, dialAt, until } from './face-util.mjs';
 
 let server, browser;
 before(async () => {
@@ -35,14 +35,8 @@ async function open(opts = {}) {
   });
   return page;
 }
-async function until(fn, what, tries = 1200) {
-  for (let i = 0; i < tries; i++) {
-    const v = await fn();
-    if (v) return v;
-    await new Promise((r) => setTimeout(r, 50));
-  }
-  assert.fail('timed out waiting for ' + what);
-}
+// Where the web-font stylesheets a design asks for come from.
+const FONT_SHEETS = 'https://fonts.googleapis.com/css2?';
 const texts = (page) =>
   page.evaluate(() => window.__view.design.els.map((e) => window.__view.node(e.id).textContent));
 
@@ -110,8 +104,17 @@ test('a hostile design renders inert: no markup, no script, no outside request, 
       { id: 'f2', src: 'data:text/css;base64,Ym9keXt9' },
     ],
   };
+  const fontSheets = { asked: [], answered: [] };
+  page.on('request', (r) => r.url().startsWith(FONT_SHEETS) && fontSheets.asked.push(r.url()));
+  page.on('requestfinished', (r) => r.url().startsWith(FONT_SHEETS) && fontSheets.answered.push(r.url()));
   await mountIn(page, design, {});
-  await page.waitForTimeout(400);
+  // What the design loads comes later: it must still be inert once every web-font stylesheet it asked
+  // for has been answered and the page has drawn after that.
+  await until(
+    () => fontSheets.asked.length > 0 && fontSheets.asked.every((u) => fontSheets.answered.includes(u)),
+    "the design's font stylesheets",
+  );
+  await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
   const got = await page.evaluate(() => {
     const root = window.__view.root;
     return {

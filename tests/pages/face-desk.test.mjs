@@ -2,7 +2,7 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { serve, launch, emit, calls } from './harness.mjs';
-import { openFace } from './face-util.mjs';
+import { openFace, until } from './face-util.mjs';
 
 const T0 = Date.parse('2026-03-14T15:42:27Z');
 const WIDGETS = {
@@ -279,6 +279,17 @@ test('a repeated sample touches no node of the widgets box; a new figure rewrite
   await page.context().close();
 });
 
+// The cover fades in real time (the stylesheet's transition), and the clock under the full cover is
+// hidden once it has faded: what they show after their transitions have ended is what holds.
+const coverSettled = (page) =>
+  until(
+    () =>
+      page.evaluate(() =>
+        ['dk-off', 'stage'].every((id) => document.getElementById(id).getAnimations().length === 0),
+      ),
+    'the cover to settle',
+  );
+
 test('covers, flash and the mini: opacity, widgets scope, no flash, drag and double-click', async () => {
   let page = await open('clock', hello({ dim: true }));
   const cover = () =>
@@ -287,7 +298,7 @@ test('covers, flash and the mini: opacity, widgets scope, no flash, drag and dou
       document.documentElement.classList.contains('dk-off'),
       getComputedStyle(document.getElementById('dk-off')).opacity,
     ]);
-  await page.waitForTimeout(1400); // the cover fades over 1.2 s of real time
+  await coverSettled(page);
   assert.deepEqual(await cover(), [true, false, '0.8']);
   await emit(page, 'face', {
     dim: true,
@@ -297,7 +308,7 @@ test('covers, flash and the mini: opacity, widgets scope, no flash, drag and dou
     showWidgets: true,
     widgets: WIDGETS,
   });
-  await page.waitForTimeout(1400);
+  await coverSettled(page);
   assert.deepEqual(await cover(), [true, true, '1']);
   await emit(page, 'desk', { t: 'ring', kind: 'alarm', label: 'Wake' });
   assert.deepEqual(
@@ -427,7 +438,7 @@ test('under the full night cover the clock draws nothing; uncovered it shows the
   const sec = () => page.evaluate(() => document.querySelector('.th.on .S').textContent);
   assert.equal(await sec(), '27');
   await emit(page, 'face', hello({ off: true }));
-  await page.waitForTimeout(1400); // the cover fades over 1.2 s of real time, then hides the clock
+  await coverSettled(page);
   await page.clock.runFor(1000);
   const covered = await sec();
   assert.equal(
