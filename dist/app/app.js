@@ -597,37 +597,31 @@
     return a.tagName === 'INPUT' && TYPING.test(a.type || 'text');
   };
 
+  // What of the native side's state the window's panes show; the ticking timer itself redraws apart.
+  const shownState = (rt) =>
+    JSON.stringify([
+      !!rt.clocks,
+      !!rt.saver,
+      !!rt.off,
+      rt.fs || [],
+      !!rt.timer,
+      !!(rt.timer && rt.timer.paused),
+      rt.timer ? rt.timer.phase : null,
+      rt.update || null,
+    ]);
+
   A.onDesk = function onDesk(p) {
     if (!p || typeof p !== 'object') return;
     switch (p.t) {
       case 'state': {
         if (!A.D) return;
         const rt = A.D.rt;
-        const before = JSON.stringify([
-          !!rt.clocks,
-          !!rt.saver,
-          !!rt.off,
-          rt.fs || [],
-          !!rt.timer,
-          !!(rt.timer && rt.timer.paused),
-          rt.timer ? rt.timer.phase : null,
-          rt.update || null,
-        ]);
+        const before = shownState(rt);
         for (const k of ['clocks', 'saver', 'off', 'fs', 'timer', 'ringing', 'update'])
           if (k in p) rt[k] = p[k];
         A.drawRing();
-        const after = JSON.stringify([
-          !!rt.clocks,
-          !!rt.saver,
-          !!rt.off,
-          rt.fs || [],
-          !!rt.timer,
-          !!(rt.timer && rt.timer.paused),
-          rt.timer ? rt.timer.phase : null,
-          rt.update || null,
-        ]);
         A.tickTimer();
-        if (before !== after) {
+        if (before !== shownState(rt)) {
           if (isTyping()) A.renderTop();
           else A.renderAll();
         }
