@@ -1,15 +1,15 @@
 // The design renderer: views, backgrounds, slideshows, particles, element nodes, fonts, and the one
 // frame loop of the page. Loaded after design.js; publishes mount, loadFont and famOf on VMD.
-(function (G) {
+(function (root) {
   'use strict';
-  const VMD = G.VMD;
-  if (!VMD || !VMD._ || !G.document) return;
-  const D = G.document;
+  const VMD = root.VMD;
+  if (!VMD || !VMD._ || !root.document) return;
+  const doc = root.document;
   const { imageUrl, isZone, userFonts, isFontFamily, G_FONT, U_FONT } = VMD._;
   const TEXT = VMD.TEXT;
   const STICKERS = new Map(VMD.STICKERS.map((s) => [s.name, s]));
   const SVGNS = 'http://www.w3.org/2000/svg';
-  const hosts = () => G.VM_HOSTS || {};
+  const hosts = () => root.VM_HOSTS || {};
 
   // ---- style rules ------------------------------------------------------------------------------
   const GRAIN =
@@ -58,7 +58,7 @@
     const rules = RULES + (VMD._.widgetRules || '');
     // A constructed sheet needs no inline-style permission in the page's Content-Security-Policy.
     try {
-      const sheet = new G.CSSStyleSheet();
+      const sheet = new root.CSSStyleSheet();
       sheet.replaceSync(rules);
       doc.adoptedStyleSheets = doc.adoptedStyleSheets.concat([sheet]);
     } catch (e) {
@@ -140,7 +140,7 @@
       if (/^\d{1,4}( \d{1,4})?$/.test(weight)) desc.weight = weight;
       if (/^[Uu0-9A-Fa-f+?,\s-]{1,4000}$/.test(range)) desc.unicodeRange = range;
       try {
-        D.fonts.add(new G.FontFace(family, 'url("' + u[1] + '")', desc));
+        doc.fonts.add(new root.FontFace(family, 'url("' + u[1] + '")', desc));
         n++;
       } catch (e) {
         /* a face the engine refuses is skipped */
@@ -184,7 +184,7 @@
       const base = hosts().fonts;
       if (!base) return;
       const ax = VMD.FONTS[name];
-      const link = D.createElement('link');
+      const link = doc.createElement('link');
       link.rel = 'stylesheet';
       link.href =
         base +
@@ -192,7 +192,7 @@
         encodeURIComponent(name).replace(/%20/g, '+') +
         (ax ? ':' + ax : '') +
         '&display=swap';
-      D.head.appendChild(link);
+      doc.head.appendChild(link);
     } else if (G_FONT.test(name)) {
       const fam = name.slice(2);
       if (loaded.has(name) || failed.has(fam)) return;
@@ -204,15 +204,15 @@
       const src = srcOf(m[1], fonts);
       if (!src) return;
       const fam = userFamily(m[1], src);
-      if (loaded.has(fam) || typeof G.FontFace !== 'function') return;
+      if (loaded.has(fam) || typeof root.FontFace !== 'function') return;
       loaded.add(fam);
       try {
-        const face = new G.FontFace(fam, 'url("' + src + '")');
+        const face = new root.FontFace(fam, 'url("' + src + '")');
         face
           .load()
           .then(() => {
-            D.fonts.add(face);
-            G.dispatchEvent(new Event('resize'));
+            doc.fonts.add(face);
+            root.dispatchEvent(new Event('resize'));
           })
           .catch(() => {});
       } catch (e) {
@@ -334,7 +334,7 @@
 
   // ---- small DOM helpers ------------------------------------------------------------------------
   function mk(tag, cls) {
-    const n = D.createElement(tag);
+    const n = doc.createElement(tag);
     if (cls) n.className = cls;
     return n;
   }
@@ -343,15 +343,15 @@
   const todoOf = new WeakMap();
   function build(t) {
     if (t === null || t === undefined || t === false) return null;
-    if (typeof t !== 'object') return D.createTextNode(String(t));
+    if (typeof t !== 'object') return doc.createTextNode(String(t));
     const tag = t[0],
       p = t[1];
     const n =
       tag === '#'
-        ? D.createDocumentFragment()
+        ? doc.createDocumentFragment()
         : tag.startsWith('svg:')
-          ? D.createElementNS(SVGNS, tag.slice(4))
-          : D.createElement(tag);
+          ? doc.createElementNS(SVGNS, tag.slice(4))
+          : doc.createElement(tag);
     if (p && tag !== '#') {
       if (p.c) n.setAttribute('class', p.c);
       if (p.s) for (const k in p.s) n.style.setProperty(k, String(p.s[k]));
@@ -377,7 +377,7 @@
     node.textContent = '';
     for (const r of runs) {
       if (typeof r === 'string') {
-        node.appendChild(D.createTextNode(r));
+        node.appendChild(doc.createTextNode(r));
         continue;
       }
       const s = mk('span', r[1]);
@@ -489,7 +489,7 @@
         this.cw = this.c.clientWidth;
         this.ch = this.c.clientHeight;
       }
-      this.r = Math.min(2, G.devicePixelRatio || 1);
+      this.r = Math.min(2, root.devicePixelRatio || 1);
       this.W = Math.max(1, Math.round(this.cw * this.r));
       this.H = Math.max(1, Math.round(this.ch * this.r));
       this.c.width = this.W;
@@ -634,7 +634,7 @@
       this.build(VMD.clean(design));
     }
     locale() {
-      return this.opts.locale || okLocale(G.navigator && G.navigator.language) || 'en';
+      return this.opts.locale || okLocale(root.navigator && root.navigator.language) || 'en';
     }
     stopMotion() {
       if (this.parts) this.parts.stop();
@@ -1096,13 +1096,13 @@
   let rafId = 0,
     timerId = 0,
     lastTs = 0;
-  const nowMs = () => (G.performance ? G.performance.now() : Date.now());
+  const nowMs = () => (root.performance ? root.performance.now() : Date.now());
   // `ts`: the display frame's time, when the frame loop calls (not the once-a-second timer).
   function frame(ts) {
     rafId = 0;
     timerId = 0;
     // A wake-up that was already on its way when the page was hidden draws nothing.
-    if (D.hidden) {
+    if (doc.hidden) {
       lastTs = 0;
       return;
     }
@@ -1121,10 +1121,10 @@
   }
   // A view under a cover that hid it (visibility: hidden, as the night schedule does) draws nothing
   // and keeps no frame loop; the once-a-second wake-up draws it again when it shows.
-  const unseen = (v) => !!G.getComputedStyle && G.getComputedStyle(v.root).visibility === 'hidden';
+  const unseen = (v) => !!root.getComputedStyle && root.getComputedStyle(v.root).visibility === 'hidden';
   function schedule() {
     if (rafId || timerId) return;
-    if (!views.size || D.hidden) {
+    if (!views.size || doc.hidden) {
       lastTs = 0;
       return;
     }
@@ -1134,7 +1134,7 @@
         frames = true;
         break;
       }
-    if (frames) rafId = G.requestAnimationFrame(frame);
+    if (frames) rafId = root.requestAnimationFrame(frame);
     else {
       lastTs = 0;
       timerId = setTimeout(frame, 1000 - (Date.now() % 1000) + 2);
@@ -1145,12 +1145,12 @@
       clearTimeout(timerId);
       timerId = 0;
     }
-    if (!rafId && views.size) rafId = G.requestAnimationFrame(frame);
+    if (!rafId && views.size) rafId = root.requestAnimationFrame(frame);
   }
   // A hidden page stops the loop (see schedule) and picks it up again when it shows.
-  if (D.addEventListener)
-    D.addEventListener('visibilitychange', () => {
-      if (!D.hidden) kick();
+  if (doc.addEventListener)
+    doc.addEventListener('visibilitychange', () => {
+      if (!doc.hidden) kick();
     });
   function redrawAll() {
     for (const v of views) v.lastSec = -1;
@@ -1158,7 +1158,7 @@
   }
 
   function mount(host, design, opts) {
-    ensureStyles(host.ownerDocument || D);
+    ensureStyles(host.ownerDocument || doc);
     const v = new View(host, design, opts);
     views.add(v);
     kick();

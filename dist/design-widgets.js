@@ -1,17 +1,18 @@
 // The design widgets: weather, calendar, to-do, city and countdown panels. Each returns a tree that the
 // renderer turns into nodes (texts as text nodes); the renderer redraws a panel only when its tree
 // changed. Loaded after design-render.js.
-(function (G) {
+(function (root) {
   'use strict';
-  const VMD = G.VMD;
+  const VMD = root.VMD;
   if (!VMD || !VMD._ || !VMD._.build) return;
-  const X = VMD._;
-  const hosts = () => G.VM_HOSTS || {};
+  // The engine's own parts, shared by its scripts and not part of VMD's published face.
+  const engine = VMD._;
+  const hosts = () => root.VM_HOSTS || {};
   const two = (n) => (n < 10 ? '0' : '') + n;
   const h = (tag, p, ...kids) => [tag, p || null, ...kids];
   const finite = (v) => typeof v === 'number' && Number.isFinite(v);
 
-  X.widgetRules = `
+  engine.widgetRules = `
 .dz-w{display:flex;flex-direction:column;gap:.25em;line-height:1.15;font-size:.1em;width:10em;box-sizing:border-box;
  white-space:normal;font-variant-numeric:tabular-nums;overflow:hidden}
 .dz-w .row{display:flex;align-items:center;justify-content:center;gap:.6em;min-width:0}
@@ -59,7 +60,7 @@
   // ---- storage ----------------------------------------------------------------------------------
   function readJSON(key) {
     try {
-      const v = JSON.parse(G.localStorage.getItem(key));
+      const v = JSON.parse(root.localStorage.getItem(key));
       return v && typeof v === 'object' && !Array.isArray(v) ? v : null;
     } catch (e) {
       return null;
@@ -68,7 +69,7 @@
   const readX = () => readJSON('velmora-x') || {};
   function writeX(x) {
     try {
-      G.localStorage.setItem('velmora-x', JSON.stringify(x));
+      root.localStorage.setItem('velmora-x', JSON.stringify(x));
     } catch (e) {
       /* storage refused: kept for this view only */
     }
@@ -86,7 +87,7 @@
     TIMEOUT = 10000;
 
   async function getJSON(url) {
-    const r = await X.withTimeout(url, TIMEOUT);
+    const r = await engine.withTimeout(url, TIMEOUT);
     if (!r.ok) throw new Error('http ' + r.status);
     return r.json();
   }
@@ -107,7 +108,7 @@
         lon = g && g.longitude;
         if (!finite(lat) || !finite(lon)) throw new Error('no place');
         try {
-          G.localStorage.setItem('vm-geo:' + city, JSON.stringify({ lat, lon }));
+          root.localStorage.setItem('vm-geo:' + city, JSON.stringify({ lat, lon }));
         } catch (e) {
           /* kept for this page only */
         }
@@ -143,7 +144,7 @@
       if (g && typeof g === 'object' && finite(g.lat) && finite(g.lon))
         geo = { lat: g.lat, lon: g.lon, name: typeof g.name === 'string' ? g.name : '' };
     }
-    const lang = ctx.locale || (G.navigator && G.navigator.language) || '';
+    const lang = ctx.locale || (root.navigator && root.navigator.language) || '';
     const F = e.unit === 'f' || (e.unit === 'auto' && /^en-us/i.test(lang));
     const key = (geo ? geo.lat.toFixed(2) + ',' + geo.lon.toFixed(2) : 'tz:' + ctx.tz) + (F ? 'F' : 'C');
     let entry = cache.get(key);
@@ -163,7 +164,7 @@
       )
       .finally(() => {
         entry.busy = false;
-        X.redrawAll();
+        engine.redrawAll();
       });
     return entry.data;
   }
@@ -279,7 +280,7 @@
 
   // ---- calendar ---------------------------------------------------------------------------------
   const utc = (y, m, d) => new Date(Date.UTC(y, m - 1, d, 12));
-  const fmtU = (loc, o) => X.fmt(loc, Object.assign({ timeZone: 'UTC' }, o));
+  const fmtU = (loc, o) => engine.fmt(loc, Object.assign({ timeZone: 'UTC' }, o));
   function cal(e, ctx) {
     const { t, locale: loc } = ctx;
     const start = e.wk === 'mon' ? 1 : 0;
@@ -363,13 +364,13 @@
     else done.push(s);
     x.done = done;
     writeX(x);
-    X.redrawAll();
+    engine.redrawAll();
   }
-  if (G.document) {
-    G.document.addEventListener('click', (ev) => {
+  if (root.document) {
+    root.document.addEventListener('click', (ev) => {
       for (let n = ev.target; n; n = n.parentNode) {
-        if (X.todoOf.has(n)) {
-          toggleTodo(X.todoOf.get(n));
+        if (engine.todoOf.has(n)) {
+          toggleTodo(engine.todoOf.get(n));
           return;
         }
       }
@@ -378,11 +379,11 @@
 
   // ---- city -------------------------------------------------------------------------------------
   function offsetHours(tz, now) {
-    const p = X.timeOf(tz);
+    const p = engine.timeOf(tz);
     return (Date.UTC(p.y, p.mo - 1, p.d, p.H, p.M, p.S) - Math.floor(now.getTime() / 1000) * 1000) / 3600000;
   }
   function city(e, ctx) {
-    const w = X.timeOf(e.tz);
+    const w = engine.timeOf(e.tz);
     const label = e.label || cityOf(e.tz);
     const diff = Math.round((offsetHours(e.tz, w.now) - offsetHours(ctx.tz, w.now)) * 2) / 2;
     const dt = diff === 0 ? '±0h' : (diff > 0 ? '+' : '-') + Math.abs(diff) + 'h';
@@ -463,6 +464,6 @@
   }
 
   const KINDS = { weather, cal, todo, city, dday };
-  X.widget = (e, ctx) => KINDS[e.kind](e, ctx);
-  X.weatherCache = cache;
+  engine.widget = (e, ctx) => KINDS[e.kind](e, ctx);
+  engine.weatherCache = cache;
 })(typeof window !== 'undefined' ? window : globalThis);

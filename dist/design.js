@@ -6,7 +6,7 @@
 // The engine is three plain scripts that together publish VMD; pages load them in this order, before
 // catalog.js: /design.js (model), /design-render.js (mount, fonts), /design-widgets.js (widgets).
 // Node tests may load this file alone.
-(function (G) {
+(function (root) {
   'use strict';
 
   // ---- limits and vocabularies -----------------------------------------------------------------
@@ -291,7 +291,7 @@
   function uid() {
     const a = 'abcdefghijklmnopqrstuvwxyz0123456789';
     const r = new Uint8Array(7);
-    if (G.crypto && G.crypto.getRandomValues) G.crypto.getRandomValues(r);
+    if (root.crypto && root.crypto.getRandomValues) root.crypto.getRandomValues(r);
     else for (let i = 0; i < 7; i++) r[i] = Math.floor(Math.random() * 256);
     let s = '';
     for (let i = 0; i < 7; i++) s += a[r[i] % 36];
@@ -622,7 +622,7 @@
     let bin = '';
     for (let i = 0; i < bytes.length; i += 0x8000)
       bin += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
-    return G.btoa(bin).replace(/\+/g, '-').replace(/\//g, '_').replace(/=+$/, '');
+    return root.btoa(bin).replace(/\+/g, '-').replace(/\//g, '_').replace(/=+$/, '');
   }
   function fromB64url(s) {
     let t = s.replace(/-/g, '+').replace(/_/g, '/');
@@ -630,7 +630,7 @@
     if (!/^[A-Za-z0-9+/]*={0,2}$/.test(t)) return null;
     let bin;
     try {
-      bin = G.atob(t);
+      bin = root.atob(t);
     } catch (e) {
       return null;
     }
@@ -678,9 +678,9 @@
   async function encode(design) {
     const json = JSON.stringify(stripImages(clean(design)));
     const bytes = new TextEncoder().encode(json);
-    if (typeof G.CompressionStream === 'function') {
+    if (typeof root.CompressionStream === 'function') {
       try {
-        const z = await pump(new G.CompressionStream('deflate-raw'), bytes, Infinity);
+        const z = await pump(new root.CompressionStream('deflate-raw'), bytes, Infinity);
         if (z) return 'z' + toB64url(z);
       } catch (e) {
         /* no raw deflate here: the plain form below is always readable */
@@ -696,8 +696,8 @@
       if (!bytes) return null;
       let raw = bytes;
       if (code[0] === 'z') {
-        if (typeof G.DecompressionStream !== 'function') return null;
-        raw = await pump(new G.DecompressionStream('deflate-raw'), bytes, MAX_TEXT);
+        if (typeof root.DecompressionStream !== 'function') return null;
+        raw = await pump(new root.DecompressionStream('deflate-raw'), bytes, MAX_TEXT);
         if (!raw) return null;
       }
       const txt = new TextDecoder('utf-8').decode(raw);
@@ -831,7 +831,7 @@
       ['image', { src: 'vm:kitten-grey', y: 72, s: 66 }],
     ]),
   ];
-  const VMD = (G.VMD = G.VMD || {});
+  const VMD = (root.VMD = root.VMD || {});
   Object.assign(VMD, {
     ELTYPES,
     TEXT,
