@@ -14,7 +14,7 @@
     VMC = obj(window.VMC);
 
   const FACE_KEYS = window.VMFaces;
-  // Faces on a light ground, for the page's overlays to draw dark on.
+  // Faces on a light ground: the root element carries class `light` while one of them shows.
   const LIGHT = ['swiss', 'lcd'];
   // The key of the design given in the address (`d=`), which has no catalogue key of its own.
   const ADDRESS_DESIGN = 'd:__ov';
@@ -200,30 +200,30 @@
   const isDesign = (key) => key.startsWith('d:') || key.startsWith('p:');
 
   // ---- the clock driver
-  let lastSec = null,
-    raf = 0,
-    tmo = 0;
+  let shownSecond = null,
+    frameRequest = 0,
+    secondTimer = 0;
   const shownFace = () => (isDesign(settings.face) ? null : builtIn[settings.face]);
   const perFrame = () =>
     !isDesign(settings.face) && kinds[settings.face].sweeps && settings.sec && !reduced();
   // `frame`: the frame's time (ms) when called for a frame of the loop.
   function tick(frame) {
-    raf = 0;
-    tmo = 0;
+    frameRequest = 0;
+    secondTimer = 0;
     // A page nobody can see (a closed main window's preview, a hidden window) draws nothing until
     // it shows again; the next tick then draws the current time at once.
     if (document.hidden) return;
     // Under a cover that hid the stage (the night schedule) it draws nothing either, and looks again
     // once a second; uncovering restarts it at once (see below).
     if (window.getComputedStyle && window.getComputedStyle(stage).visibility === 'hidden') {
-      lastSec = null;
-      tmo = setTimeout(tick, 1000);
+      shownSecond = null;
+      secondTimer = setTimeout(tick, 1000);
       return;
     }
     const t = now();
     const key = t.h * 3600 + t.m * 60 + t.s;
-    const fresh = key !== lastSec;
-    lastSec = key;
+    const fresh = key !== shownSecond;
+    shownSecond = key;
     if (isDesign(settings.face)) {
       if (fresh) passDesignOptions();
     } else if (fresh || kinds[settings.face].sweeps) {
@@ -231,12 +231,12 @@
       // picture again leaves the second hand to the next one.
       shownFace().set(Object.assign(t, { fresh, frame }));
     }
-    if (perFrame() && window.requestAnimationFrame) raf = window.requestAnimationFrame(tick);
-    else tmo = setTimeout(tick, 1000 - t.ms + 4);
+    if (perFrame() && window.requestAnimationFrame) frameRequest = window.requestAnimationFrame(tick);
+    else secondTimer = setTimeout(tick, 1000 - t.ms + 4);
   }
   function restart() {
-    if (raf) window.cancelAnimationFrame(raf);
-    clearTimeout(tmo);
+    if (frameRequest) window.cancelAnimationFrame(frameRequest);
+    clearTimeout(secondTimer);
     tick();
   }
   document.addEventListener('visibilitychange', () => {
@@ -246,7 +246,7 @@
     new MutationObserver(restart).observe(html, { attributes: true, attributeFilter: ['class'] });
   if (rmq) {
     const onChange = () => {
-      lastSec = null;
+      shownSecond = null;
       restart();
     };
     if (rmq.addEventListener) rmq.addEventListener('change', onChange);
@@ -331,7 +331,7 @@
       faceBoxes[k].classList.toggle('on', design ? k === 'design' : k === settings.face);
     if (design) showDesign();
     else dropDesign();
-    lastSec = null;
+    shownSecond = null;
     restart();
     window.dispatchEvent(new Event('vm:ui'));
   }

@@ -718,6 +718,47 @@ test('a design code shows the design once it decodes; one that fails keeps flip'
   await page.context().close();
 });
 
+// The contract of a built-in face (faces/kit.js): mounted on a fresh copy of its markup it shows a time,
+// and destroy takes away the parts it added. The flip cards stay for the page's life by design.
+test('every built-in face mounts on its markup, shows a time, and destroy takes its parts away', async () => {
+  const page = await openFace(browser, server.base, 'face=minimal&embed=1');
+  const got = await page.evaluate(async (keys) => {
+    const html = await (await fetch('/face.html')).text();
+    const markup = new DOMParser().parseFromString(html, 'text/html');
+    const stage = document.getElementById('stage');
+    const facePage = {
+      settings: { face: 'minimal', h24: false, sec: true, date: true, lang: 'en' },
+      fmt: (o) => new Intl.DateTimeFormat('en-US', o),
+      dayPeriod: (d, h) => (h < 12 ? 'AM' : 'PM'),
+      loc: () => 'en-US',
+      reduced: () => false,
+      stage,
+    };
+    const parts = (box) => [...box.querySelectorAll('*')].map((e) => e.tagName.toLowerCase()).join(' ');
+    const out = {};
+    for (const key of keys) {
+      const box = document.importNode(markup.querySelector(`.th[data-t=${key}]`), true);
+      box.classList.add('on');
+      stage.appendChild(box);
+      const before = parts(box),
+        text = box.textContent;
+      const face = window.VMFaceKit.kinds[key].mount(box, facePage);
+      face.set({ h: 15, m: 42, s: 27, ms: 0, d: new Date(2026, 2, 14, 15, 42, 27), fresh: true });
+      const shown = box.textContent !== text || parts(box) !== before;
+      face.destroy();
+      out[key] = { shown, restored: parts(box) === before };
+      box.remove();
+    }
+    return out;
+  }, FACES);
+  for (const key of FACES) {
+    assert.ok(got[key].shown, `${key} shows the time`);
+    assert.equal(got[key].restored, key !== 'flip', `${key}: destroy takes away what mount added`);
+  }
+  assert.deepEqual(page.realErrors(), []);
+  await page.context().close();
+});
+
 test('VM: set, face, step and the vm:ui event', async () => {
   const page = await openFace(browser, server.base, 'face=flip&embed=1');
   const got = await page.evaluate(() => {
