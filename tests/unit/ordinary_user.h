@@ -4,7 +4,6 @@
 // itself, in a child all the same).
 
 #include <grp.h>
-#include <signal.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -25,31 +24,25 @@ inline void give_to_ordinary_user(const std::filesystem::path& path) {
     (void)!::lchown(e.path().c_str(), kOrdinaryUser, kOrdinaryUser);
 }
 
-// Starts `body` in a child process that runs as an ordinary user and exits with what `body`
-// returns (3: the switch of user failed; 4: `body` threw).
-inline pid_t start_as_ordinary_user(const std::function<int()>& body) {
+// Runs `body` in a child process as an ordinary user and gives the child's exit status: what `body`
+// returned (3: the switch of user failed; 4: `body` threw), or 128 + the signal that ended it.
+inline int run_as_ordinary_user(const std::function<int()>& body) {
   const pid_t pid = ::fork();
-  if (pid != 0) return pid;
-  if (::geteuid() == 0 &&
-      (::setgroups(0, nullptr) != 0 || ::setresgid(kOrdinaryUser, kOrdinaryUser, kOrdinaryUser) != 0 ||
-       ::setresuid(kOrdinaryUser, kOrdinaryUser, kOrdinaryUser) != 0))
-    ::_exit(3);
-  try {
-    ::_exit(body());
-  } catch (...) {
-    ::_exit(4);
+  if (pid < 0) return -1;
+  if (pid == 0) {
+    if (::geteuid() == 0 &&
+        (::setgroups(0, nullptr) != 0 || ::setresgid(kOrdinaryUser, kOrdinaryUser, kOrdinaryUser) != 0 ||
+         ::setresuid(kOrdinaryUser, kOrdinaryUser, kOrdinaryUser) != 0))
+      ::_exit(3);
+    try {
+      ::_exit(body());
+    } catch (...) {
+      ::_exit(4);
+    }
   }
-}
-
-// The exit status of a child, or 128 + the signal that ended it.
-inline int wait_for_child(pid_t pid) {
   int status = 0;
   if (::waitpid(pid, &status, 0) != pid) return -1;
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
-
-inline int run_as_ordinary_user(const std::function<int()>& body) {
-  return wait_for_child(start_as_ordinary_user(body));
 }
 
 }  // namespace vm::test

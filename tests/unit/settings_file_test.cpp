@@ -4,13 +4,12 @@
 #include "settings/settings_file.h"
 
 #include <gtest/gtest.h>
-#include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -397,59 +396,43 @@ TEST_F(SettingsFile, LinkIntoAFolderTheUserCannotWriteIsSaved) {
   }
 }
 
-// The same rewrite in place killed at any moment, again and again: every next start reads one of
-// the two documents being saved in turn, never half of one.
-TEST_F(SettingsFile, RewriteInPlaceKilledAtAnyMomentLeavesAWholeDocument) {
-  Settings a = testdocs::extreme();
-  a.look.name = std::string(std::size_t{1} << 20, 'a');  // long enough for kills to land mid-write
-  Settings b;
-  b.look.name = std::string(std::size_t{1} << 20, 'b');
+// A save in place stopped at any byte of its writes, as a kill there would stop it (a file-size
+// limit ends the process at that byte): every next start reads a whole document, the old one or the
+// new one, and the save that is not stopped puts the new one in place.
+TEST_F(SettingsFile, RewriteInPlaceStoppedAtAnyByteLeavesAWholeDocument) {
+  Settings before;
+  before.look.face = "before";
+  const Settings after = testdocs::extreme();
+  const std::size_t size = settings_to_pretty_json(after).size();
   fs::permissions(root_, fs::perms(0711));
   const fs::path dir = root_ / "velmora";
   const fs::path dots = root_ / "dotfiles";
   fs::create_directories(dir);
   fs::create_directories(dots);
-  put(dots / "velmora.json", settings_to_pretty_json(default_settings()));
+  put(dots / "velmora.json", settings_to_pretty_json(before));
   fs::create_symlink("../dotfiles/velmora.json", dir / "settings.json");
   test::give_to_ordinary_user(dir);
   test::give_to_ordinary_user(dots / "velmora.json");
   fs::permissions(dots, fs::perms(0555));
 
-  // How many saves the child has made, seen by the parent.
-  void* shared =
-      ::mmap(nullptr, sizeof(std::atomic<int>), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
-  ASSERT_NE(shared, MAP_FAILED);
-  auto* saves = new (shared) std::atomic<int>(0);
-  constexpr int kRounds = 24;
-  for (int round = 0; round < kRounds; ++round) {
-    SCOPED_TRACE(round);
-    saves->store(0);
-    const pid_t child = test::start_as_ordinary_user([&] {
-      for (int i = 0;; ++i) {
-        (void)write_settings_file(dir, i % 2 == 0 ? a : b);
-        saves->fetch_add(1);
-      }
-      return 0;
+  constexpr int kStops = 16;
+  for (int stop = 0; stop <= kStops; ++stop) {
+    SCOPED_TRACE(stop);
+    const rlim_t limit = stop < kStops ? static_cast<rlim_t>(size * stop / kStops) : RLIM_INFINITY;
+    const int status = test::run_as_ordinary_user([&] {
+      const rlimit r{limit, limit};
+      if (::setrlimit(RLIMIT_FSIZE, &r) != 0) return 10;
+      return write_settings_file(dir, after) ? 0 : 11;
     });
-    ASSERT_GT(child, 0);
-    // The length of one save, seen from here; the kill then lands a little later into the next one
-    // from round to round, so that the rounds together cover a whole save.
-    const auto saved = [&](int n) {
-      const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-      while (saves->load() < n && std::chrono::steady_clock::now() < limit) std::this_thread::yield();
-      return std::chrono::steady_clock::now();
-    };
-    const auto first = saved(1);
-    const auto second = saved(2);
-    std::this_thread::sleep_for((second - first) * round / kRounds);
-    ::kill(child, SIGKILL);
-    EXPECT_EQ(test::wait_for_child(child), 128 + SIGKILL);
+    EXPECT_EQ(status, stop < kStops ? 128 + SIGXFSZ : 0);
     Settings got;
     stderr_of([&] { got = load_settings(dir); });
-    EXPECT_TRUE(got == a || got == b) << "read neither document: the face is \"" << got.look.face << "\"";
+    EXPECT_TRUE(got == before || got == after)
+        << "read neither document: the face is \"" << got.look.face << "\"";
     EXPECT_FALSE(fs::exists(dir / "settings.json.bad"));
   }
-  ::munmap(shared, sizeof(std::atomic<int>));
+  EXPECT_EQ(slurp(dots / "velmora.json"), settings_to_pretty_json(after));
+  EXPECT_FALSE(fs::exists(dir / "settings.json.pending"));
 }
 
 // What a cut-off rewrite in place leaves, found by the next start: the whole copy is read whatever
