@@ -65,21 +65,27 @@ std::string failed(std::string_view step, const std::filesystem::path& file, int
   return std::string(step) + " " + file.filename().string() + ": " + errno_text(err);
 }
 
+// Whether `fd`, just opened from `file` for `step`, is an open regular file (a FIFO or a device put
+// at the name is refused); `why` says what is wrong otherwise.
+bool opened_regular(const Fd& fd, std::string_view step, const std::filesystem::path& file,
+                    std::string_view otherwise, std::string& why) {
+  if (!fd.ok()) {
+    why = failed(step, file, errno);
+    return false;
+  }
+  struct stat st {};
+  if (::fstat(fd.get(), &st) == 0 && S_ISREG(st.st_mode)) return true;
+  why = std::string(step) + " " + file.filename().string() + ": " + std::string(otherwise);
+  return false;
+}
+
 // Fills a fresh `tmp` through `fill(fd, why)`, makes it durable and renames it over `target`. A
 // temporary file made here never outlives a failure; anything else found at `tmp` is left alone.
 template <class Fill>
 bool write_through_tmp(const std::filesystem::path& target, const std::filesystem::path& tmp, mode_t mode,
                        Fill&& fill, std::string& why) {
   Fd fd(open_for_replace(tmp, mode));
-  if (!fd.ok()) {
-    why = failed("cannot create", tmp, errno);
-    return false;
-  }
-  struct stat st {};
-  if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
-    why = "cannot create " + tmp.filename().string() + ": something else is in its place";
-    return false;
-  }
+  if (!opened_regular(fd, "cannot create", tmp, "something else is in its place", why)) return false;
   const auto give_up = [&](std::string reason) {
     why = std::move(reason);
     ::unlink(tmp.c_str());
@@ -188,6 +194,24 @@ bool copy_file_over(const std::filesystem::path& source, const std::filesystem::
         }
       },
       why);
+}
+
+bool rewrite_in_place(const std::filesystem::path& target, const std::filesystem::path& copy,
+                      const std::filesystem::path& copy_tmp, std::string_view bytes,
+                      std::string& why) noexcept {
+  // Opened before the copy is made, so a target that cannot be written leaves nothing behind.
+  Fd fd(::open(target.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
+  if (!opened_regular(fd, "cannot write", target, "it is not a regular file", why)) return false;
+  if (!replace_file(copy, copy_tmp, bytes, 0600, why)) return false;
+  if (::ftruncate(fd.get(), 0) != 0 || !write_all(fd.get(), bytes) || ::fsync(fd.get()) != 0 || !fd.close()) {
+    why = failed("cannot write", target, errno);
+    return false;
+  }
+  if (::unlink(copy.c_str()) != 0) {
+    why = failed("cannot remove", copy, errno);
+    return false;
+  }
+  return true;
 }
 
 bool ensure_private_dir(const std::filesystem::path& dir) noexcept {

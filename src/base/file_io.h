@@ -1,5 +1,5 @@
-// Whole-file reads and crash-safe whole-file replacement, for the files that Velmora keeps in its
-// settings directory.
+// Whole-file reads and crash-safe whole-file replacement (by a rename, or in place behind a complete
+// copy), for the files that Velmora keeps in its settings directory.
 #pragma once
 
 #include <sys/types.h>
@@ -36,6 +36,17 @@ bool replace_file(const std::filesystem::path& target, const std::filesystem::pa
 // The same with the contents of the regular file `source`, copied in pieces (it may be large).
 bool copy_file_over(const std::filesystem::path& source, const std::filesystem::path& target,
                     const std::filesystem::path& tmp, mode_t mode, std::string& why) noexcept;
+
+// Rewrites the existing regular file `target` in place, for a target whose folder takes no new file
+// (so no temporary file can be renamed over it). A rewrite in place can be cut off half way, so the
+// whole of `bytes` is first put in `copy` (through `copy_tmp`, as replace_file does); then `target`
+// is truncated, written and fsynced; then `copy` is removed. Whenever the process is killed, either
+// `target` is whole or `copy` is: a reader that takes `copy` while it exists never reads half a
+// file. Nothing is written when `target` cannot be opened for writing. On any later failure `copy`
+// stays (it holds `bytes` whole); `why` says what failed and the result is false.
+bool rewrite_in_place(const std::filesystem::path& target, const std::filesystem::path& copy,
+                      const std::filesystem::path& copy_tmp, std::string_view bytes,
+                      std::string& why) noexcept;
 
 // Makes `dir` a private directory of this user: created with mode 0700 when missing, and accepted
 // only when it is a real directory (not a symlink) owned by this user and closed to everyone else.

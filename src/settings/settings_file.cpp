@@ -1,10 +1,12 @@
 #include "settings/settings_file.h"
 
+#include <fcntl.h>
 #include <pwd.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <map>
 #include <set>
@@ -50,8 +52,8 @@ struct FileNotes {
 };
 
 FileNotes& file_notes() {
-  static FileNotes* notes = new FileNotes;  // used by detached threads until the process ends
-  return *notes;
+  static FileNotes notes;
+  return notes;
 }
 
 void keep_in_place(const fs::path& dir) {
@@ -80,37 +82,129 @@ void note_write_result(const fs::path& dir, bool ok, const std::string& why) {
   std::fprintf(stderr, "velmora: cannot save the settings in %s (%s)\n", dir.c_str(), why.c_str());
 }
 
-// Where a save of dir/settings.json goes. A settings.json that is a symbolic link (or a chain of
-// them, relative or absolute) is saved to the regular file at its end, through a temporary file
-// beside that file, so the link stays and its target gets the change.
+constexpr std::string_view kFile = "settings.json";
+constexpr std::string_view kTmp = "settings.json.tmp";
+constexpr std::string_view kCopy = "settings.json.pending";
+
+// Where a save of dir/settings.json goes, and how.
 struct SaveTarget {
   fs::path file;
-  fs::path tmp;
-  mode_t mode = 0666;
+  fs::path tmp;           // renamed over `file`; unused when `in_place`
+  mode_t mode = 0666;     // of a new file (less the umask)
+  bool in_place = false;  // `file` is rewritten in place behind a complete copy in dir
+  std::string replaced;   // said once on standard error when the save has replaced a link
 };
 
-std::optional<SaveTarget> save_target(const fs::path& dir, std::string& why) {
-  const fs::path file = dir / "settings.json";
+// The path at the end of the chain of links that starts at `p` (a relative link text counts from
+// its link's own folder), which may name nothing. None after 40 links (a loop).
+std::optional<fs::path> end_of_links(fs::path p) {
   std::error_code ec;
-  if (!fs::is_symlink(fs::symlink_status(file, ec))) return SaveTarget{file, dir / "settings.json.tmp"};
-  const fs::path target = fs::canonical(file, ec);
-  if (ec) {
-    why = "settings.json is a link that leads to no file: " + ec.message();
-    return std::nullopt;
+  for (int hops = 0; hops < 40; ++hops) {
+    if (!fs::is_symlink(fs::symlink_status(p, ec))) return p;
+    const fs::path to = fs::read_symlink(p, ec);
+    if (ec) return std::nullopt;
+    p = to.is_absolute() ? to : p.parent_path() / to;
   }
-  struct stat st {};
-  if (::stat(target.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
-    why = "settings.json is a link to " + target.string() + ", which is not a regular file";
-    return std::nullopt;
-  }
-  // A name of our own beside the user's file: nothing of theirs is ever truncated by the write.
-  return SaveTarget{target, target.parent_path() / ("." + target.filename().string() + ".velmora-tmp"),
-                    static_cast<mode_t>(st.st_mode & 0777)};
+  return std::nullopt;
 }
 
-bool is_dangling_link(const fs::path& file) {
+// The save to the user's `file` at the end of a link. Its temporary file has a name of our own beside
+// it: nothing of theirs is ever truncated by the write.
+SaveTarget beside_users_file(const fs::path& file, mode_t mode, bool in_place) {
+  SaveTarget t;
+  t.file = file;
+  t.tmp = file.parent_path() / ("." + file.filename().string() + ".velmora-tmp");
+  t.mode = mode;
+  t.in_place = in_place;
+  return t;
+}
+
+bool can_make_files_in(const fs::path& folder) {
+  struct stat st {};
+  return ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) &&
+         ::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
+}
+
+// A plain settings.json is replaced through dir/settings.json.tmp. A settings.json that is a symbolic
+// link (a dotfiles set-up; a chain of links, relative or absolute) keeps its link, and the save goes
+// to the file the link names:
+// - into a folder that takes new files, through a temporary file beside that file and a rename,
+//   which also makes the file when it is not there yet;
+// - into a folder that does not, by rewriting the existing file in place behind a complete copy in
+//   dir/settings.json.pending (see rewrite_in_place; load_settings prefers that copy while it exists,
+//   so a kill leaves the old document or the new one, never half of one). No rename can reach the
+//   target's folder, so a whole copy that the reader falls back to is what makes the switch safe.
+//   The copy lives beside the link, where the next start looks, and not in the per-user temporary
+//   fallback, which a reboot (one way a write is cut off) empties; when the settings directory takes
+//   no file either, the save fails and says so;
+// - a link to a file that is not there and cannot be made there (its folder is missing or takes no
+//   files) is replaced by a plain settings.json, as a save replaces whatever else is at that name,
+//   so that no change is lost.
+std::optional<SaveTarget> save_target(const fs::path& dir, std::string& why) {
+  const fs::path file = dir / kFile;
+  SaveTarget plain;
+  plain.file = file;
+  plain.tmp = dir / kTmp;
   std::error_code ec;
-  return fs::is_symlink(fs::symlink_status(file, ec)) && !fs::exists(file, ec);
+  if (!fs::is_symlink(fs::symlink_status(file, ec))) return plain;
+  const std::optional<fs::path> last = end_of_links(file);
+  if (!last) {
+    why = "settings.json is a link that leads to no file: too many levels of links";
+    return std::nullopt;
+  }
+  // With the links and dots of the part that exists resolved, as the file written and the name shown.
+  fs::path end = fs::weakly_canonical(*last, ec);
+  if (ec) end = *last;
+  const fs::path folder = end.parent_path();
+  const bool writable_folder = can_make_files_in(folder);
+  struct stat st {};
+  if (::stat(end.c_str(), &st) != 0) {
+    if (errno != ENOENT && errno != ENOTDIR) {
+      why = "settings.json is a link to " + end.string() +
+            ", which cannot be reached: " + std::system_category().message(errno);
+      return std::nullopt;
+    }
+    if (writable_folder) return beside_users_file(end, 0666, false);
+    SaveTarget t = plain;
+    t.replaced = "velmora: " + file.string() + " was a link to " + fs::read_symlink(file, ec).string() +
+                 ", which does not exist and cannot be made because its folder " + folder.string() +
+                 (fs::is_directory(folder, ec) ? " cannot be written" : " does not exist") +
+                 "; the settings are saved in a plain file in place of the link\n";
+    return t;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    why = "settings.json is a link to " + end.string() + ", which is not a regular file";
+    return std::nullopt;
+  }
+  return beside_users_file(end, static_cast<mode_t>(st.st_mode & 0777), !writable_folder);
+}
+
+// The copy of a save into a link's target that was cut short (see save_target): while it exists it
+// is the newest whole document, whatever the target holds. It only ever appears by a rename once
+// complete, so one that does not read is not this program's and is passed over.
+std::optional<Settings> interrupted_save(const fs::path& dir) {
+  const fs::path copy = dir / kCopy;
+  const FileRead read = read_file(copy, kMaxSettingsFileBytes);
+  if (read.status == FileRead::Status::missing) return std::nullopt;
+  auto parsed = read.status == FileRead::Status::ok ? settings_from_text(read.bytes) : ReadResult<Settings>{};
+  if (!parsed.value) {
+    std::fprintf(stderr, "velmora: %s is not a whole settings document; it is passed over\n", copy.c_str());
+    return std::nullopt;
+  }
+  std::fprintf(stderr,
+               "velmora: the last save of %s was cut short; its settings are read from %s, which the next "
+               "save puts in place\n",
+               (dir / kFile).c_str(), copy.c_str());
+  return std::move(*parsed.value);
+}
+
+// After a save that went through another way, a copy left by an earlier cut-off save is older than
+// the file and must go, or the next start would read it.
+bool drop_stale_copy(const fs::path& dir, std::string& why) {
+  std::error_code ec;
+  fs::remove(dir / kCopy, ec);
+  if (ec) why = "cannot remove " + std::string(kCopy) + ": " + ec.message();
+  return !ec;
 }
 
 }  // namespace
@@ -145,52 +239,42 @@ fs::path settings_dir() {
 
 Settings load_settings(const fs::path& dir) {
   if (dir.empty()) return default_settings();
-  const fs::path file = dir / "settings.json";
+  const fs::path file = dir / kFile;
   const fs::path bad = dir / "settings.json.bad";
   FileRead read = read_file(file, kMaxSettingsFileBytes);
-  if (read.status == FileRead::Status::missing) {
-    if (!is_dangling_link(file)) return default_settings();
-    // The link may name a file on a disk that is not mounted yet, or one the user means to restore:
-    // it is theirs to mend, so it is left exactly as it is.
-    keep_in_place(dir);
-    std::error_code ec;
-    const fs::path to = fs::read_symlink(file, ec);
-    std::fprintf(stderr,
-                 "velmora: %s is a link to %s, which does not exist; it is left as it is, and Velmora starts "
-                 "with the default settings and will not save them while it runs\n",
-                 file.c_str(), to.c_str());
-    return default_settings();
-  }
   std::string why;
-  if (read.status == FileRead::Status::ok) {
-    auto parsed = settings_from_text(read.bytes);
-    if (parsed.value) return std::move(*parsed.value);
-    // The defaults will be written over this file at the next save; keep the user's text beside it.
-    if (replace_file(bad, dir / "settings.json.bad.tmp", read.bytes, 0600, why)) {
-      std::fprintf(stderr,
-                   "velmora: %s does not hold valid settings (%s); it is kept as %s, and Velmora starts with "
-                   "the default settings, which replace it at the next save\n",
-                   file.c_str(), parsed.error.c_str(), bad.c_str());
-    } else {
-      keep_in_place(dir);
-      std::fprintf(
-          stderr,
-          "velmora: %s does not hold valid settings (%s) and no copy of it can be made (%s); Velmora "
-          "starts with the default settings and will not write over it\n",
-          file.c_str(), parsed.error.c_str(), why.c_str());
-    }
+  if (read.status == FileRead::Status::unreadable || read.status == FileRead::Status::too_large) {
+    // It is there but cannot be read: nothing may replace it, whatever else fails.
+    keep_in_place(dir);
+    const std::string reason =
+        read.status == FileRead::Status::too_large
+            ? "it is larger than " + std::to_string(kMaxSettingsFileBytes >> 20) + " MiB"
+            : read.reason;
+    const bool copied = copy_file_over(file, bad, dir / "settings.json.bad.tmp", 0600, why);
+    std::fprintf(stderr,
+                 "velmora: cannot read %s (%s); it is kept as it is%s%s, and Velmora starts with the default "
+                 "settings and will not write over it while it runs\n",
+                 file.c_str(), reason.c_str(), copied ? ", with a copy in " : "", copied ? bad.c_str() : "");
     return default_settings();
   }
-  // It is there but cannot be read: nothing may replace it, whatever else fails.
-  keep_in_place(dir);
-  const std::string reason = read.status == FileRead::Status::too_large
-                                 ? "it is larger than " + std::to_string(kMaxSettingsFileBytes >> 20) + " MiB"
-                                 : read.reason;
-  const bool copied = copy_file_over(file, bad, dir / "settings.json.bad.tmp", 0600, why);
-  std::fprintf(stderr,
-               "velmora: cannot read %s (%s); it is kept as it is%s%s, and Velmora starts with the default "
-               "settings and will not write over it while it runs\n",
-               file.c_str(), reason.c_str(), copied ? ", with a copy in " : "", copied ? bad.c_str() : "");
+  if (auto newest = interrupted_save(dir)) return std::move(*newest);
+  // Nothing there, or a link to a file not made yet: the first save makes it.
+  if (read.status == FileRead::Status::missing) return default_settings();
+  auto parsed = settings_from_text(read.bytes);
+  if (parsed.value) return std::move(*parsed.value);
+  // The defaults will be written over this file at the next save; keep the user's text beside it.
+  if (replace_file(bad, dir / "settings.json.bad.tmp", read.bytes, 0600, why)) {
+    std::fprintf(stderr,
+                 "velmora: %s does not hold valid settings (%s); it is kept as %s, and Velmora starts with "
+                 "the default settings, which replace it at the next save\n",
+                 file.c_str(), parsed.error.c_str(), bad.c_str());
+  } else {
+    keep_in_place(dir);
+    std::fprintf(stderr,
+                 "velmora: %s does not hold valid settings (%s) and no copy of it can be made (%s); Velmora "
+                 "starts with the default settings and will not write over it\n",
+                 file.c_str(), parsed.error.c_str(), why.c_str());
+  }
   return default_settings();
 }
 
@@ -207,7 +291,9 @@ bool write_settings_file(const fs::path& dir, const Settings& s) noexcept {
     why = "written out they would take more than " + std::to_string(kMaxSettingsFileBytes >> 20) +
           " MiB, which is more than is read back; the file is left as it is";
   } else if (const auto to = save_target(dir, why)) {
-    ok = replace_file(to->file, to->tmp, *text, to->mode, why);
+    ok = to->in_place ? rewrite_in_place(to->file, dir / kCopy, dir / kTmp, *text, why)
+                      : replace_file(to->file, to->tmp, *text, to->mode, why) && drop_stale_copy(dir, why);
+    if (ok && !to->replaced.empty()) std::fputs(to->replaced.c_str(), stderr);
   }
   note_write_result(dir, ok, why);
   return ok;

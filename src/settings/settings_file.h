@@ -1,5 +1,5 @@
-// Storing the settings: settings.json in the settings directory, always written whole through
-// settings.json.tmp and a rename, one writer at a time.
+// Storing the settings: settings.json in the settings directory, always written whole, one writer at a
+// time, so that a kill at any moment leaves a document the next start reads whole (the old or the new).
 #pragma once
 
 #include <cstddef>
@@ -25,26 +25,32 @@ inline constexpr std::size_t kMaxSettingsFileBytes = std::size_t{16} << 20;
     const std::optional<std::string>& xdg_config_home, const std::optional<std::string>& home,
     const std::filesystem::path& tmp_root);
 
-// Reads dir/settings.json; the defaults when it is missing or does not read, with a message on
-// standard error that says which file was kept and why:
+// Reads dir/settings.json; the defaults when it is missing (also a link to a file not made yet) or
+// does not read, with a message on standard error that says which file was kept and why:
 // - a file that is not valid settings is first copied to settings.json.bad, and the next write
 //   replaces it with the running document;
-// - a settings.json that is a link to a missing file is left as it is, and nothing is written;
 // - a file that exists but cannot be opened or read (permissions, a directory, an I/O error, more
 //   than kMaxSettingsFileBytes), or whose copy could not be made, is kept where it is: every later
 //   write into `dir` is refused for the life of the process, so that nothing overwrites it.
+// A whole copy left by a save in place that was cut short (dir/settings.json.pending, see
+// write_settings_file) is the newest document: while it is there it is read instead of the file.
 [[nodiscard]] Settings load_settings(const std::filesystem::path& dir);
 
 // Writes the file form to dir/settings.json.tmp (no symlink followed, fsynced) and renames it over
-// dir/settings.json; creates missing directories. A settings.json that is a symbolic link is saved
-// to the regular file at the end of the link (temporary file and rename beside that file), so the
-// link stays; a link that leads nowhere is not written. A document whose file form would be larger
-// than kMaxSettingsFileBytes is not written at all, so the file on disk is always one that reads
-// back. True when the rename was done. Never throws. A failure leaves no temporary file and is
-// logged on standard error once, until a write succeeds again or fails for another reason.
+// dir/settings.json; creates missing directories. A settings.json that is a symbolic link keeps its
+// link and is saved to the file at the end of the link: through a temporary file beside that file
+// and a rename (which makes the file when it is not there yet), or, when that file's folder takes
+// no new files, by rewriting the file in place after a whole copy is in dir/settings.json.pending,
+// removed once the file is whole. A link to a file that is not there and cannot be made (its folder
+// is missing or takes no files) is replaced by a plain file, which standard error reports. A
+// document whose file form would be larger than kMaxSettingsFileBytes is not written at all, so the
+// file on disk is always one that reads back. True when the document is in place. Never throws. A
+// failure leaves no temporary file (a whole copy made for a rewrite in place stays, being the newest
+// document) and is logged on standard error once, until a write succeeds again or fails for another
+// reason.
 bool write_settings_file(const std::filesystem::path& dir, const Settings& s) noexcept;
 
-// The process-wide write lock: held by every writer from taking its copy until its rename is done.
+// The process-wide write lock: held by every writer from taking its copy until its write is done.
 [[nodiscard]] std::mutex& settings_write_mutex() noexcept;
 
 // Copies `live` under `settings_mutex` (and only for the copy), then writes the copy, all under the

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # End-to-end checks of the settings file against obstacles, with the real binary run as an ordinary
 # user (as root, permissions would never get in the way): a file that cannot be read is kept and never
-# written over, and saves that cannot be made are reported and leave nothing behind.
+# written over, saves that cannot be made are reported and leave nothing behind, and a settings.json
+# that is a link is saved where the next start reads it.
 #   tests/e2e/files.test.sh BUILD_DIR [CASE...]
 set -uo pipefail
 . "$(dirname "$0")/lib.sh"
@@ -78,19 +79,61 @@ case_linked_file_is_saved_through_the_link() {
   [ -z "$(ls -A "$(dir)" | grep -vx settings.json)" ] || fail "left beside the link: $(ls -A "$(dir)")"
 }
 
-# A link to a file that is not there: left as it is, with a word on standard error.
-case_dangling_link_is_left_as_it_is() {
-  new_home dangling
+# The mini clock turned on with its shortcut, a quit, and a new start: the mini clock comes back only
+# when the quit saved the change where the next start reads it.
+mini_survives_a_restart() {
+  start_app_as_user --autostart || { fail "the app did not start as an ordinary user"; return 1; }
+  wait_for 60 find_window main >/dev/null || { fail "the app did not come up: $(tail -5 "$HOME/app.log")"; return 1; }
+  xdotool key ctrl+alt+m
+  wait_for_window mini 60 >/dev/null || { fail "Ctrl+Alt+M did not show the mini clock"; stop_app; return 1; }
+  stop_app
+  start_app_as_user --autostart || { fail "the app did not start again"; return 1; }
+  wait_for_window mini 60 >/dev/null || fail "the mini clock did not come back after a restart: $(tail -5 "$HOME/app.log")"
+  stop_app
+}
+
+# A link to a file not made yet (a dotfiles set-up on a new machine): the save makes the file and the
+# link stays; with no folder for it, the link gives way to a plain file, said once.
+case_link_to_a_file_not_there_yet() {
+  new_home not-yet
+  mkdir -p "$HOME/dotfiles"
   ln -s ../../dotfiles/velmora.json "$(settings_file)"
   give_home_to_user
-  run_once_as_user || return
-  [ "$(readlink "$(settings_file)")" = ../../dotfiles/velmora.json ] || fail "the dangling link was replaced"
-  [ ! -e "$HOME/dotfiles" ] || fail "something was made at the link's target: $(ls -AR "$HOME/dotfiles")"
-  grep -qF "$(settings_file) is a link to ../../dotfiles/velmora.json, which does not exist" "$HOME/app.log" ||
-    fail "nothing on standard error about the dangling link: $(cat "$HOME/app.log")"
+  mini_survives_a_restart || return
+  [ "$(readlink "$(settings_file)")" = ../../dotfiles/velmora.json ] || fail "the link was replaced: $(ls -l "$(settings_file)")"
+  [ -f "$HOME/dotfiles/velmora.json" ] || fail "the link's file was not made"
+
+  new_home no-folder
+  ln -s ../../dotfiles/velmora.json "$(settings_file)"
+  give_home_to_user
+  mini_survives_a_restart || return
+  [ -f "$(settings_file)" ] && [ ! -L "$(settings_file)" ] || fail "settings.json is not a plain file: $(ls -l "$(settings_file)")"
+  [ ! -e "$HOME/dotfiles" ] || fail "something was made at the link's end: $(ls -AR "$HOME/dotfiles")"
+  [ "$(grep -c "$(settings_file) was a link to ../../dotfiles/velmora.json" "$HOME/app.log")" = 1 ] ||
+    fail "the replaced link should be reported once: $(cat "$HOME/app.log")"
+}
+
+# A link into a folder the user cannot write (a shared dotfiles folder), to a file the user can: the
+# save reaches the file, the link stays, and nothing is left in either folder.
+case_link_into_a_read_only_folder() {
+  new_home read-only-dotfiles
+  mkdir -p "$HOME/dotfiles"
+  printf '%s' "{$quiet}}" > "$HOME/dotfiles/velmora.json"
+  ln -s ../../dotfiles/velmora.json "$(settings_file)"
+  give_home_to_user
+  chmod 555 "$HOME/dotfiles"
+  as_user touch "$HOME/dotfiles/probe" 2>/dev/null && { fail "the user can write the folder: not a permission test"; return; }
+  mini_survives_a_restart || return
+  [ "$(readlink "$(settings_file)")" = ../../dotfiles/velmora.json ] || fail "the link was replaced: $(ls -l "$(settings_file)")"
+  tr -d ' \n' < "$HOME/dotfiles/velmora.json" | grep -q '"mini":{"on":true' ||
+    fail "the file at the link's end does not hold the change: $(head -c 200 "$HOME/dotfiles/velmora.json")"
+  [ -z "$(ls -A "$HOME/dotfiles" | grep -vx velmora.json)" ] || fail "left beside the target: $(ls -A "$HOME/dotfiles")"
+  [ -z "$(ls -A "$(dir)" | grep -vx settings.json)" ] || fail "left beside the link: $(ls -A "$(dir)")"
+  grep -q 'cannot save' "$HOME/app.log" && fail "a save failed: $(grep 'cannot save' "$HOME/app.log")"
 }
 
 cases=("$@")
 [ ${#cases[@]} -gt 0 ] || cases=(unreadable_file_is_kept read_only_directory_save_is_reported_once
-  directory_in_place_of_the_file linked_file_is_saved_through_the_link dangling_link_is_left_as_it_is)
+  directory_in_place_of_the_file linked_file_is_saved_through_the_link link_to_a_file_not_there_yet
+  link_into_a_read_only_folder)
 run_cases "${cases[@]}"

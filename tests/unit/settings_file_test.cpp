@@ -1,8 +1,10 @@
-// Storing the settings on disk: load, write through the temporary file, failures that lose nothing
-// and are logged once, the kept copy of an unreadable file, the write lock, and where the directory is.
+// Storing the settings on disk: load, write through the temporary file or through a link (in place
+// where the link's folder takes no files), failures that lose nothing and are logged once, the kept
+// copy of an unreadable file, the write lock, and where the directory is.
 #include "settings/settings_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,6 +17,7 @@
 #include <sstream>
 #include <thread>
 
+#include "ordinary_user.h"
 #include "platform/clock.h"
 #include "settings/settings_read.h"
 #include "settings/settings_write.h"
@@ -44,7 +47,13 @@ class SettingsFile : public ::testing::Test {
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
     root_ = pattern;
   }
-  void TearDown() override { fs::remove_all(root_); }
+  void TearDown() override {
+    // Folders closed by a test are opened again so that they can be removed.
+    for (const auto& e : fs::recursive_directory_iterator(root_))
+      if (e.is_directory() && !e.is_symlink())
+        fs::permissions(e.path(), fs::perms::owner_all, fs::perm_options::add);
+    fs::remove_all(root_);
+  }
   fs::path root_;
 };
 
@@ -285,37 +294,173 @@ TEST_F(SettingsFile, LinkedFileIsSavedToItsTargetAndTheLinkStays) {
   }
 }
 
-// A link that leads nowhere is the user's to mend: the app runs on the defaults, says so, and never
-// writes, neither at the link nor at the missing file it names.
-TEST_F(SettingsFile, DanglingLinkIsLeftAsItIs) {
+// A link to a file not made yet (a dotfiles set-up on a new machine, or a file that went away while
+// the app ran): the first save makes the file when its folder is there, and the link stays; with no
+// folder to make it in, the link gives way to a plain file, said once on standard error. Either way
+// the next start reads what was saved, and nothing is left beside either.
+TEST_F(SettingsFile, LinkToAFileNotThereYetIsSavedWithoutLosingAnything) {
+  struct Case {
+    const char* name;
+    const char* link;       // the link's text, from base/velmora/settings.json
+    const char* target;     // where it leads, from base
+    const char* make;       // folder made under base before the start ("" for none)
+    bool target_was_there;  // there at the start and removed while the app ran
+    bool link_stays;
+  };
+  const std::vector<Case> cases = {
+      {"folder there", "../dotfiles/velmora.json", "dotfiles/velmora.json", "dotfiles", false, true},
+      {"chain to a missing hop", "../links/hop", "links/hop", "links", false, true},
+      {"removed while running", "../dotfiles/velmora.json", "dotfiles/velmora.json", "dotfiles", true, true},
+      {"no folder", "../unmounted/velmora.json", "unmounted/velmora.json", "", false, false},
+      {"no folder, absolute", "", "gone/deeper/velmora.json", "", false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path base = root_ / c.name;
+    const fs::path dir = base / "velmora";
+    const fs::path target = base / c.target;
+    fs::create_directories(dir);
+    if (*c.make) fs::create_directories(base / c.make);
+    if (c.target_was_there) put(target, settings_to_pretty_json(default_settings()));
+    const fs::path link_text = *c.link ? fs::path(c.link) : target;
+    fs::create_symlink(link_text, dir / "settings.json");
+
+    EXPECT_EQ(stderr_of([&] { EXPECT_EQ(load_settings(dir), default_settings()); }), "");
+    if (c.target_was_there) fs::remove(target);
+    std::mutex m;
+    std::string last;
+    const std::string err = stderr_of([&] {
+      EXPECT_TRUE(save_settings_if_changed(dir, m, testdocs::extreme(), last));
+      save_settings(dir, m, testdocs::extreme());
+    });
+    EXPECT_EQ(fs::is_symlink(dir / "settings.json"), c.link_stays);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+    if (c.link_stays) {
+      EXPECT_EQ(err, "");
+      EXPECT_EQ(fs::read_symlink(dir / "settings.json"), link_text);
+      EXPECT_EQ(slurp(target), settings_to_pretty_json(testdocs::extreme()));
+      EXPECT_EQ(std::distance(fs::directory_iterator(target.parent_path()), fs::directory_iterator()), 1);
+    } else {
+      EXPECT_EQ(lines(err), 1u) << err;
+      EXPECT_NE(err.find((dir / "settings.json").string() + " was a link to " + link_text.string()),
+                std::string::npos)
+          << err;
+      EXPECT_NE(err.find(fs::weakly_canonical(target.parent_path()).string() + " does not exist"),
+                std::string::npos)
+          << err;
+      EXPECT_FALSE(fs::exists(target.parent_path()));
+    }
+    EXPECT_EQ(stderr_of([&] { EXPECT_EQ(load_settings(dir), testdocs::extreme()); }), "");
+  }
+}
+
+// A link into a folder the user may not write (a shared or managed dotfiles folder): the file at the
+// end of the link is rewritten in place, the link stays, and nothing is left anywhere; a link to a
+// file that is not there and cannot be made in that folder gives way to a plain file.
+TEST_F(SettingsFile, LinkIntoAFolderTheUserCannotWriteIsSaved) {
+  struct Case {
+    const char* name;
+    bool target_there;
+  };
+  const Case cases[] = {{"file there", true}, {"file not there", false}};
+  fs::permissions(root_, fs::perms(0711));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path base = root_ / c.name;
+    const fs::path dir = base / "velmora";
+    const fs::path dots = base / "dotfiles";
+    const fs::path target = dots / "velmora.json";
+    fs::create_directories(dir);
+    fs::create_directories(dots);
+    if (c.target_there) {
+      put(target, settings_to_pretty_json(default_settings()));
+      fs::permissions(target, fs::perms(0644));
+      test::give_to_ordinary_user(target);
+    }
+    fs::create_symlink("../dotfiles/velmora.json", dir / "settings.json");
+    test::give_to_ordinary_user(dir);
+    fs::permissions(base, fs::perms(0755));
+    fs::permissions(dots, fs::perms(0555));
+
+    const int status = test::run_as_ordinary_user([&] {
+      if (::access(dots.c_str(), W_OK) == 0) return 10;  // not a permission test
+      if (load_settings(dir) != default_settings()) return 11;
+      return write_settings_file(dir, testdocs::extreme()) ? 0 : 12;
+    });
+    ASSERT_EQ(status, 0) << "10: the folder is writable, 11: not read, 12: not saved";
+    EXPECT_EQ(fs::is_symlink(dir / "settings.json"), c.target_there);
+    EXPECT_EQ(slurp(dir / "settings.json"), settings_to_pretty_json(testdocs::extreme()));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dots), fs::directory_iterator()), c.target_there ? 1 : 0);
+    EXPECT_EQ(load_settings(dir), testdocs::extreme());
+  }
+}
+
+// A save in place stopped at any byte of its writes, as a kill there would stop it (a file-size
+// limit ends the process at that byte): every next start reads a whole document, the old one or the
+// new one, and the save that is not stopped puts the new one in place.
+TEST_F(SettingsFile, RewriteInPlaceStoppedAtAnyByteLeavesAWholeDocument) {
+  Settings before;
+  before.look.face = "before";
+  const Settings after = testdocs::extreme();
+  const std::size_t size = settings_to_pretty_json(after).size();
+  fs::permissions(root_, fs::perms(0711));
+  const fs::path dir = root_ / "velmora";
+  const fs::path dots = root_ / "dotfiles";
+  fs::create_directories(dir);
+  fs::create_directories(dots);
+  put(dots / "velmora.json", settings_to_pretty_json(before));
+  fs::create_symlink("../dotfiles/velmora.json", dir / "settings.json");
+  test::give_to_ordinary_user(dir);
+  test::give_to_ordinary_user(dots / "velmora.json");
+  fs::permissions(dots, fs::perms(0555));
+
+  constexpr int kStops = 16;
+  for (int stop = 0; stop <= kStops; ++stop) {
+    SCOPED_TRACE(stop);
+    const rlim_t limit = stop < kStops ? static_cast<rlim_t>(size * stop / kStops) : RLIM_INFINITY;
+    const int status = test::run_as_ordinary_user([&] {
+      const rlimit r{limit, limit};
+      if (::setrlimit(RLIMIT_FSIZE, &r) != 0) return 10;
+      return write_settings_file(dir, after) ? 0 : 11;
+    });
+    EXPECT_EQ(status, stop < kStops ? 128 + SIGXFSZ : 0);
+    Settings got;
+    stderr_of([&] { got = load_settings(dir); });
+    EXPECT_TRUE(got == before || got == after)
+        << "read neither document: the face is \"" << got.look.face << "\"";
+    EXPECT_FALSE(fs::exists(dir / "settings.json.bad"));
+  }
+  EXPECT_EQ(slurp(dots / "velmora.json"), settings_to_pretty_json(after));
+  EXPECT_FALSE(fs::exists(dir / "settings.json.pending"));
+}
+
+// What a cut-off rewrite in place leaves, found by the next start: the whole copy is read whatever
+// the target holds, the next save puts the document in place and removes the copy; a copy that does
+// not read is passed over.
+TEST_F(SettingsFile, CopyOfACutOffRewriteIsReadUntilASaveSucceeds) {
   const fs::path dir = root_ / "velmora";
   fs::create_directories(dir);
-  fs::create_symlink(root_ / "unmounted" / "velmora.json", dir / "settings.json");
-  const std::string err = stderr_of([&] { EXPECT_EQ(load_settings(dir), default_settings()); });
-  EXPECT_NE(err.find((dir / "settings.json").string()), std::string::npos) << err;
-  EXPECT_NE(err.find("does not exist"), std::string::npos) << err;
+  fs::create_directories(root_ / "dotfiles");
+  fs::create_symlink("../dotfiles/velmora.json", dir / "settings.json");
+  const std::string whole = settings_to_pretty_json(testdocs::extreme());
+  put(root_ / "dotfiles" / "velmora.json", whole.substr(0, whole.size() / 2));
+  put(dir / "settings.json.pending", whole);
 
-  std::mutex m;
-  std::string last;
-  EXPECT_FALSE(write_settings_file(dir, testdocs::extreme()));
-  EXPECT_FALSE(save_settings_if_changed(dir, m, testdocs::extreme(), last));
-  fs::create_directories(root_ / "unmounted");  // the missing file's directory comes back
-  EXPECT_FALSE(write_settings_file(dir, testdocs::extreme()));
-  EXPECT_TRUE(fs::is_symlink(dir / "settings.json"));
-  EXPECT_FALSE(fs::exists(root_ / "unmounted" / "velmora.json"));
-  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+  std::string err = stderr_of([&] { EXPECT_EQ(load_settings(dir), testdocs::extreme()); });
+  EXPECT_NE(err.find((dir / "settings.json.pending").string()), std::string::npos) << err;
+  EXPECT_FALSE(fs::exists(dir / "settings.json.bad"));
+  Settings next;
+  next.look.face = "next";
+  EXPECT_TRUE(write_settings_file(dir, next));
+  EXPECT_FALSE(fs::exists(dir / "settings.json.pending"));
+  EXPECT_EQ(load_settings(dir), next);
 
-  // A link whose target goes away while the app runs: the save fails, is logged, and makes nothing.
-  const fs::path later = root_ / "later";
-  fs::create_directories(later);
-  put(root_ / "moved.json", settings_to_pretty_json(default_settings()));
-  fs::create_symlink(root_ / "moved.json", later / "settings.json");
-  EXPECT_EQ(load_settings(later), default_settings());
-  fs::remove(root_ / "moved.json");
-  const std::string lost = stderr_of([&] { EXPECT_FALSE(write_settings_file(later, testdocs::extreme())); });
-  EXPECT_NE(lost.find("leads to no file"), std::string::npos) << lost;
-  EXPECT_FALSE(fs::exists(root_ / "moved.json"));
-  EXPECT_TRUE(fs::is_symlink(later / "settings.json"));
+  put(dir / "settings.json.pending", whole.substr(0, whole.size() / 2));
+  err = stderr_of([&] { EXPECT_EQ(load_settings(dir), next); });
+  EXPECT_NE(err.find("is not a whole settings document"), std::string::npos) << err;
+  EXPECT_TRUE(write_settings_file(dir, next));
+  EXPECT_FALSE(fs::exists(dir / "settings.json.pending"));
 }
 
 // One bound for the reader and the writer: a document that fits is written and read back, one that

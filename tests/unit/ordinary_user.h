@@ -1,0 +1,48 @@
+#pragma once
+// Checks about file permissions, run as an ordinary user: root may write anywhere, so as root such a
+// check runs in a child process that has become the unprivileged user (any other user runs it as
+// itself, in a child all the same).
+
+#include <grp.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+
+namespace vm::test {
+
+inline constexpr uid_t kOrdinaryUser = 65534;
+
+// Gives `path` (and everything under it) to the user the checks run as; nothing to do unless root.
+inline void give_to_ordinary_user(const std::filesystem::path& path) {
+  if (::geteuid() != 0) return;
+  (void)!::lchown(path.c_str(), kOrdinaryUser, kOrdinaryUser);
+  if (!std::filesystem::is_directory(std::filesystem::symlink_status(path))) return;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(path))
+    (void)!::lchown(e.path().c_str(), kOrdinaryUser, kOrdinaryUser);
+}
+
+// Runs `body` in a child process as an ordinary user and gives the child's exit status: what `body`
+// returned (3: the switch of user failed; 4: `body` threw), or 128 + the signal that ended it.
+inline int run_as_ordinary_user(const std::function<int()>& body) {
+  const pid_t pid = ::fork();
+  if (pid < 0) return -1;
+  if (pid == 0) {
+    if (::geteuid() == 0 &&
+        (::setgroups(0, nullptr) != 0 || ::setresgid(kOrdinaryUser, kOrdinaryUser, kOrdinaryUser) != 0 ||
+         ::setresuid(kOrdinaryUser, kOrdinaryUser, kOrdinaryUser) != 0))
+      ::_exit(3);
+    try {
+      ::_exit(body());
+    } catch (...) {
+      ::_exit(4);
+    }
+  }
+  int status = 0;
+  if (::waitpid(pid, &status, 0) != pid) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+}  // namespace vm::test
