@@ -11,15 +11,16 @@ namespace vm {
 namespace {
 
 // Writes one saved state of the account. Copies older than one already written are skipped, so a slow
-// credential store can never put back a session that was replaced meanwhile.
+// credential store can never put back a session that was replaced meanwhile. `stop` ends a call waiting
+// on the store (at quit); the file is written first all the same.
 void save_account(const std::filesystem::path& dir, AccountClient& client, const Account& acc,
-                  std::uint64_t generation) {
+                  std::uint64_t generation, const std::stop_token& stop) {
   std::lock_guard lk(client.file_mu);
   if (generation < client.saved_generation) return;
   client.saved_generation = generation;
   if (acc.token.empty()) {
     remove_account_file(dir);
-    if (client.store) (void)client.store->clear();
+    if (client.store) (void)client.store->clear(stop);
     return;
   }
   // The file is written first and never holds the token, so an old-form file loses its token even
@@ -27,24 +28,25 @@ void save_account(const std::filesystem::path& dir, AccountClient& client, const
   (void)write_account_file(dir, acc);
   // No plaintext fallback: without a store the session lives in memory for this run only. A store that
   // refuses the new token must not keep an older session for the next start either.
-  if (client.store && client.store->store(acc.token)) (void)client.store->clear();
+  if (client.store && client.store->store(acc.token, stop)) (void)client.store->clear(stop);
 }
 
 // Saves a copy made under the account lock on a thread of its own when the client is shared, waiting
 // for it at most `save_wait`.
 void save_soon(App& app, AccountClient& client, const Account& copy, std::uint64_t gen) {
+  const std::stop_token stop = app.threads.stop_token();
   auto keep = client.weak_from_this().lock();
-  if (!keep) return save_account(app.data_dir, client, copy, gen);
+  if (!keep) return save_account(app.data_dir, client, copy, gen, stop);
   auto saved = std::make_shared<std::promise<void>>();
   std::future<void> done = saved->get_future();
-  const bool started = app.threads.spawn([dir = app.data_dir, keep, copy, gen, saved] {
+  const bool started = app.threads.spawn([dir = app.data_dir, keep, copy, gen, saved, stop] {
     try {
-      save_account(dir, *keep, copy, gen);
+      save_account(dir, *keep, copy, gen, stop);
     } catch (...) {  // nothing saved: the session lives in memory
     }
     saved->set_value();
   });
-  if (!started) return save_account(app.data_dir, client, copy, gen);
+  if (!started) return save_account(app.data_dir, client, copy, gen, stop);
   (void)done.wait_for(client.save_wait);
 }
 
@@ -100,11 +102,11 @@ void start_account(App& app, const std::shared_ptr<AccountClient>& client) {
       std::lock_guard lk(client->file_mu);
       if (gen < client->saved_generation || client->generation.load() != gen) return;
       (void)write_account_file(app.data_dir, app.account.copy());
-      if (client->store) (void)client->store->store(old_token);
+      if (client->store) (void)client->store->store(old_token, app.threads.stop_token());
       return;
     }
     if (!client->store) return;
-    const auto found = client->store->lookup();
+    const auto found = client->store->lookup(app.threads.stop_token());
     if (!found.token) return;
     app.account.with([&](Account& a) {
       if (client->generation.load() == gen) a.token = *found.token;

@@ -43,28 +43,20 @@ bool BackgroundThreads::stopping() const {
   return stopping_;
 }
 
-void BackgroundThreads::on_stop(std::function<void()> wake) {
-  std::unique_lock lk(mu_);
-  if (!stopping_) {
-    wakers_.push_back(std::move(wake));
-    return;
-  }
-  lk.unlock();
-  wake();  // already stopping: end the new wait at once
+StopHandle BackgroundThreads::on_stop(std::function<void()> wake) {
+  return std::make_unique<std::stop_callback<std::function<void()>>>(stop_.get_token(), std::move(wake));
 }
 
 void BackgroundThreads::stop() {
   std::list<std::thread> running;
-  std::vector<std::function<void()>> wakers;
   {
     std::lock_guard lk(mu_);
     stopping_ = true;
     running.swap(threads_);
     finished_.clear();
-    wakers.swap(wakers_);
   }
   cv_.notify_all();
-  for (auto& wake : wakers) wake();
+  stop_.request_stop();  // runs the callbacks still registered; a second call does nothing
   // Joined outside the lock: a thread that ends takes it to record that it has.
   const auto self = std::this_thread::get_id();
   for (auto& t : running) {

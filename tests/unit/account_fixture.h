@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <functional>
 #include <map>
+#include <stop_token>
 #include <thread>
 
 #include "account/client.h"
@@ -17,20 +18,21 @@ namespace vm::test {
 
 class MemoryStore final : public CredentialStore {
  public:
-  Lookup lookup() override {
-    std::lock_guard lk(mu_);
+  Lookup lookup(std::stop_token stop) override {
+    std::unique_lock lk(mu_);
+    if (!answered(lk, stop)) return {std::nullopt, "stopped"};
     return {token_, std::nullopt};
   }
-  std::optional<std::string> store(const std::string& token) override {
+  std::optional<std::string> store(const std::string& token, std::stop_token stop) override {
     std::unique_lock lk(mu_);
-    answer_.wait(lk, [this] { return !held_; });
+    if (!answered(lk, stop)) return std::string("stopped");
     if (broken_) return std::string("no store");
     token_ = token;
     return std::nullopt;
   }
-  std::optional<std::string> clear() override {
+  std::optional<std::string> clear(std::stop_token stop) override {
     std::unique_lock lk(mu_);
-    answer_.wait(lk, [this] { return !held_; });
+    if (!answered(lk, stop)) return std::string("stopped");
     token_.reset();
     return std::nullopt;
   }
@@ -46,7 +48,8 @@ class MemoryStore final : public CredentialStore {
     std::lock_guard lk(mu_);
     broken_ = b;
   }
-  // While held, storing and clearing wait (a store waiting for an unlock prompt nobody answers).
+  // While held, every call waits (a store waiting for an unlock prompt nobody answers) until it is
+  // let go or the call's stop is requested.
   void hold(bool h) {
     {
       std::lock_guard lk(mu_);
@@ -54,13 +57,27 @@ class MemoryStore final : public CredentialStore {
     }
     answer_.notify_all();
   }
+  // How many calls wait on the hold now.
+  int waiting() {
+    std::lock_guard lk(mu_);
+    return waiting_;
+  }
 
  private:
+  // False when the stop ended the wait.
+  bool answered(std::unique_lock<std::mutex>& lk, const std::stop_token& stop) {
+    ++waiting_;
+    const bool go = answer_.wait(lk, stop, [this] { return !held_; });
+    --waiting_;
+    return go;
+  }
+
   std::mutex mu_;
   std::optional<std::string> token_;
   bool broken_ = false;
   bool held_ = false;
-  std::condition_variable answer_;
+  int waiting_ = 0;
+  std::condition_variable_any answer_;
 };
 
 // One scripted answer: status + body + header lines, or raw bytes written as they stand (then the

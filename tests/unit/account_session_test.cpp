@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <future>
+
 #include "account/account_file.h"
 #include "account_fixture.h"
 
@@ -255,6 +257,39 @@ TEST_F(AccountStartTest, AStoreThatDoesNotAnswerHoldsUpNoCommand) {
   EXPECT_EQ(session_token(app()), "");
   store_->hold(false);
   EXPECT_TRUE(wait_for([&] { return !std::filesystem::exists(dir_ / "account.json") && !store_->token(); }));
+}
+
+// At quit the threads stop while a call waits on a store that does not answer (an unlock prompt nobody
+// answers): the stop ends the start's look-up, a sign-in's save and a sign-out's removal alike, so the
+// quit is not held up.
+TEST_F(AccountStartTest, StoppingTheThreadsEndsACallWaitingOnTheStore) {
+  client_->save_wait = std::chrono::milliseconds(100);
+  script("POST /api/auth/verify", {200, "{}", {kCookie}});
+  script("GET /api/auth/me", {200, R"({"nick":"kim"})"});
+  const std::vector<std::pair<const char*, std::function<void()>>> waits = {
+      {"start",
+       [&] {
+         write_file(R"({"email":"a@b.c","nick":null})");
+         start_account(app(), client_);
+       }},
+      {"sign-in", [&] { (void)call_task("auth_verify", R"({"email":"a@b.c","code":"1","agree":false})"); }},
+      {"sign-out",
+       [&] {
+         sign_in();
+         (void)call_task("auth_logout");
+       }},
+  };
+  for (const auto& [name, begin] : waits) {
+    SCOPED_TRACE(name);
+    restart();
+    store_->hold(true);
+    begin();
+    ASSERT_TRUE(wait_for([&] { return store_->waiting() == 1; }));
+    auto stopped = std::async(std::launch::async, [&] { app().threads.stop(); });
+    const bool ended = stopped.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+    store_->hold(false);  // a call that ignored the stop ends now, so the case does not hang
+    EXPECT_TRUE(ended) << "the stop waited for the store";
+  }
 }
 
 // After a sign-in and a round of commands, the token is nowhere but in the store and the session.
