@@ -464,18 +464,13 @@
       ring.tip.setAttribute('d', d);
     }
   }
-  // `frame`: the frame's time (ms) when called for a frame of the loop.
-  function move(t, frame) {
+  function move(t) {
     if (S.t !== 'analog' && S.t !== 'rings') return;
     const s = reduced() ? t.s : t.s + t.ms / 1000;
     if (S.t === 'analog') {
       const m = t.m + s / 60,
         h = (t.h % 12) + m / 60;
-      // The hour and minute hands turn in steps of 1/10 degree, half a pixel at the minute hand's tip
-      // on the largest dial: they look as smooth, and the dial under them is drawn again once a
-      // second at most, so most frames repaint the second hand alone.
-      const step = (deg) => Math.floor(deg * 10) / 10;
-      dial.set({ h: step(h * 30), m: step(m * 6), s: s * 6, key: dialDate }, frame);
+      dial.set({ h: h * 30, m: m * 6, s: s * 6, key: dialDate });
     } else {
       // The hour and minute rings' tips grow in steps of 1/20 degree, ahead of the moment
       // rather than behind it: once past the whole second a tip is never empty, so the arc's end shows
@@ -494,7 +489,7 @@
     raf = 0,
     tmo = 0;
   const perFrame = () => (S.t === 'analog' || S.t === 'rings') && S.sec && !reduced();
-  function tick(frame) {
+  function tick() {
     raf = 0;
     tmo = 0;
     // A page nobody can see (a closed main window's preview, a hidden window) draws nothing until
@@ -513,9 +508,7 @@
       lastSec = key;
       drawTexts(t);
     }
-    // Once per frame: the dial moves its hands in one call, so a frame that draws its still picture
-    // again leaves the second hand to the next one.
-    move(t, frame);
+    move(t);
     if (perFrame() && W.requestAnimationFrame) raf = W.requestAnimationFrame(tick);
     else tmo = setTimeout(tick, 1000 - t.ms + 4);
   }
