@@ -354,9 +354,11 @@ test("the second hand's shadow is the blurred drop shadow, at the face's sizes",
     const off = face.map((p, i) => Math.max(...p.map((v, c) => Math.abs(v - want[i][c]))));
     const worst = Math.max(...off);
     const size = `${viewport.width}x${viewport.height}`;
-    const where = off.map((d, i) => [d, pts[i].map(Math.round), face[i], want[i]]).filter((x) => x[0] > 3);
+    // On this dark dial a shadow darkens by 17 levels at most: two nested strokes in its place were
+    // 3 levels off, the blurred picture is within 2.
+    const where = off.map((d, i) => [d, pts[i].map(Math.round), face[i], want[i]]).filter((x) => x[0] > 2);
     assert.ok(
-      worst <= 3,
+      worst <= 2,
       `${size}: the shadow is off by up to ${worst} levels of 255: ${JSON.stringify(where.slice(0, 8))}`,
     );
     assert.deepEqual(page.realErrors(), []);
