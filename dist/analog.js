@@ -261,8 +261,8 @@
       cx.shadowOffsetX = dx;
       cx.shadowOffsetY = shadow.dy * perUnit + dy;
     }
-    // A still picture of the svg, `u` dial units (x0, y0, width, height), painted by `draw(cx)` in dial
-    // units on a canvas of its pixels.
+    // Paints the svg image `img` over the area [x0, y0, width, height] (dial units) with `draw(cx)`, in
+    // dial units on a canvas of the area's device pixels, so the picture is shown pixel for pixel.
     function picture(img, [x0, y0, w, h], draw) {
       const c = D.createElement('canvas');
       c.width = Math.round(w * perUnit);
@@ -294,7 +294,7 @@
         const m = sec.w / 2 + reach + 1,
           half = cell(m);
         picture(lineShadow, [-half, sec.y2 - m, 2 * half, sec.y1 - sec.y2 + 2 * m], (cx) => {
-          // The line itself lies off the picture, to the left by its width; only its shadow falls on it.
+          // The line itself lies far to the left, off the picture; only its shadow, moved back, falls on it.
           const away = Math.ceil(4 * half * perUnit);
           shade(cx, away, -shadow.dy * perUnit);
           cx.strokeStyle = '#000';
