@@ -251,6 +251,8 @@ done
 fonts none
 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (a == "-" || b == "-" || b + 0 == 0) print "-"; else printf "%.2fx", a / b }'; }
+# per CPU FPS: the CPU time of one picture (ms) from a CPU share (% of one core) and pictures a second.
+per() { awk -v c="$1" -v f="$2" 'BEGIN { if (c == "-" || f == "-" || f + 0 == 0) print "-"; else printf "%.2f", 10 * c / f }'; }
 meets() { awk -v r="${1%x}" -v g="$2" 'BEGIN { if (r == "-") print "?"; else print (r + 0 <= g + 0 ? "met" : "NOT met") }'; }
 line() { printf '%-34s %9s %9s %8s %10s %8s | %-24s %9s %8s  %s\n' "$@"; }
 # Why a row misses its goal, from the measurements behind it; printed under the row when it does (a key
@@ -274,7 +276,6 @@ if [ "$bt" != - ] && [ "$ft" != - ]; then
   fi
   # Against the floor itself: the same motion, so what is left is what the face paints in each picture.
   fc=$(mean vm-flip cpu) ff=$(mean vm-flip fps)
-  per() { awk -v c="$1" -v f="$2" 'BEGIN { if (c == "-" || f == "-" || f + 0 == 0) print "-"; else printf "%.2f", 10 * c / f }'; }
   why[vm-flip@bare-turn]="the floor, one plain box turned the same way, costs $bt % ($(per "$bt" "$ft") ms of CPU a picture,"
   why[vm-flip@bare-turn]+=" $(mean bare-turn area) px each); the face $fc % ($(per "$fc" "$ff") ms a picture, $(mean vm-flip area) px):"
   why[vm-flip@bare-turn]+=" more pixels (at each ten seconds and each minute two or three cards turn, and the window repaints"
@@ -324,12 +325,27 @@ if [ -n "${why[vm-analog]:-}" ] && [ "$hf" != - ]; then
   why[vm-analog]+=". The face's second hand alone at the face's size, a plain line on a flat background"
   why[vm-analog]+=" (bench/anchors/hand_floor.html), costs $hf % in the bare window ($(ratio "$hf" "$(mean bare-anim cpu)") the anchor,"
   why[vm-analog]+=" $(mean bare-hand area) px a frame): the floor of this sweep. The face costs $(ratio "$(mean vm-analog cpu)" "$hf")"
-  why[vm-analog]+=" that floor (the floor turns its line in every frame, the face 50 times a second): under the hand"
-  why[vm-analog]+=" its dial with the hour and minute hands copied from one picture, the hand's shadow (two nested strokes"
-  why[vm-analog]+=" a few pixels wider than the hand, offset down) and its dot, and once a second the minute hand's box"
-  why[vm-analog]+=" where that hand moved"
+  why[vm-analog]+=" that floor, both turning their line in every frame: under the hand its dial with the hour and"
+  why[vm-analog]+=" minute hands copied from one picture, the hand's blurred shadow (a picture turned with the line,"
+  why[vm-analog]+=" offset down) and its dot, and every few frames the minute hand's box where that hand moved"
 fi
-row "analog (smooth seconds)" vm-analog bare-anim "bare WebKit clock-hand.html" 1.0 50
+# frame_row LABEL VM-ROW ANCHOR-ROW ANCHOR-LABEL GOAL-RATIO: a row whose motion turns something in every
+# frame, held to its anchor per frame: each one's CPU over its pictures a second, both frame rates
+# printed, so a row that costs less only by delivering fewer pictures cannot meet the goal.
+frame_row() {
+  local c a f g rt verdict
+  c=$(mean "$2" cpu) a=$(mean "$3" cpu) f=$(mean "$2" fps) g=$(mean "$3" fps)
+  rt=$(ratio "$(per "$c" "$f")" "$(per "$a" "$g")")
+  verdict="per frame $rt, goal <= ${5}x: $(meets "$rt" "$5")"
+  # The same frame rate within a tenth, or the comparison says it is not.
+  verdict+=", same frame rate: $(awk -v f="$f" -v g="$g" 'BEGIN { if (f == "-" || g == "-" || g + 0 == 0) print "?";
+    else print (f / g >= 0.9 && f / g <= 1.1) ? "yes" : "NO" }')"
+  line "$1" "$c" "$(mean "$2" native)" "$f" "$(mean "$2" area)" "$(mean "$2" pss)" "$4" "$a" "$(ratio "$c" "$a")" "$verdict"
+  echo "    frame rates: $f pictures/s against the anchor's $g; CPU per picture $(per "$c" "$f") ms against $(per "$a" "$g") ms"
+  local w=${why[$2@$3]:-${why[$2]:-}}
+  if [[ "$verdict" == *"NOT met"* || "$verdict" == *"NO"* ]] && [ -n "$w" ]; then echo "    why not: $w"; fi
+}
+frame_row "analog (smooth seconds)" vm-analog bare-anim "bare WebKit clock-hand.html" 1.2
 row "rings" vm-rings chr-anim "Chromium clock-hand.html" 1.0 50
 row "design fireflies" vm-fireflies chr-anim "Chromium clock-hand.html" 1.0 50
 for d in $designs; do

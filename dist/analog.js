@@ -1,9 +1,10 @@
 // The analog face's dial. What stands still between steps of the hour and minute hands (rim, face,
 // marks, date, and those two hands with their shadows) is one canvas: the dial painted once per size
-// and day, the two hands drawn again only where they moved. Over it one svg holds the second hand,
-// whose line and shadow (two nested strokes, not a filter) are turned by their transform attribute, and
-// its dot as a still picture. A frame of the sweep therefore repaints the second hand's box alone: the
-// canvas copied there and a few shapes drawn again, no filter run and no layer for the engine to turn.
+// and day, the two hands drawn again only where they moved. Over it one svg holds the second hand: its
+// line, and the line's blurred shadow as a picture painted once per size, are turned by their transform
+// attribute in every frame; its dot with the dot's shadow is a still picture. A frame of the sweep
+// therefore repaints the second hand's box alone: the canvas copied there, a line and a picture drawn
+// again, no filter run and no layer for the engine to turn.
 // Shapes are in dial units: the dial spans -100..100 on both axes, angles turn clockwise from twelve.
 (function () {
   'use strict';
@@ -46,46 +47,39 @@
     }
     cx.restore();
   }
-  // The error function (Abramowitz and Stegun 7.1.26, within 1.5e-7).
-  function erf(x) {
-    const t = 1 / (1 + 0.3275911 * Math.abs(x));
-    const y =
-      1 -
-      ((((1.061405429 * t - 1.453152027) * t + 1.421413741) * t - 0.284496736) * t + 0.254829592) *
-        t *
-        Math.exp(-x * x);
-    return x < 0 ? -y : y;
-  }
-  // The drop shadow of a thin turning line without a filter: the shadow of a round-capped line of width
-  // `w` blurred with a deviation `sd`, `alpha` at its darkest before the blur, drawn as two nested
-  // strokes of the shadow's colour, the wider one fainter. Their overlap makes a staircase of the
-  // blurred profile across the line: two even steps up to its peak, each where the profile crosses its
-  // middle. Returns [width, opacity] from the outside in. A filter would be computed again in every
-  // picture the line passes through.
-  function shadowStrokes(w, sd, alpha) {
-    const k = sd * Math.SQRT2;
-    const at = (x) => (alpha / 2) * (erf((x + w / 2) / k) - erf((x - w / 2) / k));
-    const peak = at(0),
-      steps = 2;
-    // Where the profile falls to `v`: it falls from the middle outwards.
-    const where = (v) => {
-      let lo = 0,
-        hi = w / 2 + 5 * sd;
-      for (let i = 0; i < 40; i++) {
-        const mid = (lo + hi) / 2;
-        if (at(mid) > v) lo = mid;
-        else hi = mid;
-      }
-      return lo;
-    };
-    let below = 0;
-    const out = [];
-    for (let i = 1; i <= steps; i++) {
-      const level = (peak * i) / steps;
-      out.push([2 * where((peak * (i - 0.5)) / steps), +(1 - (1 - level) / (1 - below)).toFixed(3)]);
-      below = level;
+
+  // Draws with `draw(cx, px)` within `area` [x0, y0, x1, y1] (dial units of `cx`) at four times the
+  // pixels, then halved twice, each pixel the mean of four; `cx` then has its origin at the dial's centre
+  // and `px` pixels to a unit, and is not scaled: a font engine fits letters to the pixel grid at the
+  // size a font is given, not at the size a scaled canvas shows it. Small letters drawn straight at the
+  // dial's size lose strokes: a stem thinner than a pixel falls between pixel centres and vanishes (a
+  // T without its stem). Drawn large and at their size, every stroke covers pixels, and the means keep
+  // it as a fainter line.
+  function finely(cx, area, draw) {
+    const m = cx.getTransform(),
+      k = m.a;
+    const x0 = Math.floor(m.e + area[0] * k),
+      y0 = Math.floor(m.f + area[1] * k);
+    const w = Math.ceil(m.e + area[2] * k) - x0,
+      h = Math.ceil(m.f + area[3] * k) - y0;
+    if (w <= 0 || h <= 0) return;
+    let big = D.createElement('canvas');
+    big.width = 4 * w;
+    big.height = 4 * h;
+    const bx = big.getContext('2d');
+    bx.translate(4 * (m.e - x0), 4 * (m.f - y0));
+    draw(bx, 4 * k);
+    for (let n = 2; n >= 1; n /= 2) {
+      const half = D.createElement('canvas');
+      half.width = n * w;
+      half.height = n * h;
+      half.getContext('2d').drawImage(big, 0, 0, n * w, n * h);
+      big = half;
     }
-    return out;
+    cx.save();
+    cx.setTransform(1, 0, 0, 1, 0, 0);
+    cx.drawImage(big, x0, y0);
+    cx.restore();
   }
 
   // A colour '#rgb' or '#rrggbb' at opacity `alpha`, as rgba().
@@ -96,14 +90,16 @@
   }
 
   // ---- the analog face's look
+  const dateFont = (px) => `500 ${px}px "Inter Tight", "Inter", system-ui, sans-serif`;
   const FACE = Object.freeze({
-    shadow: { dy: 2.2, sd: 0.9, color: '#000', alpha: 0.6 },
+    // Its blur as a CSS drop shadow's: a Gaussian of half that deviation.
+    shadow: { dy: 2.2, blur: 1.8, color: '#000', alpha: 0.6 },
     hour: { y1: 12, y2: -46, w: 6.4, color: '#f4f4f2' },
     minute: { y1: 14, y2: -74, w: 3.8, color: '#f4f4f2' },
     second: { y1: 22, y2: -82, w: 1.4, color: '#ffcc00', dot: 4 },
     pin: { r: 1.6, color: '#151517' },
     // The date's letters.
-    font: '500 7.5px "Inter Tight", "Inter", system-ui, sans-serif',
+    font: dateFont(7.5),
     // The dial without hands: rim, face, the sixty marks and the date (`key`).
     dial(cx, date) {
       disc(
@@ -128,17 +124,21 @@
       marks(cx, (major) => (major ? ['#e8e8e8', 2.6, 1, 77] : ['#6a6a72', 1, 1, 85]));
       if (!date) return;
       // Letter by letter with 0.8 units between them, centred on (0, 50).
-      cx.font = this.font;
-      cx.fillStyle = '#9a9aa2';
-      cx.textBaseline = 'middle';
-      cx.textAlign = 'left';
       const chars = Array.from(date),
         gap = 0.8;
-      const widths = chars.map((c) => cx.measureText(c).width);
-      let x = -widths.reduce((s, w) => s + w + gap, 0) / 2;
-      chars.forEach((c, i) => {
-        cx.fillText(c, x, 50);
-        x += widths[i] + gap;
+      cx.font = this.font;
+      const width = chars.reduce((s, c) => s + cx.measureText(c).width + gap, 0);
+      finely(cx, [-width / 2 - 2, 44, width / 2 + 2, 56], (tx, px) => {
+        tx.font = dateFont(7.5 * px);
+        tx.fillStyle = '#9a9aa2';
+        tx.textBaseline = 'middle';
+        tx.textAlign = 'left';
+        const widths = chars.map((c) => tx.measureText(c).width);
+        let x = -widths.reduce((s, w) => s + w + gap * px, 0) / 2;
+        chars.forEach((c, i) => {
+          tx.fillText(c, x, 50 * px);
+          x += widths[i] + gap * px;
+        });
       });
     },
   });
@@ -146,15 +146,17 @@
   /**
    * Builds a dial in `box`, a positioned element that the page sizes, square; `look` gives its dial
    * painter `dial(cx, key)`, its hands { y1, y2, w, color, dot? } (`second` null for none), an optional
-   * `shadow` { dy, sd, color, alpha } (its offset down, its blur's deviation, its colour and opacity),
-   * `pin` { r, color } over the centre and `font`, the canvas font of the dial's texts if any.
-   * Returns { still, sweep, set({ h, m, s, key }, frame?), destroy() }: angles in degrees; a new `key`
-   * (the face's date) paints the dial again. `still`, the canvas of the dial with its hour and minute
-   * hands, and `sweep`, the svg of the second hand over it, are styled by the page; the second hand's
-   * parts have the class `S`.
+   * `shadow` { dy, blur, color, alpha } (its offset down, its blur as a CSS drop shadow's, its colour and
+   * opacity), `pin` { r, color } over the centre and `font`, the canvas font of the dial's texts if any.
+   * Returns { still, sweep, set({ h, m, s, key }), destroy() }: angles in degrees, called once per frame
+   * of a sweep; a new `key` (the face's date) paints the dial again. `still`, the canvas of the dial with
+   * its hour and minute hands, and `sweep`, the svg of the second hand over it, are styled by the page;
+   * the second hand's parts have the class `S`.
    */
   function mount(box, look) {
     const { shadow = null } = look;
+    // How far a shadow reaches past its shape, in dial units: three deviations of its blur.
+    const reach = shadow ? 1.5 * shadow.blur : 0;
     const svg = (tag, attrs, parent) => {
       const e = D.createElementNS(NS, tag);
       for (const k in attrs) e.setAttribute(k, attrs[k]);
@@ -162,77 +164,76 @@
       return e;
     };
 
-    // The still picture: the dial (painted once per size and date on `base`, out of the page) with the
+    // The still picture: the dial (painted once per size and date on `bare`, out of the page) with the
     // hour and minute hands and their shadows, drawn again only where a hand has moved.
     const still = D.createElement('canvas');
     still.className = 'dial';
     still.setAttribute('aria-hidden', 'true');
     box.appendChild(still);
-    const base = D.createElement('canvas');
+    const bare = D.createElement('canvas');
     // The area being drawn again is composed here, out of the page, and copied onto `still`: the engine
     // repaints the box of whatever a shown canvas draws, clip or not, and a stroke's box is its whole
     // line with a margin of five times its width; a copy's box is the area alone.
-    const work = D.createElement('canvas');
+    const scratch = D.createElement('canvas');
 
     // Over it the second hand: its line and the line's shadow are turned by their transform attribute,
     // so a frame repaints the line's box alone; its dot with the dot's shadow, and the pin, are round
     // and stay.
     const sweep = svg('svg', { class: 'dial', viewBox: '-100 -100 200 200', 'aria-hidden': 'true' }, box);
     const sec = look.second;
-    const moving = [];
+    // The second hand's turning parts, each with what its transform holds before the turn.
+    const turning = [];
+    const lineShadow = sec && shadow ? svg('image', { class: 'shade S' }, sweep) : null;
+    if (lineShadow) turning.push([lineShadow, `translate(0 ${shadow.dy}) `]);
     if (sec) {
-      const line = (attrs, parent) =>
-        svg('line', Object.assign({ x1: 0, y1: sec.y1, x2: 0, y2: sec.y2 }, attrs), parent);
-      if (shadow) {
-        const cast = svg(
-          'g',
-          { class: 'shade S', stroke: shadow.color, 'stroke-linecap': 'round', fill: 'none' },
-          sweep,
-        );
-        for (const [w, o] of shadowStrokes(sec.w, shadow.sd, shadow.alpha))
-          line({ 'stroke-width': +w.toFixed(3), 'stroke-opacity': o }, cast);
-        moving.push([cast, `translate(0 ${shadow.dy}) `]);
-      }
-      moving.push([
-        line({ class: 'hand S', stroke: sec.color, 'stroke-width': sec.w, 'stroke-linecap': 'round' }, sweep),
-        '',
-      ]);
+      const line = svg(
+        'line',
+        {
+          class: 'hand S',
+          x1: 0,
+          y1: sec.y1,
+          x2: 0,
+          y2: sec.y2,
+          stroke: sec.color,
+          'stroke-width': sec.w,
+          'stroke-linecap': 'round',
+        },
+        sweep,
+      );
+      turning.push([line, '']);
     }
-    // The second hand's dot with its shadow, round and still: a picture painted once per size.
     const knob = sec && sec.dot ? svg('image', { class: 'S' }, sweep) : null;
     if (look.pin) svg('circle', { class: 'pin', r: look.pin.r, fill: look.pin.color }, sweep);
 
     // The hands of the still picture, by their key in `set`.
-    const turned = [
+    const stillHands = [
       ['h', look.hour],
       ['m', look.minute],
     ].filter((x) => x[1]);
-    const st = {
-      px: 0,
-      k: 0,
-      key: null,
-      dead: false,
-      at: null,
-      drawn: null,
-      sec: '',
-      step50: null,
-    };
+    let side = 0, // the canvas's side in device pixels
+      perUnit = 0, // device pixels per dial unit
+      ratio = 0, // the device pixel ratio the canvas was sized for
+      dateShown = null, // the date on the painted dial
+      dead = false,
+      wanted = null, // the angles of the still hands last asked for, as drawn: { h, m }
+      drawn = null, // the angles they have on the canvas
+      secondTurn = ''; // the second hand's transform
 
     // The box in device pixels that a hand at `deg` covers with its shadow.
     function handBox(hand, deg) {
       const a = rad(deg),
         sn = Math.sin(a),
         cs = Math.cos(a);
-      const m = hand.w / 2 + (shadow ? 3 * shadow.sd : 0) + 1,
+      const m = hand.w / 2 + reach + 1,
         dy = shadow ? shadow.dy : 0;
       const xs = [-hand.y1 * sn, -hand.y2 * sn],
         ys = [hand.y1 * cs, hand.y2 * cs];
-      const c = st.px / 2;
+      const c = side / 2;
       return [
-        c + (Math.min(...xs) - m) * st.k,
-        c + (Math.min(...ys) - m) * st.k,
-        c + (Math.max(...xs) + m) * st.k,
-        c + (Math.max(...ys) + m + dy) * st.k,
+        c + (Math.min(...xs) - m) * perUnit,
+        c + (Math.min(...ys) - m) * perUnit,
+        c + (Math.max(...xs) + m) * perUnit,
+        c + (Math.max(...ys) + m + dy) * perUnit,
       ];
     }
     const union = (a, b) => [
@@ -241,38 +242,75 @@
       Math.max(a[2], b[2]),
       Math.max(a[3], b[3]),
     ];
+    // A still hand's angle as drawn: in steps of a quarter of a device pixel at its tip, finer than
+    // its edges' shading can show, so the canvas is drawn again only when the picture would change.
+    function asDrawn(hand, deg) {
+      const step = (180 / Math.PI) * (0.25 / (Math.abs(hand.y2) * perUnit || 1));
+      return Math.round(deg / step) * step;
+    }
 
-    // Draws on the canvas `cx`, `side` device pixels square, in dial units about its centre; on a canvas
+    // Draws on the canvas `cx`, `n` device pixels square, in dial units about its centre; on a canvas
     // that holds the part of it from (x0, y0).
-    const inUnits = (cx, side, x0 = 0, y0 = 0) =>
-      cx.setTransform(st.k, 0, 0, st.k, side / 2 - x0, side / 2 - y0);
-    // What the canvas `cx` draws next casts the drop shadow.
-    function shade(cx) {
+    const inUnits = (cx, n, x0 = 0, y0 = 0) =>
+      cx.setTransform(perUnit, 0, 0, perUnit, n / 2 - x0, n / 2 - y0);
+    // What the canvas `cx` draws next casts the drop shadow, moved by (dx, dy) device pixels more.
+    function shade(cx, dx = 0, dy = 0) {
       if (!shadow) return;
       cx.shadowColor = tint(shadow.color, shadow.alpha);
-      cx.shadowBlur = 2 * shadow.sd * st.k;
-      cx.shadowOffsetY = shadow.dy * st.k;
+      cx.shadowBlur = shadow.blur * perUnit;
+      cx.shadowOffsetX = dx;
+      cx.shadowOffsetY = shadow.dy * perUnit + dy;
     }
-    function paintKnob() {
-      if (!knob) return;
-      // Half the picture's side in dial units: the dot, its shadow's offset and blur.
-      const r = sec.dot + (shadow ? shadow.dy + 3 * shadow.sd : 0) + 1;
-      const n = Math.ceil(2 * r * st.k),
-        u = n / st.k;
+    // Paints the svg image `img` over the area [x0, y0, width, height] (dial units) with `draw(cx)`, in
+    // dial units on a canvas of the area's device pixels, so the picture is shown pixel for pixel.
+    function picture(img, [x0, y0, w, h], draw) {
       const c = D.createElement('canvas');
-      c.width = c.height = n;
+      c.width = Math.round(w * perUnit);
+      c.height = Math.round(h * perUnit);
       const cx = c.getContext('2d');
-      inUnits(cx, n);
-      shade(cx);
-      disc(cx, sec.dot, sec.color);
-      for (const [k, v] of Object.entries({ x: -u / 2, y: -u / 2, width: u, height: u }))
-        knob.setAttribute(k, v);
-      knob.setAttribute('href', c.toDataURL());
+      cx.setTransform(perUnit, 0, 0, perUnit, -x0 * perUnit, -y0 * perUnit);
+      draw(cx);
+      for (const [k, v] of Object.entries({
+        x: x0,
+        y: y0,
+        width: c.width / perUnit,
+        height: c.height / perUnit,
+      }))
+        img.setAttribute(k, v);
+      img.setAttribute('href', c.toDataURL());
+    }
+    // The pictures of the second hand, painted once per size: the dot with its shadow, and the line's
+    // shadow alone (its offset is the transform's, down the screen whatever the turn).
+    function paintSecondHand() {
+      const cell = (half) => Math.ceil(half * perUnit) / perUnit;
+      if (knob) {
+        const r = cell(sec.dot + (shadow ? shadow.dy : 0) + reach + 1);
+        picture(knob, [-r, -r, 2 * r, 2 * r], (cx) => {
+          shade(cx);
+          disc(cx, sec.dot, sec.color);
+        });
+      }
+      if (lineShadow) {
+        const m = sec.w / 2 + reach + 1,
+          half = cell(m);
+        picture(lineShadow, [-half, sec.y2 - m, 2 * half, sec.y1 - sec.y2 + 2 * m], (cx) => {
+          // The line itself lies far to the left, off the picture; only its shadow, moved back, falls on it.
+          const away = Math.ceil(4 * half * perUnit);
+          shade(cx, away, -shadow.dy * perUnit);
+          cx.strokeStyle = '#000';
+          cx.lineWidth = sec.w;
+          cx.lineCap = 'round';
+          cx.beginPath();
+          cx.moveTo(-away / perUnit, sec.y1);
+          cx.lineTo(-away / perUnit, sec.y2);
+          cx.stroke();
+        });
+      }
     }
 
     // Draws the still picture within `area` [x0, y0, x1, y1] (device pixels), all of it when null.
     function paint(area) {
-      const n = st.px;
+      const n = side;
       const [x0, y0, x1, y1] = area
         ? [
             Math.max(0, Math.floor(area[0])),
@@ -284,16 +322,16 @@
       const w = x1 - x0,
         h = y1 - y0;
       if (w <= 0 || h <= 0) return;
-      work.width = w;
-      work.height = h;
-      const cx = work.getContext('2d');
-      cx.drawImage(base, x0, y0, w, h, 0, 0, w, h);
-      if (st.at) {
+      scratch.width = w;
+      scratch.height = h;
+      const cx = scratch.getContext('2d');
+      cx.drawImage(bare, x0, y0, w, h, 0, 0, w, h);
+      if (wanted) {
         cx.lineCap = 'round';
         shade(cx);
-        for (const [k, hand] of turned) {
+        for (const [k, hand] of stillHands) {
           inUnits(cx, n, x0, y0);
-          cx.rotate(rad(st.at[k]));
+          cx.rotate(rad(wanted[k]));
           cx.strokeStyle = hand.color;
           cx.lineWidth = hand.w;
           cx.beginPath();
@@ -304,44 +342,58 @@
       }
       const out = still.getContext('2d');
       out.clearRect(x0, y0, w, h);
-      out.drawImage(work, x0, y0);
+      out.drawImage(scratch, x0, y0);
       // The scratch picture is not kept between paints.
-      work.width = work.height = 0;
+      scratch.width = scratch.height = 0;
     }
     function paintDial() {
-      const cx = base.getContext('2d');
+      const cx = bare.getContext('2d');
       cx.setTransform(1, 0, 0, 1, 0, 0);
-      cx.clearRect(0, 0, st.px, st.px);
-      inUnits(cx, st.px);
-      look.dial(cx, st.key || '');
+      cx.clearRect(0, 0, side, side);
+      inUnits(cx, side);
+      look.dial(cx, dateShown || '');
       paint(null);
-      st.drawn = st.at;
+      drawn = wanted;
     }
 
-    // Sizes the dial to the box's size in device pixels; nothing is drawn while it has no size. A dial
-    // whose box has left the page is put away when its size is next reported.
+    // Sizes the dial to the box's size in device pixels, at the screen's present pixel ratio; nothing
+    // is drawn while it has no size. A dial whose box has left the page is put away when its size is
+    // next reported.
     function fit(reported) {
-      if (st.dead) return;
+      if (dead) return;
       if (!still.isConnected) {
         if (reported === true) destroy();
         return;
       }
-      const px = Math.round(box.clientWidth * (window.devicePixelRatio || 1));
-      if (!px || px === st.px) return;
-      st.px = px;
-      st.k = px / 200;
-      base.width = base.height = still.width = still.height = px;
-      paintKnob();
-      if (st.key !== null) paintDial();
+      const r = window.devicePixelRatio || 1;
+      const px = Math.round(box.clientWidth * r);
+      if (r !== ratio) watchRatio(r);
+      if (!px || px === side) return;
+      side = px;
+      perUnit = px / 200;
+      bare.width = bare.height = still.width = still.height = px;
+      paintSecondHand();
+      if (dateShown !== null) paintDial();
+    }
+    // A window moved to a screen of another scale, or a scale changed while it runs, keeps its box's
+    // size in CSS pixels: only the ratio's media query says so. It matches one ratio, so it is asked
+    // anew for each.
+    let ratioQuery = null;
+    const ratioChanged = () => fit();
+    function watchRatio(r) {
+      ratio = r;
+      if (ratioQuery) ratioQuery.removeEventListener('change', ratioChanged);
+      ratioQuery = window.matchMedia ? window.matchMedia(`(resolution: ${r}dppx)`) : null;
+      if (ratioQuery) ratioQuery.addEventListener('change', ratioChanged);
     }
     // Web fonts that arrive later draw the dial's texts again in their own letters.
     function fonts() {
-      if (st.dead) return;
+      if (dead) return;
       if (!still.isConnected) {
         destroy();
         return;
       }
-      if (st.px && st.key !== null) paintDial();
+      if (side && dateShown !== null) paintDial();
     }
     // Letters that only this canvas uses arrive unannounced: asked for in `set`, they paint the dial
     // again when they come.
@@ -350,50 +402,41 @@
     if (watch) watch.observe(box);
     if (D.fonts && D.fonts.addEventListener) D.fonts.addEventListener('loadingdone', fonts);
     function destroy() {
-      st.dead = true;
+      dead = true;
       if (watch) watch.disconnect();
+      if (ratioQuery) ratioQuery.removeEventListener('change', ratioChanged);
       if (D.fonts && D.fonts.removeEventListener) D.fonts.removeEventListener('loadingdone', fonts);
     }
 
-    // Unchanged values are not written again, so a frame where nothing visibly moved paints nothing. A
-    // frame of a frame loop that draws the still picture again leaves the second hand for the next one:
-    // the window then receives the two boxes in two pictures rather than one box around both. A call
-    // without a frame (once a second, or the time shown at once) moves everything.
-    // `frame`, the time (ms) of the display frame that asks, when a frame loop asks: the hands then move
-    // at most 50 times a second, 0.12 degree each time, two thirds of a pixel at the second hand's tip
-    // on the largest dial, as smooth to the eye. A frame that starts in the same fiftieth of a second as
-    // the last one leaves them, so on a 60 Hz display one frame in six repaints nothing.
-    function set(at, frame) {
-      if (frame !== undefined) {
-        const n = Math.floor(frame / 20);
-        if (n === st.step50) return;
-        st.step50 = n;
-      }
+    // Every call turns every hand to its angle. Values that did not change are not written again, so
+    // a call where nothing visibly moved paints nothing; the still hands are drawn again only where
+    // they were and are now.
+    function set(at) {
       letters(look.font, at.key || '0123456789');
-      if (!st.px) fit();
-      st.at = { h: +at.h.toFixed(3), m: +at.m.toFixed(3) };
+      if (!side) fit();
+      const next = {};
+      for (const [k, hand] of stillHands) next[k] = asDrawn(hand, at[k]);
+      if (!wanted || stillHands.some(([k]) => wanted[k] !== next[k])) wanted = next;
       const key = at.key || '';
-      let drew = true;
-      if (key !== st.key) {
-        st.key = key;
-        if (st.px) paintDial();
-      } else if (st.px && (!st.drawn || turned.some(([k]) => st.drawn[k] !== st.at[k]))) {
-        // Only where the hands that moved were and are now.
+      if (key !== dateShown) {
+        dateShown = key;
+        if (side) paintDial();
+      } else if (side && wanted !== drawn) {
         let area = null;
-        if (st.drawn)
-          for (const [k, hand] of turned)
-            if (st.drawn[k] !== st.at[k])
-              for (const deg of [st.drawn[k], st.at[k]]) {
+        if (drawn)
+          for (const [k, hand] of stillHands)
+            if (drawn[k] !== wanted[k])
+              for (const deg of [drawn[k], wanted[k]]) {
                 const b = handBox(hand, deg);
                 area = area ? union(area, b) : b;
               }
         paint(area);
-        st.drawn = st.at;
-      } else drew = false;
+        drawn = wanted;
+      }
       const v = 'rotate(' + at.s.toFixed(3) + ')';
-      if (st.sec !== v && !(drew && st.sec && frame !== undefined)) {
-        st.sec = v;
-        for (const [e, pre] of moving) e.setAttribute('transform', pre + v);
+      if (secondTurn !== v) {
+        secondTurn = v;
+        for (const [e, pre] of turning) e.setAttribute('transform', pre + v);
       }
     }
     return { still, sweep, set, destroy };

@@ -206,8 +206,7 @@
   const shownFace = () => (isDesign(settings.face) ? null : builtIn[settings.face]);
   const perFrame = () =>
     !isDesign(settings.face) && kinds[settings.face].sweeps && settings.sec && !reduced();
-  // `frame`: the frame's time (ms) when called for a frame of the loop.
-  function tick(frame) {
+  function tick() {
     frameRequest = 0;
     secondTimer = 0;
     // A page nobody can see (a closed main window's preview, a hidden window) draws nothing until
@@ -227,9 +226,7 @@
     if (isDesign(settings.face)) {
       if (fresh) passDesignOptions();
     } else if (fresh || kinds[settings.face].sweeps) {
-      // Once per frame at most: the dial moves its hands in one call, so a frame that draws its still
-      // picture again leaves the second hand to the next one.
-      shownFace().set(Object.assign(t, { fresh, frame }));
+      shownFace().set(Object.assign(t, { fresh }));
     }
     if (perFrame() && window.requestAnimationFrame) frameRequest = window.requestAnimationFrame(tick);
     else secondTimer = setTimeout(tick, 1000 - t.ms + 4);

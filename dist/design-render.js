@@ -1016,8 +1016,7 @@
       setRuns(it.tx, runs, JSON.stringify(runs));
     }
     // Hands and bars, every frame.
-    // `frame`: the display frame's time (ms) when a frame of the loop asks.
-    moving(t, frame) {
+    moving(t) {
       for (const it of this.items) {
         const e = it.e;
         if (e.hide) continue;
@@ -1025,10 +1024,7 @@
           const s = t.S + t.ms / 1000,
             m = t.M + s / 60,
             h = (t.H % 12) + m / 60;
-          // The hour and minute hands turn in steps of 1/10 degree (half a pixel at their tips on a
-          // full-screen dial), so their picture is drawn again at most once a second.
-          const step = (deg) => Math.floor(deg * 10) / 10;
-          it.dial.set({ h: step(h * 30), m: step(m * 6), s: s * 6, key: '' }, frame);
+          it.dial.set({ h: h * 30, m: m * 6, s: s * 6, key: '' });
         } else if (it.fill) {
           const w = (Math.min(1, Math.max(0, progress(e.unit, t))) * 100).toFixed(2) + '%';
           if (it.fill._w !== w) {
@@ -1044,7 +1040,7 @@
         (it) => !it.e.hide && ((it.dial && it.e.secOn) || (it.fill && it.e.unit === 'minute')),
       );
     }
-    step(dt, frame) {
+    step(dt) {
       if (this.dead) return;
       if (!this.root.isConnected) {
         this.destroy();
@@ -1057,7 +1053,7 @@
         this.blink = !this.blink;
         this.texts(t);
       }
-      this.moving(t, frame);
+      this.moving(t);
       if (this.parts && this.opts.live) this.parts.draw(dt);
     }
     update(design, full) {
@@ -1097,8 +1093,7 @@
     timerId = 0,
     lastTs = 0;
   const nowMs = () => (root.performance ? root.performance.now() : Date.now());
-  // `ts`: the display frame's time, when the frame loop calls (not the once-a-second timer).
-  function frame(ts) {
+  function frame() {
     rafId = 0;
     timerId = 0;
     // A wake-up that was already on its way when the page was hidden draws nothing.
@@ -1112,7 +1107,7 @@
     for (const v of Array.from(views)) {
       if (unseen(v)) continue;
       try {
-        v.step(dt, ts);
+        v.step(dt);
       } catch (e) {
         /* a failing view must not stop the others */
       }

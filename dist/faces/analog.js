@@ -4,11 +4,6 @@
   'use strict';
   const kit = root.VMFaceKit;
 
-  // The hour and minute hands turn in steps of 1/10 degree, half a pixel at the minute hand's tip on the
-  // largest dial: they look as smooth, and the dial under them is drawn again once a second at most, so
-  // most frames repaint the second hand alone.
-  const step = (deg) => Math.floor(deg * 10) / 10;
-
   function mount(face, page) {
     const dial = root.VMAnalog.mount(face.querySelector('.an'), root.VMAnalog.FACE);
     // The date on the dial: a new one paints the dial again, so it is worked out once a second only.
@@ -22,7 +17,7 @@
         const s = page.reduced() ? t.s : t.s + t.ms / 1000;
         const m = t.m + s / 60,
           h = (t.h % 12) + m / 60;
-        dial.set({ h: step(h * 30), m: step(m * 6), s: s * 6, key: date }, t.frame);
+        dial.set({ h: h * 30, m: m * 6, s: s * 6, key: date });
       },
       destroy() {
         dial.destroy();

@@ -5,9 +5,9 @@
 //     `face` is the face's element on the stage (its fixed markup is in face.html); `page` gives the
 //     page's settings (`settings.h24`, `.sec`, `.date`, `.lang`), its formatters (`fmt(options)`,
 //     `dayPeriod(date, hour)`, `loc()`), `reduced()` (reduced motion asked for) and `stage`.
-//   set(t) shows the time t = { h, m, s, ms, d, fresh, frame }: hour, minute, second and milliseconds
+//   set(t) shows the time t = { h, m, s, ms, d, fresh }: hour, minute, second and milliseconds
 //     in the page's zone, `d` the Date of the whole second, `fresh` when the second or the settings
-//     changed, `frame` the display frame's time (ms) when the page's frame loop calls.
+//     changed.
 //   destroy() takes away what mount added.
 // A face with `sweeps` moves between seconds: the page calls its `set` in every frame while seconds are
 // shown (and motion is not reduced); every other face is called once a second, always `fresh`.

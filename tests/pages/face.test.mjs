@@ -168,17 +168,30 @@ function watchWrites() {
   });
 }
 
-// How many times the second hand (found by `sel`) moves in one second of the page's time.
-async function handStepsInASecond(page, sel) {
+// Over `ms` of the page's time, the display frames of its frame loop and those of them in which the
+// second hand (found by `sel`) turned.
+async function sweepFrames(page, sel, ms) {
   await page.evaluate((sel) => {
-    const seen = { n: 0 };
-    new MutationObserver((l) => (seen.n += l.length)).observe(document.querySelector(sel), {
-      attributes: true,
-    });
-    window.__steps = seen;
+    const seen = { frames: 0, turned: 0, last: null };
+    const look = () => {
+      seen.frames++;
+      const v = document.querySelector(sel).getAttribute('transform');
+      if (v !== seen.last) seen.turned++;
+      seen.last = v;
+    };
+    // Before or after the page's own callback in a frame, always the same: a frame in which the page
+    // left the hand shows as a frame without a turn either way.
+    const loop = () =>
+      requestAnimationFrame(() => {
+        look();
+        loop();
+      });
+    seen.last = document.querySelector(sel).getAttribute('transform');
+    loop();
+    window.__sweep = seen;
   }, sel);
-  await page.clock.runFor(1000);
-  return page.evaluate(() => window.__steps.n);
+  await page.clock.runFor(ms);
+  return page.evaluate(() => ({ frames: window.__sweep.frames, turned: window.__sweep.turned }));
 }
 
 test('texts are written at most once a second; only sweeping faces run a frame loop', async () => {
@@ -209,11 +222,6 @@ test('texts are written at most once a second; only sweeping faces run a frame l
     }));
     if (face.startsWith('analog'))
       assert.equal(hands, 2, 'the dial and its second hand survive the per-second texts');
-    if (face === 'analog' && frames) {
-      // The sweep steps at most 50 times a second, whatever the frame rate.
-      const steps = await handStepsInASecond(page, '.an .hand.S');
-      assert.ok(steps >= 40 && steps <= 50, `the second hand stepped ${steps} times in a second`);
-    }
     assert.ok(max <= 1, `${face}: an element was written ${max} times in one second`);
     if (face === 'minimal') assert.ok(total >= 5, `${face}: the seconds must tick (${total} writes)`);
     if (frames) assert.ok(raf > 100, `${face}/${reducedMotion}: expected a frame loop, got ${raf}`);
@@ -225,91 +233,165 @@ test('texts are written at most once a second; only sweeping faces run a frame l
   }
 });
 
-test("a design's dial, like the analog face, steps its second hand at most 50 times a second", async () => {
-  const page = await openFace(browser, server.base, 'embed=1', { time: '2026-03-14T15:42:27.300Z' });
-  await page.evaluate(() => window.VM.face('p:station'));
-  await page.clock.runFor(1000);
-  const steps = await handStepsInASecond(page, '.t-analog .hand.S');
-  assert.ok(steps >= 40 && steps <= 50, `the second hand stepped ${steps} times in a second`);
-  await page.context().close();
+// Every frame turns the second hand, whatever else it draws: the dial again at each step of the minute
+// hand, the whole dial at midnight for the new date.
+test("the analog face and a design's dial turn the second hand in every frame", async () => {
+  const cases = [
+    ['face=analog&embed=1', null, '.an .hand.S'],
+    ['embed=1', 'p:station', '.t-analog .hand.S'],
+  ];
+  for (const [query, design, sel] of cases) {
+    const page = await openFace(browser, server.base, query, { time: '2026-03-14T23:59:58.300Z' });
+    if (design) await page.evaluate((id) => window.VM.face(id), design);
+    await page.clock.runFor(100);
+    const { frames, turned } = await sweepFrames(page, sel, 3000);
+    assert.ok(frames > 150, `${query} ${design}: ${frames} frames in 3 s`);
+    assert.equal(turned, frames, `${query} ${design}: frames that turned the second hand`);
+    assert.deepEqual(page.realErrors(), []);
+    await page.context().close();
+  }
 });
 
-// Logs, by display frame, what the analog face changes: its dial's still picture drawn again (whole
-// or in part, and how) and its second hand turned.
-function watchDialFrames() {
-  window.__frame = 0;
-  window.__log = [];
-  const raf = window.requestAnimationFrame.bind(window);
-  window.requestAnimationFrame = (cb) =>
-    raf((ts) => {
-      window.__frame++;
-      cb(ts);
-    });
-  const C = CanvasRenderingContext2D.prototype;
-  const shown = (cx) => cx.canvas.matches('.an > canvas.dial');
-  const draw = C.drawImage;
-  C.drawImage = function (...a) {
-    if (shown(this)) {
-      const [w, h] = a.length >= 9 ? a.slice(7) : a.length >= 5 ? a.slice(3) : [a[0].width, a[0].height];
-      const whole = w === this.canvas.width && h === this.canvas.height;
-      window.__log.push({
-        dial: true,
-        frame: window.__frame,
-        whole,
-        share: (w * h) / this.canvas.width ** 2,
-        at: Date.now(),
-      });
-    }
-    return draw.apply(this, a);
+// The dial's still picture is drawn again only in the boxes of the hands that moved, and whole for a
+// new date: after thousands of frames of such drawing, past midnight, it must look like the dial drawn
+// at once at that moment. The two moments differ by a frame, so a hand's edge may sit a fraction of a
+// pixel apart: a point passes that lies within what the other picture shows a pixel around it.
+test('the analog dial drawn bit by bit past midnight looks like the dial drawn at once', async () => {
+  const end = '2026-03-15T00:00:15.500Z';
+  // The still picture alone: the second hand over it is where the last frame put it.
+  const shot = async (page) => {
+    await page.evaluate(() => (document.querySelector('.an svg.dial').style.visibility = 'hidden'));
+    return (await page.screenshot()).toString('base64');
   };
-  for (const name of ['stroke', 'fill', 'fillRect', 'strokeRect', 'fillText', 'strokeText', 'putImageData']) {
-    const f = C[name];
-    C[name] = function (...a) {
-      if (shown(this)) window.__log.push({ drawn: name });
-      return f.apply(this, a);
-    };
-  }
-  const set = Element.prototype.setAttribute;
-  Element.prototype.setAttribute = function (k, v) {
-    if (k === 'transform' && this.matches('.an .hand.S'))
-      window.__log.push({ hand: true, frame: window.__frame });
-    return set.call(this, k, v);
-  };
-}
-
-// The window repaints the box around everything a frame changed: a frame that draws the dial again
-// (the minute hand once a second, the whole dial at a new date) must not also turn the second hand,
-// or that frame repaints the box around both. And the engine repaints the whole box of what a shown
-// canvas draws, whatever its clip: the dial takes only copies of the area that changed.
-test('the analog dial is drawn again only where its hands moved, in frames of its own', async () => {
-  const page = await openFace(browser, server.base, 'face=analog&embed=1', {
-    init: watchDialFrames,
-    time: '2026-03-14T23:59:57.300Z',
+  const running = await openFace(browser, server.base, 'face=analog&embed=1', {
+    time: '2026-03-14T23:59:45.000Z',
   });
-  await page.evaluate(() => (window.__log = []));
-  await page.clock.runFor(4000);
-  const log = await page.evaluate(() => window.__log);
-  const frames = (what) => new Set(log.filter((e) => e[what]).map((e) => e.frame));
-  const dial = frames('dial'),
-    hand = frames('hand');
-  assert.ok(dial.size >= 3 && hand.size > 100, `dial drawn in ${dial.size} frames, hand in ${hand.size}`);
-  const both = [...dial].filter((f) => hand.has(f));
-  assert.deepEqual(both, [], 'frames that drew the dial and turned the second hand');
-  assert.deepEqual(
-    log.filter((e) => e.drawn),
-    [],
-    'what is drawn on the shown dial other than copies',
+  await running.clock.runFor(Date.parse(end) - (await running.evaluate(() => Date.now())));
+  const fresh = await openFace(browser, server.base, 'face=analog&embed=1', { time: end });
+  const at = await dialAt(running, '.an .dial');
+  const off = await running.evaluate(
+    async ([a, b, at]) => {
+      const read = async (b64) => {
+        const bytes = Uint8Array.from(atob(b64), (c) => c.charCodeAt(0));
+        const img = await createImageBitmap(new Blob([bytes], { type: 'image/png' }));
+        const cx = new OffscreenCanvas(img.width, img.height).getContext('2d');
+        cx.drawImage(img, 0, 0);
+        return { w: img.width, px: cx.getImageData(0, 0, img.width, img.height).data };
+      };
+      const [p, q] = [await read(a), await read(b)];
+      const side = at.k * 200,
+        out = [];
+      for (let y = Math.ceil(at.oy - side / 2) + 1; y < at.oy + side / 2 - 1; y++)
+        for (let x = Math.ceil(at.ox - side / 2) + 1; x < at.ox + side / 2 - 1; x++)
+          for (let c = 0; c < 3; c++) {
+            const v = p.px[(y * p.w + x) * 4 + c];
+            let lo = 255,
+              hi = 0;
+            for (let dy = -1; dy <= 1; dy++)
+              for (let dx = -1; dx <= 1; dx++) {
+                const u = q.px[((y + dy) * q.w + x + dx) * 4 + c];
+                lo = Math.min(lo, u);
+                hi = Math.max(hi, u);
+              }
+            if (v < lo - 8 || v > hi + 8) {
+              out.push([x, y, v, lo, hi]);
+              break;
+            }
+          }
+      return out;
+    },
+    [await shot(running), await shot(fresh), at],
   );
-  const parts = log.filter((e) => e.dial && !e.whole).map((e) => +e.share.toFixed(3));
-  assert.ok(
-    parts.length >= 3 && Math.max(...parts) < 0.15,
-    `copies of parts of the dial, in shares of it: ${parts}`,
-  );
-  const midnight = Date.parse('2026-03-15T00:00:00Z');
-  assert.ok(
-    log.some((e) => e.dial && e.whole && e.at >= midnight),
-    'the new date draws the whole dial again',
-  );
+  assert.equal(off.length, 0, `points unlike the dial drawn at once: ${JSON.stringify(off.slice(0, 12))}`);
+  assert.deepEqual(running.realErrors(), []);
+  for (const page of [running, fresh]) await page.context().close();
+});
+
+// The second hand's shadow as the face's look gives it, a drop shadow (0, 2.2) blurred 1.8 (a CSS
+// blur: a deviation of 0.9) at 60 % black, drawn here by the engine's own filter over the same dial
+// with the face's line hidden: the face's picture must match it point for point near the hand.
+test("the second hand's shadow is the blurred drop shadow, at the face's sizes", async () => {
+  for (const viewport of [
+    { width: 1600, height: 900 },
+    { width: 600, height: 229 },
+    { width: 420, height: 160 },
+  ]) {
+    // 10:10:20: the second hand points at 120 degrees, over bare dial below and beside it.
+    const page = await openFace(browser, server.base, 'face=analog&embed=1', {
+      viewport,
+      time: '2026-03-14T10:10:20Z',
+    });
+    const at = await dialAt(page, '.an .dial');
+    const pts = [];
+    const a = (120 * Math.PI) / 180;
+    for (let r = 30; r <= 76; r += 2)
+      for (let d = -7; d <= 7; d += 0.5) {
+        // d across the hand, and further down the screen where the shadow falls.
+        const x = Math.sin(a) * r + Math.cos(a) * d,
+          y = -Math.cos(a) * r + Math.sin(a) * d;
+        // Clear of the line's own edges, which the two draw alike but shade each its own way.
+        for (const dy of [0, 2.2])
+          if (Math.abs(x * Math.cos(a) + (y + dy) * Math.sin(a)) > 0.7 + 2 / at.k)
+            pts.push([at.ox + x * at.k, at.oy + (y + dy) * at.k]);
+      }
+    const face = await shotColours(page, pts);
+    await page.evaluate(() => {
+      const turn = document.querySelector('.an .hand.S').getAttribute('transform');
+      for (const e of document.querySelectorAll('.an .shade, .an .hand.S')) e.style.display = 'none';
+      const NS = 'http://www.w3.org/2000/svg';
+      const ref = document.createElementNS(NS, 'svg');
+      ref.setAttribute('class', 'dial');
+      ref.setAttribute('viewBox', '-100 -100 200 200');
+      ref.innerHTML =
+        '<filter id="ref" filterUnits="userSpaceOnUse" x="-100" y="-100" width="200" height="200">' +
+        '<feDropShadow dx="0" dy="2.2" stdDeviation="0.9" flood-color="#000" flood-opacity="0.6"/></filter>' +
+        '<g filter="url(#ref)"><line y1="22" y2="-82" stroke="#ffcc00" stroke-width="1.4" ' +
+        `stroke-linecap="round" transform="${turn}"/></g>`;
+      document.querySelector('.an').appendChild(ref);
+    });
+    await page.clock.runFor(20);
+    const want = await shotColours(page, pts);
+    const off = face.map((p, i) => Math.max(...p.map((v, c) => Math.abs(v - want[i][c]))));
+    const worst = Math.max(...off);
+    const size = `${viewport.width}x${viewport.height}`;
+    // On this dark dial a shadow darkens by 17 levels at most: two nested strokes in its place were
+    // 3 levels off, the blurred picture is within 2.
+    const where = off.map((d, i) => [d, pts[i].map(Math.round), face[i], want[i]]).filter((x) => x[0] > 2);
+    assert.ok(
+      worst <= 2,
+      `${size}: the shadow is off by up to ${worst} levels of 255: ${JSON.stringify(where.slice(0, 8))}`,
+    );
+    assert.deepEqual(page.realErrors(), []);
+    await page.context().close();
+  }
+});
+
+// A window moved to a screen of another scale keeps its size in CSS pixels: the dial is painted again
+// at the new ratio all the same, as sharp as the screen. (Chromium looks at its media queries again
+// when the view changes: each step widens it by a pixel, which leaves the dial's box as it is.)
+test('the analog dial is painted again at the pixel ratio of its screen', async () => {
+  let viewport = { width: 1000, height: 600 };
+  const page = await openFace(browser, server.base, 'face=analog&embed=1', { viewport });
+  const cdp = await page.context().newCDPSession(page);
+  const backing = () =>
+    page.evaluate(() => {
+      const c = document.querySelector('.an canvas.dial');
+      // The rim at twelve o'clock, painted or not.
+      const rim = c.getContext('2d').getImageData(c.width / 2, Math.round(c.width * 0.015), 1, 1).data[3];
+      return { width: c.width, want: Math.round(c.clientWidth * devicePixelRatio), rim };
+    });
+  for (const deviceScaleFactor of [2, 1.5, 1]) {
+    viewport = { ...viewport, width: viewport.width + 1 };
+    await cdp.send('Emulation.setDeviceMetricsOverride', { ...viewport, deviceScaleFactor, mobile: false });
+    let got;
+    for (let i = 0; i < 50; i++) {
+      await page.clock.runFor(50);
+      got = await backing();
+      if (got.width === got.want) break;
+    }
+    assert.equal(got.width, got.want, `at ${deviceScaleFactor}: the canvas's backing follows the ratio`);
+    assert.equal(got.rim, 255, `at ${deviceScaleFactor}: the dial is painted`);
+  }
   assert.deepEqual(page.realErrors(), []);
   await page.context().close();
 });
