@@ -71,8 +71,9 @@ function(vm_claim)
   set_property(GLOBAL APPEND PROPERTY VM_CLAIMED_FOLDERS ${arg_FOLDERS})
 endfunction()
 
-# Stops the configure step when a source under src/ lies in a folder that nothing claims: it would
-# be silently left out of every library. Re-run by the build when a source appears.
+# Stops the configure step when a source under src/ lies in a folder that nothing claims, or is not a
+# .cpp file (the only kind a layer compiles): it would be silently left out of every library. Re-run
+# by the build when a source appears.
 function(vm_check_claimed)
   get_property(claimed GLOBAL PROPERTY VM_CLAIMED_FOLDERS)
   file(GLOB_RECURSE found CONFIGURE_DEPENDS RELATIVE ${PROJECT_SOURCE_DIR}/src
@@ -83,15 +84,15 @@ function(vm_check_claimed)
     if(folder STREQUAL "")
       set(folder .)
     endif()
-    if(NOT folder IN_LIST claimed)
+    if(NOT folder IN_LIST claimed OR NOT file MATCHES "\\.cpp$")
       list(APPEND unclaimed src/${file})
     endif()
   endforeach()
   if(unclaimed)
     list(JOIN unclaimed "\n  " names)
-    message(FATAL_ERROR "These sources are in a folder of src/ that no layer builds:\n  ${names}\n"
-      "Put them in their layer's folder, or add the folder to that layer in cmake/layers.cmake "
-      "(docs/ARCHITECTURE.md).")
+    message(FATAL_ERROR "No layer builds these sources:\n  ${names}\n"
+      "A layer compiles the .cpp files of its folders: put them there as .cpp files, or add their "
+      "folder to a layer in cmake/layers.cmake (docs/ARCHITECTURE.md).")
   endif()
 endfunction()
 

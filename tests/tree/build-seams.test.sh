@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The build cannot be fooled quietly: in a temporary copy of the tree, a source planted in a folder of
-# src/ that no layer claims stops the configure step, and a use of libcurl or libsodium planted outside
+# src/ that no layer claims (or one that is not a .cpp file) stops the configure step, and a use of libcurl or libsodium planted outside
 # the one library that links each fails the build, naming the object and the symbol. The untouched
 # copy configures, and the libraries that do link them pass.
 set -uo pipefail
@@ -42,13 +42,17 @@ for c in "${cases[@]}"; do
   if [ -e "$work/saved" ]; then cp "$work/saved" "$file"; else rm -f "$file"; fi
 done
 
-mkdir -p "$tree/src/core/extra"
-echo 'int vm_planted() { return 1; }' >"$tree/src/core/extra/planted.cpp"
-if out=$(configure); then
-  fail "a source in src/core/extra, a folder no layer claims, configures"
-elif ! grep -q "src/core/extra/planted.cpp" <<<"$out"; then
-  fail "the unclaimed source is not named:"; echo "$out"
-fi
+# Sources no layer compiles: in a new folder, or not a .cpp file.
+for planted in src/core/extra/planted.cpp src/core/planted.cc; do
+  mkdir -p "$(dirname "$tree/$planted")"
+  echo 'int vm_planted() { return 1; }' >"$tree/$planted"
+  if out=$(configure); then
+    fail "$planted, which no layer builds, configures"
+  elif ! grep -q "$planted" <<<"$out"; then
+    fail "$planted is not named:"; echo "$out"
+  fi
+  rm -f "$tree/$planted"
+done
 
 [ "$failed" = 0 ] && echo "build seams: unclaimed sources and outside libraries used elsewhere fail the build"
 exit "$failed"
