@@ -10,8 +10,11 @@ SAN_CMAKE = -DCMAKE_BUILD_TYPE=Debug -DVM_WERROR=ON -DVM_APP=OFF -DVM_TEST_BUILD
 ASAN_FLAGS = -O1 -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
 TSAN_FLAGS = -O1 -fsanitize=thread -fno-omit-frame-pointer
 CXX_SOURCES = git ls-files '*.cpp' '*.h' '*.c'
-# The pages and their tests: formatted by prettier and linted by eslint (both pinned in package.json).
+# Formatted by prettier and linted by eslint (both pinned in package.json): the pages and their tests
+# (scripts, styles, documents), and every other script the project ships or runs, wherever it lies
+# (the page side of the bridge, the pages of the end-to-end and GTK tests, the benchmarks' scripts).
 PAGE_SOURCES = dist tests/pages
+OTHER_SCRIPTS = git ls-files '*.js' '*.mjs' '*.cjs' ':!:dist/' ':!:tests/pages/'
 
 .PHONY: all deps configure build run test test-layers test-unit test-asan test-tsan test-pages test-e2e bench fuzz \
   format format-check release install deb clean
@@ -93,12 +96,12 @@ fuzz: deps
 
 format: deps
 	@$(CXX_SOURCES) | xargs clang-format -i
-	@npx --no-install prettier --log-level warn --write $(PAGE_SOURCES)
+	@npx --no-install prettier --log-level warn --write $(PAGE_SOURCES) $$($(OTHER_SCRIPTS))
 
 format-check:
 	@$(CXX_SOURCES) | xargs clang-format --dry-run --Werror
-	@npx --no-install prettier --log-level warn --check $(PAGE_SOURCES)
-	@npx --no-install eslint --max-warnings 0 $(PAGE_SOURCES)
+	@npx --no-install prettier --log-level warn --check $(PAGE_SOURCES) $$($(OTHER_SCRIPTS))
+	@npx --no-install eslint --max-warnings 0 $(PAGE_SOURCES) $$($(OTHER_SCRIPTS))
 
 clean:
 	rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-fuzz $(BUILD)-asan $(BUILD)-tsan $(RELEASE)

@@ -1,9 +1,17 @@
-// Lint rules for the pages (dist/) and their tests: the recommended set, and one style of declaration.
+// Lint rules for every script the project ships or runs (the pages in dist/, the page side of the bridge,
+// the test and benchmark scripts): the recommended set, and one style of declaration.
 import js from '@eslint/js';
 import globals from 'globals';
 
 // What one page script leaves on window for the others (and for the tests' page-side code).
-const pageGlobals = { VM: 'readonly', VMD: 'readonly', VMC: 'readonly', I18N: 'readonly', ICONS: 'readonly', ico: 'readonly' };
+const pageGlobals = {
+  VM: 'readonly',
+  VMD: 'readonly',
+  VMC: 'readonly',
+  I18N: 'readonly',
+  ICONS: 'readonly',
+  ico: 'readonly',
+};
 
 export default [
   { ignores: ['node_modules/**', 'build*/**'] },
@@ -27,6 +35,14 @@ export default [
   },
   {
     files: ['tests/**/*.mjs', 'tests/**/*.js', 'bench/**/*.mjs', 'bench/**/*.js', '*.mjs'],
-    languageOptions: { sourceType: 'module', globals: { ...globals.node, ...globals.browser, ...pageGlobals } },
+    languageOptions: {
+      sourceType: 'module',
+      globals: { ...globals.node, ...globals.browser, ...pageGlobals },
+    },
+  },
+  {
+    // Plain scripts run in a web view: the bridge, and the pages the end-to-end and GTK tests load.
+    files: ['src/**/*.js', 'tests/e2e/pages/*.js', 'tests/gtk/pages/*.js'],
+    languageOptions: { sourceType: 'script', globals: { ...globals.browser } },
   },
 ];

@@ -3,7 +3,8 @@
 #   On a desktop ($DISPLAY set): runs it there, with the user's own settings.
 #   Without a display: runs it on a virtual display (Xvfb + openbox, private session bus) with a
 #   private HOME in BUILD_DIR/run-home, waits for its windows, saves a screenshot of each into
-#   BUILD_DIR/run-shots/<time>/, prints where, and stops it.
+#   BUILD_DIR/run-shots/<time>/, prints where, and stops it. The app's output and the session bus's
+#   go to logs beside the screenshots, so the terminal shows only what this script says.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
@@ -16,17 +17,20 @@ if [ -n "${DISPLAY:-}" ]; then
   exec "$app"
 fi
 
-if [ -z "${VM_RUN_IN_SESSION:-}" ]; then
-  export VM_RUN_IN_SESSION=1
-  exec dbus-run-session -- "$0" "$@"
-fi
-
 build=$(cd "$build" && pwd)
 app="$build/velmora"
+if [ -z "${VM_RUN_IN_SESSION:-}" ]; then
+  export VM_RUN_IN_SESSION=1
+  VM_RUN_SHOTS="$build/run-shots/$(date +%Y%m%d-%H%M%S)"
+  mkdir -p "$VM_RUN_SHOTS"
+  export VM_RUN_SHOTS VM_BUS_LOG="$VM_RUN_SHOTS/session-bus.log"
+  exec dbus-run-session --dbus-daemon="$PWD/scripts/session-bus-daemon.sh" -- "$0" "$build"
+fi
+
 export NO_AT_BRIDGE=1
 . scripts/app_session.sh
 private_home "$build/run-home"
-shots="$build/run-shots/$(date +%Y%m%d-%H%M%S)"
+shots=${VM_RUN_SHOTS:-$build/run-shots/$(date +%Y%m%d-%H%M%S)}
 mkdir -p "$shots"
 
 pids=()

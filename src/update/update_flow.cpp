@@ -6,6 +6,7 @@
 #include "core/app.h"
 #include "core/events.h"
 #include "core/texts.h"
+#include "update/installer.h"
 
 namespace vm {
 
@@ -85,6 +86,9 @@ void auto_update_task(App& app, UpdateService& svc, Sleeper& sleeper) {
 void start_auto_update(App& app, std::shared_ptr<UpdateService> svc) {
   // Without a thread there is no background check this run; the commands still work.
   (void)app.threads.spawn([&app, svc = std::move(svc)] {
+    // What installs killed in earlier runs left beside the program goes first (off the main thread:
+    // the program's directory may be large).
+    (void)remove_update_leftovers(svc->executable.parent_path());
     ThreadsSleeper sleeper(app.threads);
     auto_update_task(app, *svc, sleeper);
   });

@@ -44,7 +44,8 @@ struct CheckAnswer {
 // auto_update is on and waits 21600 s. Ends only when the sleeper is stopped.
 void auto_update_task(App& app, UpdateService& svc, Sleeper& sleeper);
 
-// Starts auto_update_task on a thread of app.threads; its waits end when those threads are stopped.
+// Starts auto_update_task on a thread of app.threads, after removing what killed installs left beside
+// the executable; its waits end when those threads are stopped.
 void start_auto_update(App& app, std::shared_ptr<UpdateService> svc);
 
 }  // namespace vm

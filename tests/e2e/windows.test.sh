@@ -250,11 +250,13 @@ rects_meet() { [ "$1" -lt $(($5 + $7)) ] && [ "$5" -lt $(($1 + $3)) ] && [ "$2" 
 
 case_make_run_screenshots_every_window_clear() {
   # make run without a display, on its own virtual display, with a build directory of its own.
-  local b="$E2E_WORK/run-build" out main mini pointer
+  local b="$E2E_WORK/run-build" out noise main mini pointer
   mkdir -p "$b"
   ln -s "$E2E_BUILD/velmora" "$b/velmora"
   out=$(env -u DISPLAY -u VM_RUN_IN_SESSION -u DBUS_SESSION_BUS_ADDRESS timeout 120 "$E2E_HERE/../../scripts/run.sh" "$b" 2>&1) ||
     { fail "make run failed: $out"; return; }
+  # The terminal shows only the script's own lines: the app's output and the session bus's go to logs.
+  if noise=$(grep -v '^run: ' <<<"$out"); then fail "make run printed more than its own lines: $noise"; fi
   main=$(sed -n 's/^run: main: .* at //p' <<<"$out")
   mini=$(sed -n 's/^run: mini: .* at //p' <<<"$out")
   pointer=$(sed -n 's/^run: pointer at //p' <<<"$out")

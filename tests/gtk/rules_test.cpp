@@ -92,11 +92,12 @@ TEST(BridgeScript, LabelIsAStringLiteralWhateverItHolds) {
   // The embedded bridge.js, called with the view's settings; the label cannot end the literal or the
   // script.
   const std::string script = vm::gtk::bridge_script("x\");alert(1);//</script>\u2028");
-  ASSERT_TRUE(script.starts_with(vm::gtk::bridge_source()));
+  const std::string head = "(() => {\nconst install = ";
+  ASSERT_TRUE(script.starts_with(head + std::string(vm::gtk::bridge_source())));
   EXPECT_NE(vm::gtk::bridge_source().find("window.__VM__"), std::string::npos);
-  EXPECT_EQ(script.substr(vm::gtk::bridge_source().size()),
-            "({\"label\":\"x\\\");alert(1);//\\u003c/script>\\u2028\",\"origin\":\"velmora://app\","
-            "\"drag\":\"__vm:start_dragging\",\"open\":\"__vm:open_url\",\"early\":64});\n");
+  EXPECT_EQ(script.substr(head.size() + vm::gtk::bridge_source().size()),
+            "install({\"label\":\"x\\\");alert(1);//\\u003c/script>\\u2028\",\"origin\":\"velmora://app\","
+            "\"drag\":\"__vm:start_dragging\",\"open\":\"__vm:open_url\",\"early\":64});\n})();\n");
 }
 
 TEST(Notifications, BodyMarkupIsShownAsText) {

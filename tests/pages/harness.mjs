@@ -27,7 +27,8 @@ export const BRIDGE_CONFIG = { drag: '__vm:start_dragging', open: '__vm:open_url
 
 /** The bridge script for a page served from `origin`, as the application builds it for its views. */
 export function bridgeScript(label, origin) {
-  return `${fs.readFileSync(BRIDGE_JS, 'utf8')}(${JSON.stringify({ label, origin, ...BRIDGE_CONFIG })});\n`;
+  const config = JSON.stringify({ label, origin, ...BRIDGE_CONFIG });
+  return `(() => {\nconst install = ${fs.readFileSync(BRIDGE_JS, 'utf8')}install(${config});\n})();\n`;
 }
 
 const MIME = {

@@ -14,9 +14,11 @@ commands = json.load(open(os.path.join(build, "compile_commands.json")))
 
 
 def flags_of(folder):
-    """The compiler and the -I/-D/-std flags of a source file directly in src/<folder>/."""
+    """The compiler and the -I/-D/-std flags of a source file directly in src/<folder>/, compiled for
+    the layer's own library vm_<last part of folder> (not for a library of one use, cmake/layers.cmake)."""
+    library = f"/vm_{os.path.basename(folder)}.dir/"
     for entry in commands:
-        if os.path.dirname(os.path.realpath(entry["file"])) == os.path.join(src, folder):
+        if os.path.dirname(os.path.realpath(entry["file"])) == os.path.join(src, folder) and library in entry["command"]:
             args = shlex.split(entry["command"])
             return [args[0]] + [a for a in args[1:] if a.startswith(("-I", "-D", "-std", "-isystem"))]
     sys.exit(f"FAIL: no source of src/{folder} in {build}/compile_commands.json")

@@ -456,6 +456,16 @@ class StepSleeper final : public Sleeper {
   bool stopped_ = false;
 };
 
+TEST_F(UpdateFlow, StartingRemovesWhatKilledInstallsLeft) {
+  test::put(exe_dir_.path() / ".velmora-update-K1lled", "half a program");
+  start_auto_update(app(), svc_);
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+  while (!exe_alone() && std::chrono::steady_clock::now() < limit)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_TRUE(exe_alone());
+  app().threads.stop();
+}
+
 TEST_F(UpdateFlow, TheBackgroundTaskChecksEverySixHoursWhileAutoUpdateIsOn) {
   StepSleeper sleeper;
   std::thread task([&] { auto_update_task(app(), *svc_, sleeper); });

@@ -2,10 +2,14 @@
 // user may not write.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <set>
 #include <string>
+#include <thread>
 
 #include "ordinary_user.h"
 #include "update/installer.h"
@@ -75,6 +79,68 @@ TEST(ReplaceExecutable, ADirectoryTheUserCannotWriteIsLeftToThePackageManager) {
   fs::remove(report);
   EXPECT_EQ(test::slurp(exe), "installed by the system");
   EXPECT_EQ(entries(bin), 1);
+}
+
+std::set<std::string> names_in(const fs::path& dir) {
+  std::set<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir)) names.insert(e.path().filename().string());
+  return names;
+}
+
+// Installs killed before their rename leave program-sized files beside the executable; the next
+// install removes them, and nothing else.
+TEST(UpdateLeftovers, TheNextInstallRemovesOnlyWhatKilledInstallsLeft) {
+  test::TempDir dir;
+  const fs::path d = dir.path();
+  test::put(d / "velmora", "old program");
+  for (const char* left : {".velmora-update-aB3xY9", ".velmora-update-000000"})
+    test::put(d / left, "half a program");
+
+  std::set<std::string> kept = {"velmora"};
+  for (const char* other : {".velmora-update-keep", ".velmora-update-abcdefg", "velmora-update-abcdef",
+                            ".velmora-update-a.b-c9"}) {
+    test::put(d / other, "not a leftover");
+    kept.insert(other);
+  }
+  fs::create_directory(d / ".velmora-update-dir123");
+  fs::create_symlink(d / "velmora", d / ".velmora-update-link12");
+  kept.insert({".velmora-update-dir123", ".velmora-update-link12"});
+  // An install under way in another process holds the lock on its file until the rename.
+  test::put(d / ".velmora-update-Wrt123", "being written");
+  const int writer = ::open((d / ".velmora-update-Wrt123").c_str(), O_WRONLY | O_CLOEXEC);
+  ASSERT_GE(writer, 0);
+  ASSERT_EQ(::flock(writer, LOCK_EX), 0);
+  kept.insert(".velmora-update-Wrt123");
+  // Someone else's file (only root can give one away; CI runs as root).
+  if (::geteuid() == 0) {
+    test::put(d / ".velmora-update-Other1", "another user's");
+    ASSERT_EQ(::chown((d / ".velmora-update-Other1").c_str(), 65534, 65534), 0);
+    kept.insert(".velmora-update-Other1");
+  }
+
+  EXPECT_EQ(replace_executable(d / "velmora", "new program"), std::nullopt);
+  EXPECT_EQ(names_in(d), kept);
+  EXPECT_EQ(test::slurp(d / "velmora"), "new program");
+  ::close(writer);
+  EXPECT_EQ(remove_update_leftovers(d), 1);  // written no more: a leftover now
+}
+
+// An install's own file is locked from the moment it is made, so a clean-up at the same moment (a
+// second start, another install) never takes it for a leftover.
+TEST(UpdateLeftovers, AnInstallUnderWayIsNeverTakenForALeftover) {
+  test::TempDir dir;
+  const fs::path exe = dir.path() / "velmora";
+  test::put(exe, "old program");
+  std::atomic<bool> done{false};
+  std::thread cleaner([&] {
+    while (!done) (void)remove_update_leftovers(dir.path());
+  });
+  const std::string program(8 << 20, 'p');
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(replace_executable(exe, program + std::to_string(i)), std::nullopt);
+  done = true;
+  cleaner.join();
+  EXPECT_EQ(test::slurp(exe), program + "4");
+  EXPECT_EQ(names_in(dir.path()), std::set<std::string>{"velmora"});
 }
 
 }  // namespace

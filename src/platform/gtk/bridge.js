@@ -1,23 +1,24 @@
 // The page side of the bridge: window.__VM__, installed in an app page before its own scripts run.
 //
-// This file is one function expression; the host calls it with the settings of one view:
+// This file is one statement, a function expression; the host binds it to a name in a scope of its
+// own and calls it with the settings of one view:
 //   { label: "clock-m0", origin: "velmora://app", drag: "<command>", open: "<command>", early: 64 }
 // The page tests call the same file with their own origin and fake only the native end: the message
 // handler window.webkit.messageHandlers.vm (postMessage(text) -> promise of the reply text) and the
 // calls of __VM__._emit(name, payloadText).
 (function (config) {
-  "use strict";
+  'use strict';
   // The injection rules already limit the script to top-frame app pages; a second check costs nothing.
-  if (window.top !== window || location.protocol + "//" + location.host !== config.origin) return;
-  var port = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.vm;
+  if (window.top !== window || location.protocol + '//' + location.host !== config.origin) return;
+  const port = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.vm;
   if (!port) return;
-  var listeners = new Map();
+  const listeners = new Map();
   // Events that came before the page listened for their name (while its scripts were still loading)
   // go to the first listener of that name, in order, once the script that added it has run.
-  var early = [];
-  var heard = new Set();
+  let early = [];
+  const heard = new Set();
   function post(cmd, args) {
-    var text;
+    let text;
     try {
       text = JSON.stringify({ cmd: String(cmd), args: args === undefined ? {} : args });
     } catch (e) {
@@ -25,24 +26,25 @@
     }
     return port.postMessage(text).then(
       function (reply) {
-        var r;
+        let r;
         try {
           r = JSON.parse(reply);
         } catch (e) {
-          throw "invalid reply";
+          throw 'invalid reply';
         }
-        if (r !== null && typeof r === "object" && Object.prototype.hasOwnProperty.call(r, "err")) throw String(r.err);
-        return r !== null && typeof r === "object" && r.ok !== undefined ? r.ok : null;
+        if (r !== null && typeof r === 'object' && Object.prototype.hasOwnProperty.call(r, 'err'))
+          throw String(r.err);
+        return r !== null && typeof r === 'object' && r.ok !== undefined ? r.ok : null;
       },
       function (e) {
         throw String((e && e.message) || e);
-      }
+      },
     );
   }
   function deliver(name, payloadText) {
-    var set = listeners.get(name);
+    const set = listeners.get(name);
     if (!set || set.size === 0) return;
-    var payload;
+    let payload;
     try {
       payload = JSON.parse(payloadText);
     } catch (e) {
@@ -58,26 +60,26 @@
       }
     });
   }
-  var api = {
+  const api = {
     label: String(config.label),
     invoke: function (cmd, args) {
       return post(cmd, args);
     },
     listen: function (name, cb) {
       name = String(name);
-      if (typeof cb !== "function") return function () {};
-      var set = listeners.get(name);
+      if (typeof cb !== 'function') return function () {};
+      let set = listeners.get(name);
       if (!set) {
         set = new Set();
         listeners.set(name, set);
       }
-      var entry = function (p) {
+      const entry = function (p) {
         cb(p);
       };
       set.add(entry);
       if (!heard.has(name)) {
         heard.add(name);
-        var mine = early.filter(function (e) {
+        const mine = early.filter(function (e) {
           return e[0] === name;
         });
         early = early.filter(function (e) {
@@ -107,10 +109,10 @@
       if (early.length > config.early) early.shift();
     },
   };
-  Object.defineProperty(window, "__VM__", {
+  Object.defineProperty(window, '__VM__', {
     value: Object.freeze(api),
     writable: false,
     configurable: false,
     enumerable: false,
   });
-})
+});

@@ -24,7 +24,9 @@ std::string bridge_script(std::string_view label) {
   config += ",\"drag\":" + script_string(kCmdStartDragging);
   config += ",\"open\":" + script_string(kCmdOpenUrl);
   config += ",\"early\":" + std::to_string(kEarlyEvents) + "}";
-  return std::string(bridge_source()) + "(" + config + ");\n";
+  // bridge.js is one expression statement; bound to a name inside a scope of its own, it is called
+  // without leaving that name where the page could see it.
+  return "(() => {\nconst install = " + std::string(bridge_source()) + "install(" + config + ");\n})();\n";
 }
 
 }  // namespace vm::gtk

@@ -15,11 +15,12 @@ inline constexpr std::string_view kCmdOpenUrl = "__vm:open_url";
 // committed and by the page for names it does not listen to yet (the oldest go first).
 inline constexpr std::size_t kEarlyEvents = 64;
 
-// The text of bridge.js (embedded at build time): one function expression taking the view's settings.
+// The text of bridge.js (embedded at build time): one statement, a function expression taking the
+// view's settings.
 std::string_view bridge_source();
 
-// The user script for a view bound to `label`: bridge.js called with the label, the app origin, the
-// platform's command names and kEarlyEvents.
+// The user script for a view bound to `label`: bridge.js's function called, in a scope of its own, with
+// the label, the app origin, the platform's command names and kEarlyEvents.
 std::string bridge_script(std::string_view label);
 
 }  // namespace vm::gtk

@@ -1,7 +1,9 @@
 // Holds the page's first paint back for a while, so the test can see what a window shows before it.
 (function () {
-  "use strict";
-  var end = Date.now() + 8000;
-  while (Date.now() < end) { /* busy */ }
-  document.title = "painted";
+  'use strict';
+  const end = Date.now() + 8000;
+  while (Date.now() < end) {
+    /* busy */
+  }
+  document.title = 'painted';
 })();
