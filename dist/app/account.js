@@ -277,7 +277,8 @@
     const ac = A.D.account || {};
     const email = String(ac.email || '');
     const nick = typeof ac.nick === 'string' && ac.nick ? ac.nick : '';
-    const shown = nick || email.split('@')[0] || t('signed_in');
+    // A session without an address (from an old account file) is named as the account itself.
+    const shown = nick || email.split('@')[0] || t('account');
     out.push(
       A.head('account'),
       h(

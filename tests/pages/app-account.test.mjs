@@ -169,7 +169,7 @@ test('signed in: nickname errors, backup, restore, sign-out even when the server
   await page.waitForFunction(() => document.getElementById('toast').textContent.startsWith('The backup'));
   assert.equal(
     await page.textContent('#toast'),
-    'The backup in your account could not be read, so nothing was changed. Try again later.',
+    'The backup in your account could not be read, so nothing was changed. Try again shortly.',
   );
   await page.click('text=Restore from account');
   await page.waitForFunction(
@@ -205,15 +205,20 @@ test('account line of the settings pane and the empty backup time', async () => 
   await closeApp(page);
 });
 
-test('a session without an e-mail address is shown signed in', async () => {
-  const page = await openApp(ctx, { all: getAll({ account: { email: '', nick: null } }) });
-  assert.equal(await page.getAttribute('#accBtn', 'class'), 'icon-btn acc in');
-  await page.click('#accBtn');
-  await page.waitForSelector('#lastBackup');
-  assert.equal(await page.locator('#accForm').count(), 0);
-  assert.equal(await page.textContent('#accName'), 'Signed in');
-  assert.equal(await page.locator('text=Sign out').count(), 1);
-  await closeApp(page);
+test('a session without an e-mail address is shown signed in, named as the account', async () => {
+  for (const [lang, name, logout] of [
+    ['en', 'Account', 'Sign out'],
+    ['ko', '계정', '로그아웃'],
+  ]) {
+    const page = await openApp(ctx, { all: getAll({ account: { email: '', nick: null }, lang }) });
+    assert.equal(await page.getAttribute('#accBtn', 'class'), 'icon-btn acc in');
+    await page.click('#accBtn');
+    await page.waitForSelector('#lastBackup');
+    assert.equal(await page.locator('#accForm').count(), 0);
+    assert.equal(await page.textContent('#accName'), name);
+    assert.equal(await page.locator(`text=${logout}`).count(), 1);
+    await closeApp(page);
+  }
 });
 
 test('a refused upload stays in the backup card until an upload succeeds', async () => {
@@ -222,7 +227,8 @@ test('a refused upload stays in the backup card until an upload succeeds', async
   await page.click('#accBtn');
   await page.click('text=Back up now');
   await page.waitForSelector('#backupErr');
-  const words = 'The backup is over 30 MB, so it was not uploaded. Remove some of your designs or alarms.';
+  const words =
+    'The backup is over the limit of about 31 MB, so it was not uploaded. Clocks with large pictures make it big: choose other clocks in Design, then back up again.';
   assert.equal(await page.textContent('#backupErr'), words);
   assert.equal(await page.textContent('#toast'), words);
   await page.click('.tab[data-pane=mini]');
