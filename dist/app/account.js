@@ -15,24 +15,28 @@
     agreeT: false,
     agreeP: false,
     backupErr: '',
+    backupErrAt: 0,
   });
   A.acc = fresh();
   const acc = () => A.acc;
   const redraw = () => {
     if (A.page === 'account') A.renderPane();
   };
-  // Uploads now; a refusal stays in the backup card (it will not go away by itself, e.g. an upload over
-  // the size limit) until an upload succeeds.
-  async function upload(toastOk) {
+  // "Back up now": a refusal stays in the backup card (it will not go away by itself, e.g. an upload over
+  // the size limit) until a backup succeeds, this one or any other (the automatic one included): the
+  // card shows it only while the last backup time is the one it was refused at.
+  async function backUpNow() {
     try {
       await A.invoke('sync_push', {});
       acc().backupErr = '';
-      if (toastOk) A.toast(t('backed'));
+      A.toast(t('backed'));
     } catch (e) {
       acc().backupErr = A.errMsg(e);
-      if (toastOk) A.toast(acc().backupErr);
+      acc().backupErrAt = A.get('synced', 0);
+      A.toast(acc().backupErr);
     }
   }
+  const backupErrShown = () => (acc().backupErrAt === A.get('synced', 0) ? acc().backupErr : '');
   const focusSoon = (id) =>
     setTimeout(() => {
       const el = document.getElementById(id);
@@ -113,7 +117,9 @@
               id: 'remoteNo',
               onclick: async () => {
                 A.closeModal();
-                await upload(false); // keeping this computer's settings: a failed upload retries later
+                // Keeping this computer's settings: a failed upload is tried again by the automatic
+                // backup, so its error is not the user's to act on.
+                await A.invoke('sync_push', {}).catch(() => {});
                 await A.refresh().catch((e) => A.toast(A.errMsg(e)));
               },
             },
@@ -364,7 +370,7 @@
           A.btn(
             t('backup_now'),
             async () => {
-              await upload(true);
+              await backUpNow();
               await A.refresh().catch(() => {});
             },
             'ghost',
@@ -384,7 +390,9 @@
             'update',
           ),
         ),
-        a.backupErr ? h('p', { class: 'err', id: 'backupErr', role: 'alert', text: a.backupErr }) : null,
+        backupErrShown()
+          ? h('p', { class: 'err', id: 'backupErr', role: 'alert', text: backupErrShown() })
+          : null,
       ),
       h('p', { class: 'hint', text: t('p1d') }),
       h(

@@ -1,7 +1,7 @@
 // The account pane: sign-in steps, consent, nickname, backup and restore, sign-out.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { serve, launch, calls } from './harness.mjs';
+import { serve, launch, calls, emit } from './harness.mjs';
 import { openApp, closeApp, getAll, STILL_FACE } from './app-fixture.mjs';
 
 const ctx = {};
@@ -60,8 +60,8 @@ test('e-mail step: the address is checked before any request, server errors show
 
 test('code step: digits only, six of them; wrong code; consent; restore question answered "keep"', async () => {
   const page = await openApp(ctx, {
-    extra: { auth_send: null, sync_push: 1700000000000 },
-    fail: { auth_verify: 'bad_code' },
+    extra: { auth_send: null },
+    fail: { auth_verify: 'bad_code', sync_push: 'network: down' },
   });
   await openAccount(page);
   await page.fill('#accEmail', 'mina@example.com');
@@ -116,6 +116,10 @@ test('code step: digits only, six of them; wrong code; consent; restore question
   ]);
   assert.equal(await page.isVisible('#accNick'), true, 'no nickname yet: the nickname form');
   assert.equal(await page.textContent('#accName'), 'mina');
+  // The upload that keeps this computer's settings failed: the automatic backup tries again, and
+  // the backup card does not show its error.
+  await page.waitForSelector('#lastBackup');
+  assert.equal(await page.locator('#backupErr').count(), 0);
   await closeApp(page);
 });
 
@@ -221,7 +225,7 @@ test('a session without an e-mail address is shown signed in, named as the accou
   }
 });
 
-test('a refused upload stays in the backup card until an upload succeeds', async () => {
+test('a refused upload stays in the backup card until any backup succeeds', async () => {
   const all = getAll({ account: { email: 'mina@example.com', nick: 'Mina' } });
   const page = await openApp(ctx, { all, fail: { sync_push: 'backup_too_large' } });
   await page.click('#accBtn');
@@ -234,6 +238,16 @@ test('a refused upload stays in the backup card until an upload succeeds', async
   await page.click('.tab[data-pane=mini]');
   await page.click('#accBtn');
   assert.equal(await page.textContent('#backupErr'), words);
+  // The automatic backup goes through: the native side has a new backup time and says so.
+  await page.evaluate(() => {
+    window.__vmAnswers.get_all.settings.synced = Date.parse('2026-03-02T10:00:00Z');
+  });
+  await emit(page, 'desk', { t: 'settings' });
+  await page.waitForFunction(() => !document.getElementById('lastBackup').textContent.includes('Never'));
+  assert.equal(await page.locator('#backupErr').count(), 0);
+  // Refused again, then "Back up now" goes through.
+  await page.click('text=Back up now');
+  await page.waitForSelector('#backupErr');
   await page.evaluate(() => {
     delete window.__vmFail.sync_push;
     window.__vmAnswers.sync_push = 1;
