@@ -62,8 +62,9 @@ bool change_session_account(App& app, AccountClient& client, const std::string& 
 void auth_logout(App& app, AccountClient& client);
 
 // ---- backup ----
-// Downloads the backup document. A download that did not read completely as JSON fails with
-// "backup_unreadable": it may be a real backup that must be neither replaced nor taken for none.
+// Downloads the backup document; an empty answer is null, no backup. A download that did not read
+// completely as JSON fails with "backup_unreadable": it may be a real backup that must be neither
+// replaced nor taken for none.
 [[nodiscard]] Outcome<ApiResponse> fetch_backup(const AccountClient& client, const std::string& token);
 // Uploads the settings into the stored backup document; answers the new `synced` stamp.
 [[nodiscard]] Outcome<std::int64_t> push_backup(App& app, AccountClient& client);
