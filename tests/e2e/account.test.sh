@@ -7,8 +7,10 @@
 # (its own home, bus and keyring) signs in through a CONNECT proxy, restores the settings and lists the
 # user's designs; a proxy that cannot reach the server, or a server the proxy reaches with a certificate
 # we do not trust, shows the network error; without an unlocked keyring a sign-in still answers and
-# lasts until quit, as does a session from an old-form file, whose token leaves the file at once. Screenshots go to tests/e2e/artifacts/.
-#   tests/e2e/account.test.sh BUILD_DIR [CASE...]   (the pane cases run in order: each needs the last)
+# lasts until quit, as does a session from an old-form file, whose token leaves the file at once.
+# Screenshots go to tests/e2e/artifacts/.
+#   tests/e2e/account.test.sh BUILD_DIR [CASE...]   (the restore on another computer needs the sign-in
+#   case before it: it restores that case's backup)
 . "$(dirname "$0")/lib.sh"
 e2e_init "$@"
 shift || true
@@ -36,6 +38,19 @@ start_server() {
   wait_for 60 test -s "$srv/port" || fail "the account server did not start"
   export VM_ACCOUNT_ORIGIN="https://127.0.0.1:$(cat "$srv/port")" VM_TEST_CA_FILE="$srv/cert.pem"
 }
+
+# start_proxy NAME: a CONNECT proxy with its own state directory $prx; its process is $proxy_pid.
+start_proxy() {
+  prx="$E2E_WORK/proxy-$1"
+  mkdir -p "$prx"
+  /usr/bin/python3 "$here/../fixtures/connect_proxy.py" "$prx" &
+  proxy_pid=$!
+  e2e_pids+=($proxy_pid)
+  wait_for 60 test -s "$prx/port" || { fail "the proxy did not start"; return 1; }
+}
+
+# lines FILE: how many lines the file holds (0 when there is none yet).
+lines() { cat "$1" 2>/dev/null | wc -l; }
 
 unlock_keyring() {
   printf 'e2e-pass' | gnome-keyring-daemon --unlock --components=secrets >/dev/null 2>&1 || fail "no keyring"
@@ -274,12 +289,7 @@ json.dump(doc, open(sys.argv[1], "w", encoding="utf-8"), indent=2)
 PY
   printf '%s' '{"items":[{"id":"g1","title":"Gallery night","design":{"v":1,"bg":{"kind":"solid","color":"#12203a"},
     "els":[{"type":"time","color":"#ffd166"}]}},{"id":"g2","title":"No design"}]}' > "$srv/designs.json"
-  local prx="$E2E_WORK/proxy"
-  mkdir -p "$prx"
-  /usr/bin/python3 "$here/../fixtures/connect_proxy.py" "$prx" &
-  proxy_pid=$!
-  e2e_pids+=($proxy_pid)
-  wait_for 60 test -s "$prx/port" || { fail "the proxy did not start"; return; }
+  start_proxy restore || return
   local before
   before=$(wc -l < "$srv/requests.log")
   quiet_home second
@@ -327,13 +337,12 @@ PY
 }
 
 case_proxy_failures_show_the_network_error() {
-  [ -n "${proxy_pid:-}" ] || { fail "no proxy from the case before"; return; }
+  start_server proxy-failures
+  start_proxy failures || return
   local proxy_port
-  proxy_port=$(cat "$E2E_WORK/proxy/port")
-  local other="$E2E_WORK/other-ca" before tunnels
+  proxy_port=$(cat "$prx/port")
+  local other="$E2E_WORK/other-ca"
   make_cert "$other" || { fail "no second certificate"; return; }
-  before=$(wc -l < "$srv/requests.log")
-  tunnels=$(wc -l < "$E2E_WORK/proxy/connects.log")
   quiet_home third
   # The proxy reaches the server, but its certificate is not the one this build trusts.
   VM_TEST_CA_FILE="$other/cert.pem" HTTPS_PROXY="http://127.0.0.1:$proxy_port" NO_PROXY= no_proxy= start_computer ||
@@ -344,8 +353,8 @@ case_proxy_failures_show_the_network_error() {
   type_into "$w" '#accEmail' e2e@example.com
   press "$w" '#accSend'
   expect_shown "$w" '#accErr' 'Can’t reach the internet.' 60
-  [ "$(wc -l < "$E2E_WORK/proxy/connects.log")" -gt "$tunnels" ] || fail "the request did not go to the proxy"
-  [ "$(wc -l < "$srv/requests.log")" = "$before" ] || fail "a request reached the server over an untrusted certificate"
+  [ "$(lines "$prx/connects.log")" -gt 0 ] || fail "the request did not go to the proxy"
+  [ "$(lines "$srv/requests.log")" = 0 ] || fail "a request reached the server over an untrusted certificate"
   screenshot "$w" account-network-error >/dev/null
   # The proxy goes away: the same clear error, not a wait or a silent failure. (A refused address in
   # between shows that the error after it is a new one.)
@@ -358,7 +367,7 @@ case_proxy_failures_show_the_network_error() {
   type_into "$w" '#accEmail' e2e@example.com
   press "$w" '#accSend'
   expect_shown "$w" '#accErr' 'Can’t reach the internet.' 60
-  [ "$(wc -l < "$srv/requests.log")" = "$before" ] || fail "a request reached the server"
+  [ "$(lines "$srv/requests.log")" = 0 ] || fail "a request reached the server"
   check_console
 }
 
