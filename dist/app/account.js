@@ -16,6 +16,7 @@
     agreeP: false,
     backupErr: '',
     backupErrAt: 0,
+    tokenKeptIn: '',
   });
   A.acc = fresh();
   const acc = () => A.acc;
@@ -167,6 +168,11 @@
     const a = acc();
     out.push(
       A.head('account', 'acc_d'),
+      // Signed out here, but a file Velmora could not change still holds the session: the next start
+      // would sign in again unless the user deletes it.
+      a.tokenKeptIn
+        ? h('p', { class: 'err', id: 'accKept', role: 'alert', text: t('logout_kept', { f: a.tokenKeptIn }) })
+        : null,
       h(
         'div',
         { class: 'perks' },
@@ -303,13 +309,16 @@
         A.btn(
           t('logout'),
           async () => {
+            let kept = '';
             try {
-              await A.invoke('auth_logout', {});
+              const r = await A.invoke('auth_logout', {});
+              if (r && typeof r.tokenKeptIn === 'string') kept = r.tokenKeptIn;
             } catch (e) {
               A.toast(A.errMsg(e));
             }
             A.mineCache = null;
             A.acc = fresh();
+            A.acc.tokenKeptIn = kept;
             await A.refresh().catch((e) => A.toast(A.errMsg(e)));
           },
           'ghost',

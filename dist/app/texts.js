@@ -279,6 +279,10 @@
     remote_yes: ['가져오기', 'Restore'],
     remote_no: ['이 컴퓨터 설정 유지', 'Keep this computer’s'],
     signed_in: ['로그인했어요', 'Signed in'],
+    logout_kept: [
+      '로그아웃했지만 {f} 파일에 로그인 정보가 남아 있어요. Velmora가 이 파일을 바꾸거나 지울 수 없어서 다음에 실행하면 다시 로그인돼요. 로그아웃한 채로 두려면 이 파일을 지워 주세요.',
+      'Signed out, but {f} still holds your session and Velmora cannot change or delete it, so the next start signs you in again. Delete that file to stay signed out.',
+    ],
     not_signed: ['로그인 안 함', 'Not signed in'],
     my_clocks: ['내 시계', 'My clocks'],
     // Messages

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -59,7 +60,9 @@ bool change_session_account(App& app, AccountClient& client, const std::string& 
 [[nodiscard]] Outcome<nlohmann::json> auth_verify(App& app, AccountClient& client, const std::string& email,
                                                   const std::string& code, bool agree);
 [[nodiscard]] Outcome<nlohmann::json> auth_nick(App& app, AccountClient& client, const std::string& nick);
-void auth_logout(App& app, AccountClient& client);
+// Signs out; answers the account file when it still holds the session token (an old-form file that
+// could be neither removed nor emptied), so the next start would sign in again.
+[[nodiscard]] std::optional<std::filesystem::path> auth_logout(App& app, AccountClient& client);
 
 // ---- backup ----
 // Downloads the backup document; an empty answer is null, no backup. A download that did not read

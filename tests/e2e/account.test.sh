@@ -7,8 +7,9 @@
 # (its own home, bus and keyring) signs in through a CONNECT proxy, restores the settings and lists the
 # user's designs; a proxy that cannot reach the server, or a server the proxy reaches with a certificate
 # we do not trust, shows the network error; without an unlocked keyring a sign-in still answers and
-# lasts until quit, as does a session from an old-form file, whose token leaves the file at once.
-# Screenshots go to tests/e2e/artifacts/.
+# lasts until quit, as does a session from an old-form file, whose token leaves the file at once; a
+# sign-out in a settings folder the user cannot write takes the session out of an old-form file, or says
+# which file still holds it. Screenshots go to tests/e2e/artifacts/.
 #   tests/e2e/account.test.sh BUILD_DIR [CASE...]   (the restore on another computer needs the sign-in
 #   case before it: it restores that case's backup)
 . "$(dirname "$0")/lib.sh"
@@ -138,16 +139,18 @@ sel_logout='#pane .who .btn'
 sel_paper='#pane .ftile[data-name="Desk paper"]'
 PROBE="#accBtn;#accEmail;#accSend;#accCode;#accVerify;#accErr;#agreeT;#agreeP;#accMake;#accNick;$sel_nick_save"
 PROBE+=";#accName;#accMail;#toast.show;#themeBtn;#lastBackup;#remoteYes;$sel_mine;#pane .chip.sel;$sel_names;$sel_dark"
-PROBE+=";$sel_logout;$sel_paper"
+PROBE+=";$sel_logout;$sel_paper;#accKept"
 
-# start_computer [nokeyring]: the test application (the real pages plus the probe) on a session bus of
-# its own with an unlocked keyring of its own under this HOME (or none unlocked), as on a computer of its
-# own.
+# start_computer [as_user] [nokeyring]: the test application (the real pages plus the probe) on a
+# session bus of its own with an unlocked keyring of its own under this HOME (or none unlocked), as on a
+# computer of its own; as the ordinary user of give_home_to_user when asked.
 start_computer() {
   local pidfile="$HOME/app.pid" keyring='printf e2e-pass | gnome-keyring-daemon --unlock --components=secrets >/dev/null 2>&1'
+  local run=()
+  [ "${1:-}" = as_user ] && { run=(as_user); shift; }
   [ "${1:-}" = nokeyring ] && keyring=:
   rm -f "$pidfile"
-  dbus-run-session -- sh -c "$keyring"'
+  "${run[@]}" dbus-run-session -- sh -c "$keyring"'
     echo $$ > "$0"; exec "$@"' "$pidfile" env VELMORA_TEST_PROBE="$PROBE" VELMORA_WEB_DEBUG=1 "$E2E_BUILD/velmora-e2e" >>"$HOME/app.log" 2>&1 &
   e2e_pids+=($!)
   wait_for 60 test -s "$pidfile" || return 1
@@ -413,10 +416,51 @@ case_without_an_unlocked_keyring_the_session_lasts_until_quit() {
   restarts_signed_out_without_a_keyring
 }
 
+# An old-form account file in a settings folder that this user cannot write (as an ordinary user: root
+# ignores permissions). Signing out cannot remove the file, so it empties it and the next start is
+# signed out; where the file cannot be written either, the pane says which file still holds the session.
+case_sign_out_in_a_folder_that_cannot_be_written() {
+  start_server read-only
+  local mode acct w
+  for mode in 600 400; do
+    quiet_home "read-only-$mode"
+    acct="$XDG_CONFIG_HOME/velmora/account.json"
+    printf '{"token":"%s","email":"e2e@example.com","nick":"kim"}' "$token" > "$acct"
+    chmod "$mode" "$acct"
+    give_home_to_user
+    chmod 500 "$XDG_CONFIG_HOME/velmora"
+    as_user touch "$XDG_CONFIG_HOME/velmora/probe" 2>/dev/null && { fail "the user can write the folder: not a permission test"; return; }
+    start_computer as_user || { fail "the application did not start as an ordinary user"; return; }
+    w=$(main_page) || { fail "no main window page with the probe"; return; }
+    press "$w" '#accBtn'
+    expect_shown "$w" '#accName' kim
+    press "$w" "$sel_logout"
+    wait_for 60 seen "$w" '#accEmail' >/dev/null || fail "no e-mail form after signing out: $(xdotool getwindowname "$w")"
+    if [ "$mode" = 600 ]; then
+      check "account.json is emptied: $(cat "$acct" 2>&1)" wait_for 60 eval "[ -f '$acct' ] && [ ! -s '$acct' ]"
+      check "a plain sign-out says nothing of a file" eval "! seen $w '#accKept' >/dev/null"
+      check_console
+      stop_app
+      start_computer as_user || { fail "the application did not start again"; return; }
+      w=$(main_page) || { fail "no main window page after the restart"; return; }
+      press "$w" '#accBtn'
+      wait_for 60 seen "$w" '#accEmail' >/dev/null ||
+        fail "signed in again after signing out: $(xdotool getwindowname "$w")"
+    else
+      expect_shown "$w" '#accKept' "Signed out, but $acct still holds your session and Velmora cannot change or delete it, so the next start signs you in again. Delete that file to stay signed out."
+      screenshot "$w" account-session-kept >/dev/null
+      grep -q "$token" "$acct" || fail "the pane names a file that no longer holds the session: $(cat "$acct" 2>&1)"
+    fi
+    check_console
+    stop_app
+  done
+}
+
 cases=("$@")
 [ ${#cases[@]} -gt 0 ] || cases=(backup_uploads_by_itself_and_never_over_an_unreadable_download
   pane_signs_in_a_new_account_and_backs_up_by_itself
   another_computer_restores_through_a_proxy_and_lists_the_designs
   proxy_failures_show_the_network_error
-  without_an_unlocked_keyring_the_session_lasts_until_quit)
+  without_an_unlocked_keyring_the_session_lasts_until_quit
+  sign_out_in_a_folder_that_cannot_be_written)
 run_cases "${cases[@]}"

@@ -225,6 +225,43 @@ test('a session without an e-mail address is shown signed in, named as the accou
   }
 });
 
+test('a sign-out that left the session in a file says so, naming the file', async () => {
+  const file = '/home/mina/.config/velmora/account.json';
+  const words = {
+    en: `Signed out, but ${file} still holds your session and Velmora cannot change or delete it, so the next start signs you in again. Delete that file to stay signed out.`,
+    ko: `로그아웃했지만 ${file} 파일에 로그인 정보가 남아 있어요. Velmora가 이 파일을 바꾸거나 지울 수 없어서 다음에 실행하면 다시 로그인돼요. 로그아웃한 채로 두려면 이 파일을 지워 주세요.`,
+  };
+  const signedIn = { email: 'mina@example.com', nick: 'Mina' };
+  const signOut = async (page) => {
+    await page.evaluate(() => {
+      window.__vmAnswers.get_all.account = { email: null, nick: null };
+    });
+    await page.click('#pane .who .btn');
+    await page.waitForSelector('#accEmail');
+  };
+  for (const lang of ['en', 'ko']) {
+    const page = await openApp(ctx, {
+      all: getAll({ account: signedIn, lang }),
+      extra: { auth_logout: { tokenKeptIn: file } },
+    });
+    await page.click('#accBtn');
+    await signOut(page);
+    assert.equal(await page.textContent('#accKept'), words[lang]);
+    await page.click('.tab[data-pane=mini]');
+    await page.click('#accBtn');
+    assert.equal(await page.textContent('#accKept'), words[lang], 'still said after another pane');
+    // Signed in again, then out with nothing left behind: a plain sign-out.
+    await page.evaluate((acc) => {
+      window.__vmAnswers.get_all.account = acc;
+      window.__vmAnswers.auth_logout = null;
+      return window.VMApp.refresh();
+    }, signedIn);
+    await signOut(page);
+    assert.equal(await page.locator('#accKept').count(), 0);
+    await closeApp(page);
+  }
+});
+
 test('a refused upload stays in the backup card until any backup succeeds', async () => {
   const all = getAll({ account: { email: 'mina@example.com', nick: 'Mina' } });
   const page = await openApp(ctx, { all, fail: { sync_push: 'backup_too_large' } });

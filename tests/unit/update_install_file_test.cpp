@@ -1,14 +1,13 @@
 // Putting a new program in place of the running one: whole or not at all, and never in a directory the
 // user may not write.
 #include <fcntl.h>
-#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <string>
 
+#include "ordinary_user.h"
 #include "update/installer.h"
 #include "update_fixture.h"
 
@@ -63,21 +62,14 @@ TEST(ReplaceExecutable, ADirectoryTheUserCannotWriteIsLeftToThePackageManager) {
                            fs::perms::others_exec | fs::perms::group_read | fs::perms::group_exec);
   const fs::path report = fs::temp_directory_path() / ("vm-update-report-" + std::to_string(::getpid()));
 
-  const pid_t pid = ::fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setresgid(65534, 65534, 65534) != 0 ||
-                             ::setresuid(65534, 65534, 65534) != 0))
-      ::_exit(3);
-    const auto err = replace_executable(exe, "new program");
-    const int fd = ::open(report.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-    if (fd >= 0 && err) (void)!::write(fd, err->data(), err->size());
-    ::_exit(err ? 0 : 1);
-  }
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "the install went ahead";
+  EXPECT_EQ(test::run_as_ordinary_user([&] {
+              const auto err = replace_executable(exe, "new program");
+              const int fd = ::open(report.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+              if (fd >= 0 && err) (void)!::write(fd, err->data(), err->size());
+              return err ? 0 : 1;
+            }),
+            0)
+      << "the install went ahead";
   EXPECT_EQ(
       test::slurp(report),
       "Velmora is installed in " + bin.string() +
