@@ -15,24 +15,29 @@
     agreeT: false,
     agreeP: false,
     backupErr: '',
+    backupErrAt: 0,
+    tokenKeptIn: '',
   });
   A.acc = fresh();
   const acc = () => A.acc;
   const redraw = () => {
     if (A.page === 'account') A.renderPane();
   };
-  // Uploads now; a refusal stays in the backup card (it will not go away by itself, e.g. an upload over
-  // the size limit) until an upload succeeds.
-  async function upload(toastOk) {
+  // "Back up now": a refusal stays in the backup card (it will not go away by itself, e.g. an upload over
+  // the size limit) until a backup succeeds, this one or any other (the automatic one included): the
+  // card shows it only while the last backup time is the one it was refused at.
+  async function backUpNow() {
     try {
       await A.invoke('sync_push', {});
       acc().backupErr = '';
-      if (toastOk) A.toast(t('backed'));
+      A.toast(t('backed'));
     } catch (e) {
       acc().backupErr = A.errMsg(e);
-      if (toastOk) A.toast(acc().backupErr);
+      acc().backupErrAt = A.get('synced', 0);
+      A.toast(acc().backupErr);
     }
   }
+  const backupErrShown = () => (acc().backupErrAt === A.get('synced', 0) ? acc().backupErr : '');
   const focusSoon = (id) =>
     setTimeout(() => {
       const el = document.getElementById(id);
@@ -113,7 +118,9 @@
               id: 'remoteNo',
               onclick: async () => {
                 A.closeModal();
-                await upload(false); // keeping this computer's settings: a failed upload retries later
+                // Keeping this computer's settings: a failed upload is tried again by the automatic
+                // backup, so its error is not the user's to act on.
+                await A.invoke('sync_push', {}).catch(() => {});
                 await A.refresh().catch((e) => A.toast(A.errMsg(e)));
               },
             },
@@ -161,6 +168,11 @@
     const a = acc();
     out.push(
       A.head('account', 'acc_d'),
+      // Signed out here, but a file Velmora could not change still holds the session: the next start
+      // would sign in again unless the user deletes it.
+      a.tokenKeptIn
+        ? h('p', { class: 'err', id: 'accKept', role: 'alert', text: t('logout_kept', { f: a.tokenKeptIn }) })
+        : null,
       h(
         'div',
         { class: 'perks' },
@@ -277,7 +289,8 @@
     const ac = A.D.account || {};
     const email = String(ac.email || '');
     const nick = typeof ac.nick === 'string' && ac.nick ? ac.nick : '';
-    const shown = nick || email.split('@')[0] || t('signed_in');
+    // A session without an address (from an old account file) is named as the account itself.
+    const shown = nick || email.split('@')[0] || t('account');
     out.push(
       A.head('account'),
       h(
@@ -296,13 +309,16 @@
         A.btn(
           t('logout'),
           async () => {
+            let kept = '';
             try {
-              await A.invoke('auth_logout', {});
+              const r = await A.invoke('auth_logout', {});
+              if (r && typeof r.tokenKeptIn === 'string') kept = r.tokenKeptIn;
             } catch (e) {
               A.toast(A.errMsg(e));
             }
             A.mineCache = null;
             A.acc = fresh();
+            A.acc.tokenKeptIn = kept;
             await A.refresh().catch((e) => A.toast(A.errMsg(e)));
           },
           'ghost',
@@ -363,7 +379,7 @@
           A.btn(
             t('backup_now'),
             async () => {
-              await upload(true);
+              await backUpNow();
               await A.refresh().catch(() => {});
             },
             'ghost',
@@ -383,7 +399,9 @@
             'update',
           ),
         ),
-        a.backupErr ? h('p', { class: 'err', id: 'backupErr', role: 'alert', text: a.backupErr }) : null,
+        backupErrShown()
+          ? h('p', { class: 'err', id: 'backupErr', role: 'alert', text: backupErrShown() })
+          : null,
       ),
       h('p', { class: 'hint', text: t('p1d') }),
       h(

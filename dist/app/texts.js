@@ -279,6 +279,10 @@
     remote_yes: ['가져오기', 'Restore'],
     remote_no: ['이 컴퓨터 설정 유지', 'Keep this computer’s'],
     signed_in: ['로그인했어요', 'Signed in'],
+    logout_kept: [
+      '로그아웃했지만 {f} 파일에 로그인 정보가 남아 있어요. Velmora가 이 파일을 바꾸거나 지울 수 없어서 다음에 실행하면 다시 로그인돼요. 로그아웃한 채로 두려면 이 파일을 지워 주세요.',
+      'Signed out, but {f} still holds your session and Velmora cannot change or delete it, so the next start signs you in again. Delete that file to stay signed out.',
+    ],
     not_signed: ['로그인 안 함', 'Not signed in'],
     my_clocks: ['내 시계', 'My clocks'],
     // Messages
@@ -298,12 +302,12 @@
     e_nick_reserved: ['쓸 수 없는 닉네임이에요.', 'That nickname is not allowed.'],
     e_nick_taken: ['이미 쓰고 있는 닉네임이에요.', 'That nickname is taken.'],
     e_backup_too_large: [
-      '백업이 30MB를 넘어서 올리지 않았어요. 내 시계나 알람을 줄여 주세요.',
-      'The backup is over 30 MB, so it was not uploaded. Remove some of your designs or alarms.',
+      '백업이 한도(약 31MB)보다 커서 올리지 않았어요. 큰 사진이 들어간 시계 때문에 커질 수 있어요. 디자인에서 다른 시계를 고른 뒤 다시 백업해 주세요.',
+      'The backup is over the limit of about 31 MB, so it was not uploaded. Clocks with large pictures make it big: choose other clocks in Design, then back up again.',
     ],
     e_backup_unreadable: [
       '계정의 백업을 읽을 수 없어서 아무것도 바꾸지 않았어요. 잠시 후 다시 시도해 주세요.',
-      'The backup in your account could not be read, so nothing was changed. Try again later.',
+      'The backup in your account could not be read, so nothing was changed. Try again shortly.',
     ],
     e_nick_wait: ['닉네임은 7일에 한 번 바꿀 수 있어요.', 'You can change your nickname once every 7 days.'],
   };

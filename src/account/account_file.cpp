@@ -54,12 +54,16 @@ std::optional<Account> account_from_text(std::string_view text) {
   return out;
 }
 
+std::filesystem::path account_file_path(const std::filesystem::path& dir) {
+  return dir / "account.json";
+}
+
 AccountFile read_account_file(const std::filesystem::path& dir) {
   AccountFile out;
   // The file holds an e-mail address and a nickname; anything near this size is not ours.
   constexpr std::size_t kMaxAccountFile = 1 << 20;
-  const FileRead file = read_file(dir / "account.json", kMaxAccountFile);
-  if (file.status != FileRead::Status::ok) return out;
+  const FileRead file = read_file(account_file_path(dir), kMaxAccountFile);
+  if (file.status != FileRead::Status::ok || file.bytes.empty()) return out;
   out.exists = true;
   if (auto acc = account_from_text(file.bytes)) out.account = std::move(*acc);
   return out;
@@ -78,14 +82,23 @@ bool write_account_file(const std::filesystem::path& dir, const Account& account
     w.null();
   w.end_object();
   std::string why;
-  if (replace_file(dir / "account.json", dir / "account.json.tmp", w.text(), 0600, why)) return true;
-  std::fprintf(stderr, "velmora: cannot write %s: %s\n", (dir / "account.json").c_str(), why.c_str());
+  const auto file = account_file_path(dir);
+  if (replace_file(file, dir / "account.json.tmp", w.text(), 0600, why)) return true;
+  std::fprintf(stderr, "velmora: cannot write %s: %s\n", file.c_str(), why.c_str());
   return false;
 }
 
 void remove_account_file(const std::filesystem::path& dir) {
+  const auto file = account_file_path(dir);
   std::error_code ec;
-  std::filesystem::remove(dir / "account.json", ec);
+  if (std::filesystem::remove(file, ec) || !ec) return;
+  // A folder that cannot be written keeps its files, but the file itself may still be writable: an
+  // old-form file must not keep its token for the next start to sign in with.
+  std::error_code trunc;
+  std::filesystem::resize_file(file, 0, trunc);
+  if (!trunc) return;
+  std::fprintf(stderr, "velmora: cannot remove %s (%s) nor empty it (%s)\n", file.c_str(),
+               ec.message().c_str(), trunc.message().c_str());
 }
 
 }  // namespace vm

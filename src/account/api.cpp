@@ -74,7 +74,10 @@ ApiConfig account_api_config() {
 }
 
 ParsedBody parse_body(std::string_view text) {
-  if (text.empty() || !is_utf8(text) || !json_nesting_within(text, kAccountJsonDepth)) return {};
+  // A whole answer with nothing in it says there is nothing (a backup never made): null, read fine.
+  // A body that was cut off never reaches this point.
+  if (text.empty()) return {nullptr, true};
+  if (!is_utf8(text) || !json_nesting_within(text, kAccountJsonDepth)) return {};
   json v = json::parse(text, nullptr, false);
   if (v.is_discarded()) return {};
   // The parser keeps the last of a repeated member: fewer members in the value than keys in the text

@@ -27,10 +27,11 @@ struct ApiConfig {
 
 struct ApiResponse {
   std::optional<std::string> token;  // from the answer's vm_user cookie; may be present and empty
-  nlohmann::json body;               // null when unreadable or not JSON
+  nlohmann::json body;               // null when empty, unreadable or not JSON
   std::uint16_t status = 0;
-  // The whole body arrived and is JSON text (null included). False when it was cut, too large, not
-  // UTF-8, nested too deeply or not JSON: a backup download in that state must not be replaced.
+  // The whole body arrived and is empty or JSON text (null included). False when it was cut, too
+  // large, not UTF-8, nested too deeply or not JSON: a backup download in that state must not be
+  // replaced.
   bool body_readable = false;
 };
 
@@ -53,8 +54,9 @@ using ApiResult = std::variant<ApiResponse, std::string>;
 // The session token from an answer's Set-Cookie values, in order.
 [[nodiscard]] std::optional<std::string> token_from_set_cookies(const std::vector<std::string>& values);
 
-// JSON text to a value; `readable` false (and null) for text that is not UTF-8, not JSON, deeper than
-// kAccountJsonDepth, or that names a member twice in one object (the value would silently lose one).
+// JSON text to a value; empty text is a readable null. `readable` false (and null) for text that is
+// not UTF-8, not JSON, deeper than kAccountJsonDepth, or that names a member twice in one object (the
+// value would silently lose one).
 struct ParsedBody {
   nlohmann::json value;
   bool readable = false;

@@ -1,5 +1,6 @@
 // Sign-in with an e-mail code, the nickname, and sign-out.
 
+#include "account/account_file.h"
 #include "account/client.h"
 #include "core/app.h"
 #include "core/texts.h"
@@ -64,12 +65,16 @@ Outcome<json> auth_nick(App& app, AccountClient& client, const std::string& nick
   return json(stored);
 }
 
-void auth_logout(App& app, AccountClient& client) {
+std::optional<std::filesystem::path> auth_logout(App& app, AccountClient& client) {
   try {
     (void)api_request(client.api, "POST", "/api/auth/logout", session_token(app), json::object());
   } catch (...) {  // the server's answer, or none, changes nothing
   }
   replace_account(app, client, Account{});
+  // An old-form file that could be neither removed nor emptied still holds the token, and the next
+  // start signs in with it: the user is the only one who can take it away.
+  if (read_account_file(app.data_dir).account.token.empty()) return std::nullopt;
+  return account_file_path(app.data_dir);
 }
 
 }  // namespace vm

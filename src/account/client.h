@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -59,11 +60,14 @@ bool change_session_account(App& app, AccountClient& client, const std::string& 
 [[nodiscard]] Outcome<nlohmann::json> auth_verify(App& app, AccountClient& client, const std::string& email,
                                                   const std::string& code, bool agree);
 [[nodiscard]] Outcome<nlohmann::json> auth_nick(App& app, AccountClient& client, const std::string& nick);
-void auth_logout(App& app, AccountClient& client);
+// Signs out; answers the account file when it still holds the session token (an old-form file that
+// could be neither removed nor emptied), so the next start would sign in again.
+[[nodiscard]] std::optional<std::filesystem::path> auth_logout(App& app, AccountClient& client);
 
 // ---- backup ----
-// Downloads the backup document. A download that did not read completely as JSON fails with
-// "backup_unreadable": it may be a real backup that must be neither replaced nor taken for none.
+// Downloads the backup document; an empty answer is null, no backup. A download that did not read
+// completely as JSON fails with "backup_unreadable": it may be a real backup that must be neither
+// replaced nor taken for none.
 [[nodiscard]] Outcome<ApiResponse> fetch_backup(const AccountClient& client, const std::string& token);
 // Uploads the settings into the stored backup document; answers the new `synced` stamp.
 [[nodiscard]] Outcome<std::int64_t> push_backup(App& app, AccountClient& client);

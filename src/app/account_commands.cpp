@@ -34,7 +34,7 @@ void install_account_commands(App& app, const std::shared_ptr<AccountClient>& cl
     return auth_nick(a, c, *nick);
   });
   task("auth_logout", [](App& a, AccountClient& c, CommandArgs&) -> Outcome<json> {
-    auth_logout(a, c);
+    if (const auto kept = auth_logout(a, c)) return json{{"tokenKeptIn", kept->string()}};
     return json(nullptr);
   });
   task("sync_push", [](App& a, AccountClient& c, CommandArgs&) -> Outcome<json> {

@@ -7,8 +7,11 @@
 # (its own home, bus and keyring) signs in through a CONNECT proxy, restores the settings and lists the
 # user's designs; a proxy that cannot reach the server, or a server the proxy reaches with a certificate
 # we do not trust, shows the network error; without an unlocked keyring a sign-in still answers and
-# lasts until quit, as does a session from an old-form file, whose token leaves the file at once. Screenshots go to tests/e2e/artifacts/.
-#   tests/e2e/account.test.sh BUILD_DIR [CASE...]   (the pane cases run in order: each needs the last)
+# lasts until quit, as does a session from an old-form file, whose token leaves the file at once; a
+# sign-out in a settings folder the user cannot write takes the session out of an old-form file, or says
+# which file still holds it. Screenshots go to tests/e2e/artifacts/.
+#   tests/e2e/account.test.sh BUILD_DIR [CASE...]   (the restore on another computer needs the sign-in
+#   case before it: it restores that case's backup)
 . "$(dirname "$0")/lib.sh"
 e2e_init "$@"
 shift || true
@@ -36,6 +39,19 @@ start_server() {
   wait_for 60 test -s "$srv/port" || fail "the account server did not start"
   export VM_ACCOUNT_ORIGIN="https://127.0.0.1:$(cat "$srv/port")" VM_TEST_CA_FILE="$srv/cert.pem"
 }
+
+# start_proxy NAME: a CONNECT proxy with its own state directory $prx; its process is $proxy_pid.
+start_proxy() {
+  prx="$E2E_WORK/proxy-$1"
+  mkdir -p "$prx"
+  /usr/bin/python3 "$here/../fixtures/connect_proxy.py" "$prx" &
+  proxy_pid=$!
+  e2e_pids+=($proxy_pid)
+  wait_for 60 test -s "$prx/port" || { fail "the proxy did not start"; return 1; }
+}
+
+# lines FILE: how many lines the file holds (0 when there is none yet).
+lines() { cat "$1" 2>/dev/null | wc -l; }
 
 unlock_keyring() {
   printf 'e2e-pass' | gnome-keyring-daemon --unlock --components=secrets >/dev/null 2>&1 || fail "no keyring"
@@ -123,16 +139,18 @@ sel_logout='#pane .who .btn'
 sel_paper='#pane .ftile[data-name="Desk paper"]'
 PROBE="#accBtn;#accEmail;#accSend;#accCode;#accVerify;#accErr;#agreeT;#agreeP;#accMake;#accNick;$sel_nick_save"
 PROBE+=";#accName;#accMail;#toast.show;#themeBtn;#lastBackup;#remoteYes;$sel_mine;#pane .chip.sel;$sel_names;$sel_dark"
-PROBE+=";$sel_logout;$sel_paper"
+PROBE+=";$sel_logout;$sel_paper;#accKept"
 
-# start_computer [nokeyring]: the test application (the real pages plus the probe) on a session bus of
-# its own with an unlocked keyring of its own under this HOME (or none unlocked), as on a computer of its
-# own.
+# start_computer [as_user] [nokeyring]: the test application (the real pages plus the probe) on a
+# session bus of its own with an unlocked keyring of its own under this HOME (or none unlocked), as on a
+# computer of its own; as the ordinary user of give_home_to_user when asked.
 start_computer() {
   local pidfile="$HOME/app.pid" keyring='printf e2e-pass | gnome-keyring-daemon --unlock --components=secrets >/dev/null 2>&1'
+  local run=()
+  [ "${1:-}" = as_user ] && { run=(as_user); shift; }
   [ "${1:-}" = nokeyring ] && keyring=:
   rm -f "$pidfile"
-  dbus-run-session -- sh -c "$keyring"'
+  "${run[@]}" dbus-run-session -- sh -c "$keyring"'
     echo $$ > "$0"; exec "$@"' "$pidfile" env VELMORA_TEST_PROBE="$PROBE" VELMORA_WEB_DEBUG=1 "$E2E_BUILD/velmora-e2e" >>"$HOME/app.log" 2>&1 &
   e2e_pids+=($!)
   wait_for 60 test -s "$pidfile" || return 1
@@ -274,12 +292,7 @@ json.dump(doc, open(sys.argv[1], "w", encoding="utf-8"), indent=2)
 PY
   printf '%s' '{"items":[{"id":"g1","title":"Gallery night","design":{"v":1,"bg":{"kind":"solid","color":"#12203a"},
     "els":[{"type":"time","color":"#ffd166"}]}},{"id":"g2","title":"No design"}]}' > "$srv/designs.json"
-  local prx="$E2E_WORK/proxy"
-  mkdir -p "$prx"
-  /usr/bin/python3 "$here/../fixtures/connect_proxy.py" "$prx" &
-  proxy_pid=$!
-  e2e_pids+=($proxy_pid)
-  wait_for 60 test -s "$prx/port" || { fail "the proxy did not start"; return; }
+  start_proxy restore || return
   local before
   before=$(wc -l < "$srv/requests.log")
   quiet_home second
@@ -327,13 +340,12 @@ PY
 }
 
 case_proxy_failures_show_the_network_error() {
-  [ -n "${proxy_pid:-}" ] || { fail "no proxy from the case before"; return; }
+  start_server proxy-failures
+  start_proxy failures || return
   local proxy_port
-  proxy_port=$(cat "$E2E_WORK/proxy/port")
-  local other="$E2E_WORK/other-ca" before tunnels
+  proxy_port=$(cat "$prx/port")
+  local other="$E2E_WORK/other-ca"
   make_cert "$other" || { fail "no second certificate"; return; }
-  before=$(wc -l < "$srv/requests.log")
-  tunnels=$(wc -l < "$E2E_WORK/proxy/connects.log")
   quiet_home third
   # The proxy reaches the server, but its certificate is not the one this build trusts.
   VM_TEST_CA_FILE="$other/cert.pem" HTTPS_PROXY="http://127.0.0.1:$proxy_port" NO_PROXY= no_proxy= start_computer ||
@@ -344,8 +356,8 @@ case_proxy_failures_show_the_network_error() {
   type_into "$w" '#accEmail' e2e@example.com
   press "$w" '#accSend'
   expect_shown "$w" '#accErr' 'Can’t reach the internet.' 60
-  [ "$(wc -l < "$E2E_WORK/proxy/connects.log")" -gt "$tunnels" ] || fail "the request did not go to the proxy"
-  [ "$(wc -l < "$srv/requests.log")" = "$before" ] || fail "a request reached the server over an untrusted certificate"
+  [ "$(lines "$prx/connects.log")" -gt 0 ] || fail "the request did not go to the proxy"
+  [ "$(lines "$srv/requests.log")" = 0 ] || fail "a request reached the server over an untrusted certificate"
   screenshot "$w" account-network-error >/dev/null
   # The proxy goes away: the same clear error, not a wait or a silent failure. (A refused address in
   # between shows that the error after it is a new one.)
@@ -358,7 +370,7 @@ case_proxy_failures_show_the_network_error() {
   type_into "$w" '#accEmail' e2e@example.com
   press "$w" '#accSend'
   expect_shown "$w" '#accErr' 'Can’t reach the internet.' 60
-  [ "$(wc -l < "$srv/requests.log")" = "$before" ] || fail "a request reached the server"
+  [ "$(lines "$srv/requests.log")" = 0 ] || fail "a request reached the server"
   check_console
 }
 
@@ -404,10 +416,51 @@ case_without_an_unlocked_keyring_the_session_lasts_until_quit() {
   restarts_signed_out_without_a_keyring
 }
 
+# An old-form account file in a settings folder that this user cannot write (as an ordinary user: root
+# ignores permissions). Signing out cannot remove the file, so it empties it and the next start is
+# signed out; where the file cannot be written either, the pane says which file still holds the session.
+case_sign_out_in_a_folder_that_cannot_be_written() {
+  start_server read-only
+  local mode acct w
+  for mode in 600 400; do
+    quiet_home "read-only-$mode"
+    acct="$XDG_CONFIG_HOME/velmora/account.json"
+    printf '{"token":"%s","email":"e2e@example.com","nick":"kim"}' "$token" > "$acct"
+    chmod "$mode" "$acct"
+    give_home_to_user
+    chmod 500 "$XDG_CONFIG_HOME/velmora"
+    as_user touch "$XDG_CONFIG_HOME/velmora/probe" 2>/dev/null && { fail "the user can write the folder: not a permission test"; return; }
+    start_computer as_user || { fail "the application did not start as an ordinary user"; return; }
+    w=$(main_page) || { fail "no main window page with the probe"; return; }
+    press "$w" '#accBtn'
+    expect_shown "$w" '#accName' kim
+    press "$w" "$sel_logout"
+    wait_for 60 seen "$w" '#accEmail' >/dev/null || fail "no e-mail form after signing out: $(xdotool getwindowname "$w")"
+    if [ "$mode" = 600 ]; then
+      check "account.json is emptied: $(cat "$acct" 2>&1)" wait_for 60 eval "[ -f '$acct' ] && [ ! -s '$acct' ]"
+      check "a plain sign-out says nothing of a file" eval "! seen $w '#accKept' >/dev/null"
+      check_console
+      stop_app
+      start_computer as_user || { fail "the application did not start again"; return; }
+      w=$(main_page) || { fail "no main window page after the restart"; return; }
+      press "$w" '#accBtn'
+      wait_for 60 seen "$w" '#accEmail' >/dev/null ||
+        fail "signed in again after signing out: $(xdotool getwindowname "$w")"
+    else
+      expect_shown "$w" '#accKept' "Signed out, but $acct still holds your session and Velmora cannot change or delete it, so the next start signs you in again. Delete that file to stay signed out."
+      screenshot "$w" account-session-kept >/dev/null
+      grep -q "$token" "$acct" || fail "the pane names a file that no longer holds the session: $(cat "$acct" 2>&1)"
+    fi
+    check_console
+    stop_app
+  done
+}
+
 cases=("$@")
 [ ${#cases[@]} -gt 0 ] || cases=(backup_uploads_by_itself_and_never_over_an_unreadable_download
   pane_signs_in_a_new_account_and_backs_up_by_itself
   another_computer_restores_through_a_proxy_and_lists_the_designs
   proxy_failures_show_the_network_error
-  without_an_unlocked_keyring_the_session_lasts_until_quit)
+  without_an_unlocked_keyring_the_session_lasts_until_quit
+  sign_out_in_a_folder_that_cannot_be_written)
 run_cases "${cases[@]}"

@@ -1,7 +1,7 @@
 // The account pane: sign-in steps, consent, nickname, backup and restore, sign-out.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { serve, launch, calls } from './harness.mjs';
+import { serve, launch, calls, emit } from './harness.mjs';
 import { openApp, closeApp, getAll, STILL_FACE } from './app-fixture.mjs';
 
 const ctx = {};
@@ -60,8 +60,8 @@ test('e-mail step: the address is checked before any request, server errors show
 
 test('code step: digits only, six of them; wrong code; consent; restore question answered "keep"', async () => {
   const page = await openApp(ctx, {
-    extra: { auth_send: null, sync_push: 1700000000000 },
-    fail: { auth_verify: 'bad_code' },
+    extra: { auth_send: null },
+    fail: { auth_verify: 'bad_code', sync_push: 'network: down' },
   });
   await openAccount(page);
   await page.fill('#accEmail', 'mina@example.com');
@@ -116,6 +116,10 @@ test('code step: digits only, six of them; wrong code; consent; restore question
   ]);
   assert.equal(await page.isVisible('#accNick'), true, 'no nickname yet: the nickname form');
   assert.equal(await page.textContent('#accName'), 'mina');
+  // The upload that keeps this computer's settings failed: the automatic backup tries again, and
+  // the backup card does not show its error.
+  await page.waitForSelector('#lastBackup');
+  assert.equal(await page.locator('#backupErr').count(), 0);
   await closeApp(page);
 });
 
@@ -169,7 +173,7 @@ test('signed in: nickname errors, backup, restore, sign-out even when the server
   await page.waitForFunction(() => document.getElementById('toast').textContent.startsWith('The backup'));
   assert.equal(
     await page.textContent('#toast'),
-    'The backup in your account could not be read, so nothing was changed. Try again later.',
+    'The backup in your account could not be read, so nothing was changed. Try again shortly.',
   );
   await page.click('text=Restore from account');
   await page.waitForFunction(
@@ -205,29 +209,82 @@ test('account line of the settings pane and the empty backup time', async () => 
   await closeApp(page);
 });
 
-test('a session without an e-mail address is shown signed in', async () => {
-  const page = await openApp(ctx, { all: getAll({ account: { email: '', nick: null } }) });
-  assert.equal(await page.getAttribute('#accBtn', 'class'), 'icon-btn acc in');
-  await page.click('#accBtn');
-  await page.waitForSelector('#lastBackup');
-  assert.equal(await page.locator('#accForm').count(), 0);
-  assert.equal(await page.textContent('#accName'), 'Signed in');
-  assert.equal(await page.locator('text=Sign out').count(), 1);
-  await closeApp(page);
+test('a session without an e-mail address is shown signed in, named as the account', async () => {
+  for (const [lang, name, logout] of [
+    ['en', 'Account', 'Sign out'],
+    ['ko', '계정', '로그아웃'],
+  ]) {
+    const page = await openApp(ctx, { all: getAll({ account: { email: '', nick: null }, lang }) });
+    assert.equal(await page.getAttribute('#accBtn', 'class'), 'icon-btn acc in');
+    await page.click('#accBtn');
+    await page.waitForSelector('#lastBackup');
+    assert.equal(await page.locator('#accForm').count(), 0);
+    assert.equal(await page.textContent('#accName'), name);
+    assert.equal(await page.locator(`text=${logout}`).count(), 1);
+    await closeApp(page);
+  }
 });
 
-test('a refused upload stays in the backup card until an upload succeeds', async () => {
+test('a sign-out that left the session in a file says so, naming the file', async () => {
+  const file = '/home/mina/.config/velmora/account.json';
+  const words = {
+    en: `Signed out, but ${file} still holds your session and Velmora cannot change or delete it, so the next start signs you in again. Delete that file to stay signed out.`,
+    ko: `로그아웃했지만 ${file} 파일에 로그인 정보가 남아 있어요. Velmora가 이 파일을 바꾸거나 지울 수 없어서 다음에 실행하면 다시 로그인돼요. 로그아웃한 채로 두려면 이 파일을 지워 주세요.`,
+  };
+  const signedIn = { email: 'mina@example.com', nick: 'Mina' };
+  const signOut = async (page) => {
+    await page.evaluate(() => {
+      window.__vmAnswers.get_all.account = { email: null, nick: null };
+    });
+    await page.click('#pane .who .btn');
+    await page.waitForSelector('#accEmail');
+  };
+  for (const lang of ['en', 'ko']) {
+    const page = await openApp(ctx, {
+      all: getAll({ account: signedIn, lang }),
+      extra: { auth_logout: { tokenKeptIn: file } },
+    });
+    await page.click('#accBtn');
+    await signOut(page);
+    assert.equal(await page.textContent('#accKept'), words[lang]);
+    await page.click('.tab[data-pane=mini]');
+    await page.click('#accBtn');
+    assert.equal(await page.textContent('#accKept'), words[lang], 'still said after another pane');
+    // Signed in again, then out with nothing left behind: a plain sign-out.
+    await page.evaluate((acc) => {
+      window.__vmAnswers.get_all.account = acc;
+      window.__vmAnswers.auth_logout = null;
+      return window.VMApp.refresh();
+    }, signedIn);
+    await signOut(page);
+    assert.equal(await page.locator('#accKept').count(), 0);
+    await closeApp(page);
+  }
+});
+
+test('a refused upload stays in the backup card until any backup succeeds', async () => {
   const all = getAll({ account: { email: 'mina@example.com', nick: 'Mina' } });
   const page = await openApp(ctx, { all, fail: { sync_push: 'backup_too_large' } });
   await page.click('#accBtn');
   await page.click('text=Back up now');
   await page.waitForSelector('#backupErr');
-  const words = 'The backup is over 30 MB, so it was not uploaded. Remove some of your designs or alarms.';
+  const words =
+    'The backup is over the limit of about 31 MB, so it was not uploaded. Clocks with large pictures make it big: choose other clocks in Design, then back up again.';
   assert.equal(await page.textContent('#backupErr'), words);
   assert.equal(await page.textContent('#toast'), words);
   await page.click('.tab[data-pane=mini]');
   await page.click('#accBtn');
   assert.equal(await page.textContent('#backupErr'), words);
+  // The automatic backup goes through: the native side has a new backup time and says so.
+  await page.evaluate(() => {
+    window.__vmAnswers.get_all.settings.synced = Date.parse('2026-03-02T10:00:00Z');
+  });
+  await emit(page, 'desk', { t: 'settings' });
+  await page.waitForFunction(() => !document.getElementById('lastBackup').textContent.includes('Never'));
+  assert.equal(await page.locator('#backupErr').count(), 0);
+  // Refused again, then "Back up now" goes through.
+  await page.click('text=Back up now');
+  await page.waitForSelector('#backupErr');
   await page.evaluate(() => {
     delete window.__vmFail.sync_push;
     window.__vmAnswers.sync_push = 1;

@@ -131,6 +131,7 @@ TEST_F(ApiTest, BodiesAndErrorTexts) {
       {{400, R"({"error":5})"}, {{"error", 5}}, true, "http_400"},
       {{400, R"({"error":""})"}, {{"error", ""}}, true, ""},
       {{200, "null"}, nullptr, true, "http_200"},
+      {{200, ""}, nullptr, true, "http_200"},  // nothing there, which is not a body cut short
       {{200, "[" + cap + "]"}, json::array(), true, "http_200"},
       {{200, "[" + cap + " ]"}, nullptr, false, "http_200"},  // one byte over the cap
       {{200, "\"\xff\""}, nullptr, false, "http_200"},

@@ -34,6 +34,8 @@ TEST_F(BackupTest, TheDownloadedDocumentIsRepairedAndEverythingElseKept) {
   const std::vector<Row> rows = {
       {"null",
        {{"designs", json::array()}, {"format", "velmora"}, {"storage", json::object()}, {"version", 1}}},
+      {"",  // an empty answer: no backup yet
+       {{"designs", json::array()}, {"format", "velmora"}, {"storage", json::object()}, {"version", 1}}},
       {"[1]",
        {{"designs", json::array()}, {"format", "velmora"}, {"storage", json::object()}, {"version", 1}}},
       {"{}",
@@ -99,7 +101,6 @@ TEST_F(BackupTest, AnUnreadableDownloadIsNeverReplaced) {
       {200, std::string(600, '[') + std::string(600, ']')},
       {200, "<html>maintenance</html>"},
       {200, R"({"designs":[{"id":1,"design":{}}],"designs":[]})"},
-      {200, ""},
       Script::raw_answer("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n{\"designs\":[", 0),
   };
   for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -193,6 +194,7 @@ TEST_F(BackupTest, PullReadsTheDesktopEntry) {
       {R"({"storage":{"velmora-desktop":"text"}})", R"({"ok":false})"},
       {R"({"storage":{"velmora-desktop":{"general":{"theme":5}}}})", R"({"ok":false})"},
       {"null", R"({"ok":false})"},
+      {"", R"({"ok":false})"},
       // A backup that could not be read is not an empty one.
       {"<html>maintenance</html>", R"({"err":"backup_unreadable"})"},
       {R"({"storage":{"velmora-desktop":{"general":{"theme":"dark"}}})", R"({"err":"backup_unreadable"})"},

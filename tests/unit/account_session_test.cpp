@@ -6,6 +6,7 @@
 
 #include "account/account_file.h"
 #include "account_fixture.h"
+#include "ordinary_user.h"
 
 namespace vm::test {
 namespace {
@@ -168,6 +169,35 @@ TEST(AccountFileText, StrictReading) {
   for (const auto& [text, want] : rows) EXPECT_EQ(account_from_text(text), want) << text;
 }
 
+// A sign-out in a folder this user cannot write: the file cannot be removed, so it is emptied in place,
+// which reads as no file; one that cannot be written either stays as it was (the sign-out reports it).
+TEST(AccountFileRemoval, AFileInAFolderThatCannotBeWrittenIsEmptiedInstead) {
+  const std::string old_form = R"({"token":"OLD","email":"a@b.c","nick":null})";
+  for (const auto& [mode, left] : {std::pair<int, std::string>{0600, ""}, {0400, old_form}}) {
+    SCOPED_TRACE(mode);
+    std::string made = (std::filesystem::temp_directory_path() / "vm-account-XXXXXX").string();
+    ASSERT_TRUE(::mkdtemp(made.data()));
+    const std::filesystem::path dir = made;
+    std::ofstream(dir / "account.json") << old_form;
+    ::chmod((dir / "account.json").c_str(), mode);
+    give_to_ordinary_user(dir / "account.json");
+    give_to_ordinary_user(dir);
+    ::chmod(dir.c_str(), 0500);
+
+    EXPECT_EQ(run_as_ordinary_user([&] {
+                remove_account_file(dir);
+                return 0;
+              }),
+              0);
+    std::ifstream in(dir / "account.json");
+    EXPECT_TRUE(in.good()) << "the folder could not be written: the file is still there";
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), left);
+    EXPECT_EQ(read_account_file(dir).exists, !left.empty());
+    ::chmod(dir.c_str(), 0700);
+    std::filesystem::remove_all(dir);
+  }
+}
+
 class AccountStartTest : public AccountTest {
  protected:
   void write_file(const std::string& text) { std::ofstream(dir_ / "account.json") << text; }
@@ -182,6 +212,11 @@ TEST_F(AccountStartTest, TheTokenComesFromTheStoreAndAMissingFileMeansSignedOut)
   store_->set("T");
   start_account(app(), client_);  // no file: nothing is read from the store
   EXPECT_TRUE(session_token(app()).empty());
+  write_file("");  // what a sign-out leaves where it cannot remove the file
+  start_account(app(), client_);
+  app().threads.stop();  // a look into the store, had there been one, has ended
+  EXPECT_TRUE(session_token(app()).empty());
+  restart();
 
   write_file(R"({"email":"a@b.c","nick":null})");
   start_account(app(), client_);
