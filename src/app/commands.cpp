@@ -15,6 +15,7 @@
 #include "core/version.h"
 #include "settings/settings_read.h"
 #include "settings/settings_write.h"
+#include "sysinfo/media_watcher.h"
 #include "windows/identify.h"
 
 namespace vm {
@@ -166,12 +167,6 @@ Answer cmd_set_settings(App& app, const CommandCall&, CommandArgs& a) {
   return apply_settings(app, std::move(*read.value));
 }
 
-Answer cmd_face_hello(App& app, const CommandCall& call, CommandArgs&) {
-  json answer = face_hello_value(app, call.label);
-  if (app.up.desk_page_ready) app.up.desk_page_ready(app);
-  return answer;
-}
-
 Answer cmd_face_path(App& app, const CommandCall&, CommandArgs& a) {
   std::optional<Look> look;
   if (const json* v = a.required("look")) {
@@ -193,12 +188,17 @@ Answer cmd_identify(App& app, const CommandCall&, CommandArgs&) {
 
 }  // namespace
 
-void register_core_commands(App& app) {
+void register_core_commands(App& app, std::shared_ptr<MediaWatcher> media) {
   register_command(app, "act", cmd_act);
   // Written straight to text: see get_all_reply.
   app.commands["get_all"] = [](App& a, CommandCall call) { call.respond(get_all_reply(a)); };
   register_command(app, "set_settings", cmd_set_settings);
-  register_command(app, "face_hello", cmd_face_hello);
+  register_command(app, "face_hello",
+                   [media = std::move(media)](App& a, const CommandCall& call, CommandArgs&) {
+                     json answer = face_hello_value(a, call.label);
+                     media->forget();
+                     return Answer(std::move(answer));
+                   });
   register_command(app, "face_path", cmd_face_path);
   register_command(app, "identify", cmd_identify);
 }

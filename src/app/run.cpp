@@ -46,7 +46,8 @@ std::unique_ptr<App> setup(Shell& shell, const Clock& clock, const SetupOptions&
   auto account = std::make_shared<AccountClient>();
   account->api = account_api_config();
   account->store = opts.credentials;
-  register_core_commands(*app);
+  auto media = make_media_watcher(*app);
+  register_core_commands(*app, media);
   install_account_commands(*app, account);
   start_account(*app, account);
 
@@ -64,11 +65,11 @@ std::unique_ptr<App> setup(Shell& shell, const Clock& clock, const SetupOptions&
   sync_mini_window(*app);
 
   // 12-13: the tick, the two samplers and the background update task start here.
-  if (!start_tick_thread(*app)) {
+  if (!start_tick_thread(*app, account)) {
     error = "cannot start the tick thread";
     return nullptr;
   }
-  if (!start_samplers(*app)) {
+  if (!start_samplers(*app, std::move(media))) {
     error = "cannot start the sampler threads";
     return nullptr;
   }

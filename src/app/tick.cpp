@@ -4,6 +4,7 @@
 #include <ctime>
 #include <set>
 
+#include "app/account_commands.h"
 #include "app/tick_steps.h"
 #include "core/app.h"
 #include "core/events.h"
@@ -112,7 +113,7 @@ void settings_step(App& app, TickState& st, std::int64_t now) {
     return std::pair{s.synced, s.changed};
   });
   const bool signed_in = app.account.with([](const Account& a) { return !a.token.empty(); });
-  if (backup_due(signed_in, synced, changed, now) && app.backup_upload) app.backup_upload();
+  if (backup_due(signed_in, synced, changed, now) && st.account) start_backup_upload(app, st.account);
 }
 
 }  // namespace
@@ -177,9 +178,10 @@ void tick_pass(App& app, TickState& st) {
   if (c % 240 == 0) settings_step(app, st, now);
 }
 
-bool start_tick_thread(App& app) {
-  return app.threads.spawn([&app] {
+bool start_tick_thread(App& app, std::shared_ptr<AccountClient> account) {
+  return app.threads.spawn([&app, account = std::move(account)] {
     TickState st;
+    st.account = account;
     while (app.threads.sleep_for(std::chrono::milliseconds(250))) tick_pass(app, st);
   });
 }

@@ -96,13 +96,10 @@ struct RtState {
 
 struct App;
 
-// What the features below src/app (the updater, the account) ask of the conductor without including it:
-// setup installs these from src/app; until then they are empty and do nothing.
+// What a feature below src/app asks of the conductor without including it (the updater, after it found
+// an update): setup installs it from src/app; until then it is empty and does nothing.
 struct Conductor {
   std::function<void(App&)> rebuild_tray_menu;  // after a change that the tray menu shows
-  // A desk page has loaded and asked for its face: the now-playing sampler sends the current track
-  // again, so the new page shows it.
-  std::function<void(App&)> desk_page_ready;
 };
 
 struct App {
@@ -125,9 +122,6 @@ struct App {
   // answers through call.respond, at once or later from a task.
   using CommandHandler = std::function<void(App&, CommandCall)>;
   std::map<std::string, CommandHandler, std::less<>> commands;
-  // Starts a backup upload on a thread of its own and returns at once; the tick calls it when an
-  // upload is due. Installed by setup with the account client; empty means none.
-  std::function<void()> backup_upload;
 
   Conductor up;               // set by setup
   BackgroundThreads threads;  // every thread that works on App; last, so it is stopped before the rest goes

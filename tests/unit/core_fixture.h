@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "app/commands.h"
+#include "app/samplers.h"
 #include "core/app.h"
 #include "fake_shell.h"
 
@@ -48,7 +49,7 @@ class CoreTest : public ::testing::Test {
   }
   void make_app(Settings s) {
     app_ = std::make_unique<App>(shell_, clock_, dir_, std::move(s), Account{});
-    register_core_commands(*app_);
+    register_core_commands(*app_, make_media_watcher(*app_));
   }
   App& app() {
     if (!app_) make_app(settings_);

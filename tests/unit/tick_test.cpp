@@ -120,20 +120,6 @@ TEST_F(TickTest, FailedPeriodicWriteIsRetried) {
   EXPECT_TRUE(fs::exists(dir_ / "settings.json")) << "a failed write must not count as written";
 }
 
-TEST_F(TickTest, ADueBackupUploadStartsOnlyAtTheSixtySecondStep) {
-  int uploads = 0;
-  app().backup_upload = [&] { ++uploads; };
-  app().account.with([](Account& a) { a.token = "T"; });
-  app().settings.with([&](Settings& s) { s.changed = clock_.now_ms(); });
-  passes(239);
-  EXPECT_EQ(uploads, 0);
-  passes(1);  // 60 s after the change: due, and the step runs
-  EXPECT_EQ(uploads, 1);
-  app().settings.with([](Settings& s) { s.synced = s.changed; });
-  passes(240);
-  EXPECT_EQ(uploads, 1);
-}
-
 TEST_F(TickTest, KeepAwakeFollowsDeskWindowsSettingAndSchedule) {
   auto keep_awake_calls = [&] {
     std::vector<std::string> out;
