@@ -5,11 +5,14 @@
 #include <set>
 
 #include "app/account_commands.h"
+#include "app/alarm_run.h"
+#include "app/schedule_run.h"
 #include "app/tick_steps.h"
 #include "core/app.h"
 #include "core/events.h"
 #include "core/monitors.h"
 #include "core/texts.h"
+#include "platform/clock.h"
 #include "platform/keep_awake.h"
 #include "platform/window_labels.h"
 #include "settings/settings_file.h"
@@ -166,8 +169,9 @@ void tick_pass(App& app, TickState& st) {
     ::tzset();
     const LocalTime t = Clock::local(now);
     const bool first = st.last_minute == -1;
+    // Alarms skip the first pass; the schedule applies always on it.
     if (!first) run_alarm_check(app, t);
-    run_schedule(app, st, t, first);
+    run_schedule(app, st.last_schedule, t, first);
     st.last_minute = now / 60000;
   }
 

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "account/client.h"
-#include "platform/clock.h"
 
 namespace vm {
 
@@ -53,9 +52,5 @@ void start_ring(App& app, const std::string& kind, const std::string& label, std
 // A backup upload is due while signed in once a whole new document has waited more than 10 s unsynced.
 [[nodiscard]] bool backup_due(bool signed_in, std::int64_t synced, std::int64_t changed,
                               std::int64_t now) noexcept;
-
-// The minute step's two halves (alarms skip the first pass; the schedule applies always on it).
-void run_alarm_check(App& app, const LocalTime& t);
-void run_schedule(App& app, TickState& st, const LocalTime& t, bool first_pass);
 
 }  // namespace vm
