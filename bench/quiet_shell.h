@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/quiet_pieces.h"
 #include "platform/shell.h"
+#include "quiet_pieces.h"
 
 namespace vm {
 

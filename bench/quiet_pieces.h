@@ -1,5 +1,5 @@
 #pragma once
-// Pieces of a desktop that do nothing, for shells that drive the core without one (tests, benchmarks).
+// Pieces of a desktop that do nothing, for the benchmarks' shell, which drives the core without one.
 // Each takes one contract whole: a shell derives from Shell and from the pieces it does not care about,
 // and implements only the rest. Operations succeed at once; queries answer that nothing is known.
 
