@@ -233,6 +233,33 @@ TEST_F(TickTest, AlarmRingsAtItsMinuteButNotInTheFirstPass) {
   EXPECT_EQ(desk_events("ring"), 1) << "one ring per minute";
 }
 
+// The notification names the alarm's time on the 24-hour clock, also with the 12-hour clock chosen for
+// the faces and the tray.
+TEST_F(TickTest, AlarmTitleIsOnTheTwentyFourHourClockWhateverTheClockSetting) {
+  test::TzGuard tz("UTC0");
+  settings_.look.h24 = false;
+  settings_.general.show_on_alarm = false;
+  passes(1);  // 08:00, the first pass
+  const struct {
+    std::int64_t at;  // the clock one second before the alarm's minute
+    std::uint32_t h, m;
+    const char* title;
+  } cases[] = {
+      {1'800'000'000'000 + (13 * 60 + 4) * 60'000 + 59'000, 21, 5, "Alarm 21:05"},
+      {1'800'000'000'000 + (23 * 60 - 1) * 60'000 + 59'000, 7, 0, "Alarm 07:00"},
+  };
+  for (const auto& c : cases) {
+    Alarm a;
+    a.h = c.h;
+    a.m = c.m;
+    app().settings.with([&](Settings& s) { s.alarms = {a}; });
+    clock_.set(c.at);
+    passes(8);
+    ASSERT_FALSE(shell_.notifications().empty()) << c.title;
+    EXPECT_EQ(shell_.notifications().back().first, c.title);
+  }
+}
+
 TEST_F(TickTest, RepeatedAutumnHourRingsTwice) {
   test::TzGuard tz(test::kCentralEurope);
   Alarm a;
