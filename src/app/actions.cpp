@@ -22,8 +22,8 @@ const nlohmann::json& settings_event() {
 }
 
 void toggle_main(App& app) {
-  if (app.shell.is_visible(std::string(labels::kMain)) == true) {
-    app.shell.hide(std::string(labels::kMain));
+  if (app.windows.is_visible(std::string(labels::kMain)) == true) {
+    app.windows.hide(std::string(labels::kMain));
   } else {
     show_main(app, true);
   }
@@ -72,7 +72,7 @@ void next_face(App& app) {
 void quit(App& app) {
   app.rt.with([](RtState& rt) { rt.quitting = true; });
   app.save();
-  app.shell.request_exit(0);
+  app.loop.request_exit(0);
 }
 
 void set_clocks(App& app, std::optional<bool> on) {
@@ -166,12 +166,13 @@ void act(App& app, std::string_view name) {
     // failure is told in a notification (even with notifications off: the user just asked for it);
     // success restarts the program.
     if (auto it = app.commands.find("update_install"); it != app.commands.end())
-      it->second(app, CommandCall{
-                          "", "update_install", nlohmann::json::object(), [&app](const std::string& reply) {
-                            const auto r = nlohmann::json::parse(reply, nullptr, false);
-                            if (!r.is_object() || !r.contains("err") || !r["err"].is_string()) return;
-                            app.shell.notify(tr(app_lang(app), "update_failed"), r["err"].get<std::string>());
-                          }});
+      it->second(
+          app, CommandCall{"", "update_install", nlohmann::json::object(), [&app](const std::string& reply) {
+                             const auto r = nlohmann::json::parse(reply, nullptr, false);
+                             if (!r.is_object() || !r.contains("err") || !r["err"].is_string()) return;
+                             app.desktop.notify(tr(app_lang(app), "update_failed"),
+                                                r["err"].get<std::string>());
+                           }});
   }
   rebuild_tray_menu(app);
 }

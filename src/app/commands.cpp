@@ -45,7 +45,7 @@ void run_task(App& app, CommandCall call, std::function<std::string(const Comman
     } catch (...) {
       reply = reply_err("task failed");
     }
-    app.shell.post_to_main([respond = std::move(call.respond), reply = std::move(reply)] { respond(reply); });
+    app.loop.post_to_main([respond = std::move(call.respond), reply = std::move(reply)] { respond(reply); });
   });
   if (!started) respond(reply_err("Could not start the task"));
 }
@@ -63,8 +63,8 @@ json get_all_rest(App& app, const Settings& s) {
   json out = json::object();
   out["account"] = json{{"email", acc.token.empty() ? json(nullptr) : json(acc.email)},
                         {"nick", acc.nick ? json(*acc.nick) : json(nullptr)}};
-  out["autostart"] = app.shell.autostart_enabled().value_or(false);
-  out["lang"] = ui_lang(s.general.lang, app.shell.preferred_language());
+  out["autostart"] = app.login_item.autostart_enabled().value_or(false);
+  out["lang"] = ui_lang(s.general.lang, app.desktop.preferred_language());
   json mons = json::array();
   for (const auto& m : list_monitors(app)) mons.push_back(monitor_to_value(m));
   out["monitors"] = std::move(mons);
@@ -115,7 +115,7 @@ json face_hello_value(App& app, const std::string& label) {
   in.fs = rt.fs;
   const auto key = monitor_of_label(app, label);
   json out = face_payload_to_value(make_face_payload(label, in, key));
-  out["lang"] = ui_lang(s.general.lang, app.shell.preferred_language());
+  out["lang"] = ui_lang(s.general.lang, app.desktop.preferred_language());
   out["timer"] = rt.timer ? timer_to_value(*rt.timer) : json(nullptr);
   return out;
 }

@@ -16,7 +16,7 @@ bool on_exit_requested(App& app, std::optional<int> code) {
 void on_exit(App& app) {
   app.save();
   // Keep-awake must not outlive us.
-  set_keep_awake(app.shell, false);
+  set_keep_awake(app.desktop, false);
 }
 
 void on_reopen(App& app) {

@@ -24,7 +24,7 @@ SamplerLinks sampler_links(App& app) {
 }  // namespace
 
 std::shared_ptr<MediaWatcher> make_media_watcher(App& app) {
-  return std::make_shared<MediaWatcher>([&app] { return app.shell.now_playing(); }, sampler_links(app));
+  return std::make_shared<MediaWatcher>([&app] { return app.now_playing.now_playing(); }, sampler_links(app));
 }
 
 bool start_samplers(App& app, std::shared_ptr<MediaWatcher> media) {

@@ -49,7 +49,7 @@ void second_step(App& app, TickState& st, std::int64_t now) {
   if (ring_ended) emit_state(app);
 
   SaverInputs in;
-  in.idle_s = app.shell.idle_seconds();
+  in.idle_s = app.desktop.idle_seconds();
   app.rt.with([&](const RtState& rt) {
     in.showing = rt.saver;
     in.off = rt.off;
@@ -106,7 +106,7 @@ void keep_awake_step(App& app, TickState& st) {
   const bool off = app.rt.with([](const RtState& rt) { return rt.off; });
   const bool wanted = setting && !off && any_desk_window(app);
   if (wanted == st.last_keep_awake) return;
-  set_keep_awake(app.shell, wanted);
+  set_keep_awake(app.desktop, wanted);
   st.last_keep_awake = wanted;
 }
 
@@ -136,7 +136,7 @@ bool backup_due(bool signed_in, std::int64_t synced, std::int64_t changed, std::
 }
 
 bool any_desk_window(App& app) {
-  for (const auto& label : app.shell.window_labels()) {
+  for (const auto& label : app.windows.window_labels()) {
     const std::string_view role = labels::role_of(label);
     if (role == labels::kMini || role == labels::kClock || role == labels::kWall || role == labels::kSaver)
       return true;

@@ -15,16 +15,16 @@ TrayMenu build_tray_menu(App& app) {
   const auto [clocks, update] = app.rt.with([](const RtState& rt) {
     return std::pair{rt.clocks, rt.update};
   });
-  return tray_menu_model(s, clocks, update, ui_lang(s.general.lang, app.shell.preferred_language()));
+  return tray_menu_model(s, clocks, update, ui_lang(s.general.lang, app.desktop.preferred_language()));
 }
 
 void rebuild_tray_menu(App& app) {
-  if (!app.shell.tray_exists()) return;
-  app.shell.set_tray_menu(build_tray_menu(app));
+  if (!app.tray.tray_exists()) return;
+  app.tray.set_tray_menu(build_tray_menu(app));
 }
 
 void update_tray_title(App& app) {
-  if (!app.shell.tray_exists()) return;
+  if (!app.tray.tray_exists()) return;
   const auto [h24, tray_time] = app.settings.with([](const Settings& s) {
     return std::pair{s.look.h24, s.general.tray_time};
   });
@@ -32,8 +32,8 @@ void update_tray_title(App& app) {
   // Now is read only for a running timer or the clock, never for a paused timer.
   const std::int64_t now = timer && timer->paused ? 0 : app.clock.now_ms();
   const std::string text = tray_title_text(timer, now, h24);
-  app.shell.set_tray_tooltip(tray_tooltip_text(text));
-  app.shell.set_tray_title(tray_time ? std::optional<std::string>(text) : std::nullopt);
+  app.tray.set_tray_tooltip(tray_tooltip_text(text));
+  app.tray.set_tray_title(tray_time ? std::optional<std::string>(text) : std::nullopt);
 }
 
 }  // namespace vm

@@ -18,22 +18,22 @@ WindowFrame frame_of(const MonitorInfo& m) {
 }
 
 void fit_to_monitor(App& app, const std::string& label, const MonitorInfo& m) {
-  app.shell.set_position(label, m.x, m.y);
-  app.shell.set_size(label, m.w, m.h);
+  app.windows.set_position(label, m.x, m.y);
+  app.windows.set_size(label, m.w, m.h);
 }
 
 }  // namespace
 
 std::vector<std::string> labels_with_prefix(App& app, std::string_view prefix) {
   std::vector<std::string> out;
-  for (auto& label : app.shell.window_labels()) {
+  for (auto& label : app.windows.window_labels()) {
     if (label.compare(0, prefix.size(), prefix) == 0) out.push_back(std::move(label));
   }
   return out;
 }
 
 void close_window(App& app, const std::string& label) {
-  if (app.shell.window_exists(label)) app.shell.close_window(label);
+  if (app.windows.window_exists(label)) app.windows.close_window(label);
   app.rt.with([&](RtState& rt) {
     rt.window_urls.erase(label);
     rt.window_frames.erase(label);
@@ -67,8 +67,7 @@ WindowSpec desk_window_spec(const std::string& label, const MonitorInfo& m, cons
 
 void open_desk_window(App& app, const std::string& label, const MonitorInfo& m, const std::string& url,
                       const std::string& role) {
-  Shell& sh = app.shell;
-  if (sh.window_exists(label)) {
+  if (app.windows.window_exists(label)) {
     load_url_if_changed(app, label, url);
     const bool same_frame = app.rt.with([&](const RtState& rt) {
       const auto f = rt.window_frames.find(label);
@@ -77,23 +76,23 @@ void open_desk_window(App& app, const std::string& label, const MonitorInfo& m, 
     // A monitor that moved or changed size takes its window along, so no clock is left half off screen.
     if (!same_frame) {
       fit_to_monitor(app, label, m);
-      if (role != labels::kWall) sh.set_fullscreen(label, true);
+      if (role != labels::kWall) app.windows.set_fullscreen(label, true);
       app.rt.with([&](RtState& rt) { rt.window_frames[label] = frame_of(m); });
     }
     return;
   }
-  if (!sh.create_window(desk_window_spec(label, m, url, role))) return;  // the next pass tries again
+  if (!app.windows.create_window(desk_window_spec(label, m, url, role))) return;  // the next pass tries again
   app.rt.with([&](RtState& rt) {
     rt.window_urls[label] = url;
     rt.window_frames[label] = frame_of(m);
   });
   fit_to_monitor(app, label, m);
-  sh.show(label);
+  app.windows.show(label);
   if (role == labels::kWall) {
-    sh.pin_to_desktop(label);
+    app.windows.pin_to_desktop(label);
   } else {
-    sh.set_fullscreen(label, true);
-    if (role == labels::kSaver) sh.focus(label);
+    app.windows.set_fullscreen(label, true);
+    if (role == labels::kSaver) app.windows.focus(label);
   }
 }
 
@@ -103,7 +102,7 @@ void sync_clock_windows(App& app) {
   const std::string lang = app_lang(app);
 
   // One main-thread job, so two passes (tick and a command) never interleave their window steps.
-  app.shell.run_on_main_sync([&, clocks = clocks, fs = fs] {
+  app.loop.run_on_main_sync([&, clocks = clocks, fs = fs] {
     const auto monitors = list_monitors(app);
     std::vector<std::string> wanted;
     if (clocks) {
@@ -115,12 +114,12 @@ void sync_clock_windows(App& app) {
         const Look& look = it->second.same ? s.look : it->second.look;
         open_desk_window(app, label, m, face_url(look, role, lang), role);
         wanted.push_back(label);
-        if (!app.shell.window_exists(label)) continue;
+        if (!app.windows.window_exists(label)) continue;
         if (s.fullscreen.enabled && s.fullscreen.action == "hide" && fs.count(m.key) &&
             role == labels::kClock) {
-          app.shell.hide(label);
-        } else if (app.shell.is_visible(label) != true) {
-          app.shell.show(label);
+          app.windows.hide(label);
+        } else if (app.windows.is_visible(label) != true) {
+          app.windows.show(label);
         }
       }
     }
@@ -140,13 +139,13 @@ void set_saver(App& app, bool on) {
     const std::string lang = app_lang(app);
     const Look& look = s.saver.same ? s.look : s.saver.look;
     const std::string url = face_url(look, labels::kSaver, lang);
-    app.shell.run_on_main_sync([&] {
+    app.loop.run_on_main_sync([&] {
       for (const auto& m : list_monitors(app))
         open_desk_window(app, labels::on_monitor(labels::kSaver, m.label), m, url,
                          std::string(labels::kSaver));
     });
   } else {
-    app.shell.run_on_main_sync([&] {
+    app.loop.run_on_main_sync([&] {
       for (const auto& label : labels_with_prefix(app, labels::prefix(labels::kSaver)))
         close_window(app, label);
     });

@@ -26,19 +26,18 @@ WindowSpec main_window_spec(bool visible) {
 }
 
 void show_main(App& app, bool show) {
-  Shell& sh = app.shell;
-  sh.run_on_main_sync([&] {
-    if (sh.window_exists(kLabel)) {
+  app.loop.run_on_main_sync([&] {
+    if (app.windows.window_exists(kLabel)) {
       if (!show) return;
       // Each step is tried even when the one before failed.
-      sh.unminimize(kLabel);
-      sh.show(kLabel);
-      sh.focus(kLabel);
+      app.windows.unminimize(kLabel);
+      app.windows.show(kLabel);
+      app.windows.focus(kLabel);
       return;
     }
     // A failed creation is not reported; the next call tries again. The close handler is attached by
     // label: the shell routes close requests of "main" to on_main_window_event.
-    sh.create_window(main_window_spec(show));
+    app.windows.create_window(main_window_spec(show));
   });
 }
 
@@ -47,12 +46,12 @@ bool on_main_window_event(App& app) {
   if (to_tray) {
     const bool quitting = app.rt.with([](const RtState& rt) { return rt.quitting; });
     if (!quitting) {
-      app.shell.hide(kLabel);
+      app.windows.hide(kLabel);
       return false;
     }
   }
   app.rt.with([](RtState& rt) { rt.quitting = true; });
-  app.shell.request_exit(0);
+  app.loop.request_exit(0);
   return true;
 }
 

@@ -10,7 +10,7 @@ void load_url_if_changed(App& app, const std::string& label, const std::string& 
     return it != rt.window_urls.end() && it->second == url;
   });
   if (same) return;
-  app.shell.load_url(label, url);
+  app.windows.load_url(label, url);
   app.rt.with([&](RtState& rt) { rt.window_urls[label] = url; });
 }
 

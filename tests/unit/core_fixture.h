@@ -48,7 +48,7 @@ class CoreTest : public ::testing::Test {
     std::filesystem::remove_all(dir_, ec);
   }
   void make_app(Settings s) {
-    app_ = std::make_unique<App>(shell_, clock_, dir_, std::move(s), Account{});
+    app_ = std::make_unique<App>(shell_.contracts(), clock_, dir_, std::move(s), Account{});
     register_core_commands(*app_, make_media_watcher(*app_));
   }
   App& app() {
