@@ -115,7 +115,7 @@ void start_timer(App& app, const std::string& kind, std::optional<std::uint32_t>
   app.rt.with(
       [&](RtState& rt) { rt.timer = RunningTimer{kind, "work", 1, now + total, total, total, false}; });
   emit_state(app);
-  update_tray_title(app);
+  update_tray_title(app, app.tray);
 }
 
 void stop_timer(App& app) {
@@ -127,7 +127,7 @@ void stop_timer(App& app) {
     }
   });
   emit_state(app);
-  update_tray_title(app);
+  update_tray_title(app, app.tray);
 }
 
 void act(App& app, std::string_view name) {
@@ -174,7 +174,7 @@ void act(App& app, std::string_view name) {
                                                 r["err"].get<std::string>());
                            }});
   }
-  rebuild_tray_menu(app);
+  rebuild_tray_menu(app, app.tray, app.desktop);
 }
 
 }  // namespace vm

@@ -32,8 +32,8 @@ nlohmann::json apply_settings(App& app, Settings next) {
   sync_clock_windows(app);
   sync_mini_window(app);
   if (!cur.saver.enabled && app.rt.with([](const RtState& rt) { return rt.saver; })) set_saver(app, false);
-  rebuild_tray_menu(app);
-  update_tray_title(app);
+  rebuild_tray_menu(app, app.tray, app.desktop);
+  update_tray_title(app, app.tray);
   emit_face(app);
   emit_desk(app, nlohmann::json{{"t", "settings"}});
   return nlohmann::json{{"badShortcuts", bad}};

@@ -42,7 +42,7 @@ std::unique_ptr<App> setup(Shell& shell, const Clock& clock, const SetupOptions&
   // 5: the one application state, then the account: account.json now, the token from the credential
   // store on a worker so that an unlock prompt cannot hold up start-up.
   auto app = std::make_unique<App>(shell.contracts(), clock, std::move(dir), std::move(settings), Account{});
-  app->up.rebuild_tray_menu = [](App& a) { rebuild_tray_menu(a); };
+  app->up.rebuild_tray_menu = [](App& a) { rebuild_tray_menu(a, a.tray, a.desktop); };
   auto account = std::make_shared<AccountClient>();
   account->api = account_api_config();
   account->store = opts.credentials;
@@ -52,7 +52,7 @@ std::unique_ptr<App> setup(Shell& shell, const Clock& clock, const SetupOptions&
   start_account(*app, account);
 
   // 6-9: the tray icon (its failure ends start-up), the global shortcuts and the login item.
-  if (auto tray_error = app->tray.create_tray(build_tray_menu(*app), "Velmora")) {
+  if (auto tray_error = app->tray.create_tray(build_tray_menu(*app, app->desktop), "Velmora")) {
     error = *tray_error;
     return nullptr;
   }

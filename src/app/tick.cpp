@@ -40,7 +40,7 @@ void end_timer_phase(App& app, std::int64_t now) {
 }
 
 void second_step(App& app, TickState& st, std::int64_t now) {
-  update_tray_title(app);
+  update_tray_title(app, app.tray);
   const bool ring_ended = app.rt.with([&](RtState& rt) {
     if (!rt.ringing || !ring_expired(*rt.ringing, now)) return false;
     rt.ringing.reset();
@@ -65,7 +65,7 @@ void second_step(App& app, TickState& st, std::int64_t now) {
       break;
     case SaverMove::Close:
       set_saver(app, false);
-      rebuild_tray_menu(app);
+      rebuild_tray_menu(app, app.tray, app.desktop);
       break;
     case SaverMove::None:
       break;

@@ -110,6 +110,9 @@ class CoreTest : public ::testing::Test {
   }
 
   FakeShell shell_;
+  // The contracts as the conductor hands them to the features, each the fake shell.
+  Tray& tray_ = shell_;
+  Desktop& desktop_ = shell_;
   FakeClock clock_{1'700'000'000'000};
   std::filesystem::path dir_;
   Settings settings_ = default_settings();

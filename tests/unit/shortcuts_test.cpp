@@ -128,15 +128,15 @@ TEST_F(ShortcutsTest, KeepAwakeSlotSwitchesTheDesktopOnlyOnChange) {
 }
 
 TEST_F(ShortcutsTest, TrayUpdatesDoNothingWithoutTheIcon) {
-  rebuild_tray_menu(app());
-  update_tray_title(app());
+  rebuild_tray_menu(app(), tray_, desktop_);
+  update_tray_title(app(), tray_);
   for (const auto& c : shell_.calls()) EXPECT_EQ(c.find("set_tray"), std::string::npos) << c;
   ASSERT_FALSE(shell_.create_tray({}, "Velmora"));
   app().settings.with([](Settings& s) { s.general.tray_time = false; });
-  update_tray_title(app());
+  update_tray_title(app(), tray_);
   EXPECT_EQ(shell_.tray_title(), std::nullopt) << "tray_time off: no title";
   EXPECT_EQ(shell_.tray_tooltip().rfind("Velmora \u00B7 ", 0), 0u) << "the tooltip keeps the time";
-  rebuild_tray_menu(app());
+  rebuild_tray_menu(app(), tray_, desktop_);
   EXPECT_EQ(shell_.tray_menu().back().id, "quit");
 }
 
