@@ -25,7 +25,7 @@ void toggle_main(App& app) {
   if (app.windows.is_visible(std::string(labels::kMain)) == true) {
     app.windows.hide(std::string(labels::kMain));
   } else {
-    show_main(app, true);
+    show_main(app.loop, app.windows, true);
   }
 }
 
@@ -35,7 +35,7 @@ template <class F>
 void flip_mini(App& app, F flip) {
   app.settings.with([&](Settings& s) { flip(s.mini); });
   app.save();
-  sync_mini_window(app);
+  sync_mini_window(app, app.loop, app.windows);
   emit_desk(app, settings_event());
 }
 
@@ -64,8 +64,8 @@ void next_face(App& app) {
     s.look.name.clear();
   });
   app.save();
-  sync_clock_windows(app);
-  sync_mini_window(app);
+  sync_clock_windows(app, app.loop, app.windows);
+  sync_mini_window(app, app.loop, app.windows);
   emit_desk(app, settings_event());
 }
 
@@ -77,7 +77,7 @@ void quit(App& app) {
 
 void set_clocks(App& app, std::optional<bool> on) {
   app.rt.with([&](RtState& rt) { rt.clocks = on.value_or(!rt.clocks); });
-  sync_clock_windows(app);
+  sync_clock_windows(app, app.loop, app.windows);
 }
 
 void snooze(App& app) {
@@ -132,7 +132,7 @@ void stop_timer(App& app) {
 
 void act(App& app, std::string_view name) {
   if (name == "open") {
-    show_main(app, true);
+    show_main(app.loop, app.windows, true);
   } else if (name == "main") {
     toggle_main(app);
   } else if (name == "mini") {
@@ -150,9 +150,9 @@ void act(App& app, std::string_view name) {
   } else if (name == "quit") {
     quit(app);
   } else if (name == "saver") {
-    set_saver(app, true);
+    set_saver(app, app.loop, app.windows, true);
   } else if (name == "saver_off") {
-    set_saver(app, false);
+    set_saver(app, app.loop, app.windows, false);
   } else if (name == "clocks") {
     set_clocks(app, std::nullopt);
   } else if (name == "clocks_on") {

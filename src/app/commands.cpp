@@ -182,7 +182,7 @@ Answer cmd_face_path(App& app, const CommandCall&, CommandArgs& a) {
 }
 
 Answer cmd_identify(App& app, const CommandCall&, CommandArgs&) {
-  identify(app);
+  identify(app, app.windows);
   return json(nullptr);
 }
 

@@ -60,9 +60,9 @@ std::unique_ptr<App> setup(Shell& shell, const Clock& clock, const SetupOptions&
   sync_autostart(*app);
 
   // 10-11: the main window, then the clock and mini windows.
-  show_main(*app, show);
-  sync_clock_windows(*app);
-  sync_mini_window(*app);
+  show_main(app->loop, app->windows, show);
+  sync_clock_windows(*app, app->loop, app->windows);
+  sync_mini_window(*app, app->loop, app->windows);
 
   // 12-13: the tick, the two samplers and the background update task start here.
   if (!start_tick_thread(*app, account)) {
@@ -100,7 +100,7 @@ void CoreHandler::on_command(CommandCall call) {
 }
 
 bool CoreHandler::on_close_requested(const std::string& label) {
-  if (app_ && label == labels::kMain) return on_main_window_event(*app_);
+  if (app_ && label == labels::kMain) return on_main_window_event(*app_, app_->loop, app_->windows);
   return true;
 }
 
@@ -110,7 +110,7 @@ void CoreHandler::on_window_moved(const std::string& label, std::int32_t x, std:
 
 void CoreHandler::on_window_resized(const std::string& label, std::uint32_t width, std::uint32_t height,
                                     double /*scale*/) {
-  if (app_ && label == labels::kMini) on_mini_resized(*app_, width, height);
+  if (app_ && label == labels::kMini) on_mini_resized(*app_, app_->windows, width, height);
 }
 
 void CoreHandler::on_tray_item(const std::string& id) {

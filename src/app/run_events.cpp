@@ -20,12 +20,12 @@ void on_exit(App& app) {
 }
 
 void on_reopen(App& app) {
-  show_main(app, true);
+  show_main(app.loop, app.windows, true);
 }
 
 void on_second_instance(App& app, const std::vector<std::string>& args) {
   if (std::find(args.begin(), args.end(), "--autostart") != args.end()) return;
-  show_main(app, true);
+  show_main(app.loop, app.windows, true);
 }
 
 }  // namespace vm

@@ -13,7 +13,7 @@ void run_schedule(App& app, bool& last_off, const LocalTime& t, bool first_pass)
   const bool off = schedule_off_at(schedule, t.hour * 60 + t.minute, t.weekday);
   if (!first_pass && off == last_off) return;
   app.rt.with([&](RtState& rt) { rt.off = off; });
-  sync_mini_window(app);
+  sync_mini_window(app, app.loop, app.windows);
   emit_state(app);
   last_off = off;
 }

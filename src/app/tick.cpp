@@ -61,10 +61,10 @@ void second_step(App& app, TickState& st, std::int64_t now) {
   });
   switch (saver_step(st.saver_armed, in)) {
     case SaverMove::Open:
-      set_saver(app, true);
+      set_saver(app, app.loop, app.windows, true);
       break;
     case SaverMove::Close:
-      set_saver(app, false);
+      set_saver(app, app.loop, app.windows, false);
       rebuild_tray_menu(app, app.tray, app.desktop);
       break;
     case SaverMove::None:
@@ -82,8 +82,8 @@ void full_screen_step(App& app) {
     return true;
   });
   if (!changed) return;
-  sync_clock_windows(app);
-  sync_mini_window(app);
+  sync_clock_windows(app, app.loop, app.windows);
+  sync_mini_window(app, app.loop, app.windows);
 }
 
 void monitor_step(App& app, TickState& st) {
@@ -96,8 +96,8 @@ void monitor_step(App& app, TickState& st) {
     return true;
   });
   if (!changed || first) return;
-  sync_clock_windows(app);
-  sync_mini_window(app);
+  sync_clock_windows(app, app.loop, app.windows);
+  sync_mini_window(app, app.loop, app.windows);
   emit_desk(app, {{"t", "monitors"}});
 }
 
@@ -150,7 +150,7 @@ void start_ring(App& app, const std::string& kind, const std::string& label, std
   const bool show = app.settings.with([](const Settings& s) { return s.general.show_on_alarm; });
   emit_state(app);
   emit_desk(app, {{"kind", kind}, {"label", label}, {"t", "ring"}});
-  if (kind == "alarm" && show) show_main(app, true);
+  if (kind == "alarm" && show) show_main(app.loop, app.windows, true);
 }
 
 void tick_pass(App& app, TickState& st) {

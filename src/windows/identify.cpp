@@ -37,19 +37,19 @@ WindowSpec ident_window_spec(std::size_t n, const MonitorInfo& m) {
   return spec;
 }
 
-void identify(App& app, std::chrono::milliseconds life) {
+void identify(App& app, Windows& windows, std::chrono::milliseconds life) {
   const auto monitors = list_monitors(app);
   for (std::size_t i = 0; i < monitors.size(); ++i) {
     const WindowSpec spec = ident_window_spec(i + 1, monitors[i]);
-    if (app.windows.window_exists(spec.label)) continue;  // still showing from an earlier press
-    const auto id = app.windows.create_window(spec);
+    if (windows.window_exists(spec.label)) continue;  // still showing from an earlier press
+    const auto id = windows.create_window(spec);
     if (!id) continue;
     // A stop ends the wait without closing: the windows go with the application.
-    const bool closer = app.threads.spawn([&threads = app.threads, &windows = app.windows, id = *id, life] {
+    const bool closer = app.threads.spawn([&threads = app.threads, &windows, id = *id, life] {
       if (threads.sleep_for(life)) windows.close_window_instance(id);
     });
     // Without its closer the card would never go away: it is not shown at all.
-    if (!closer) app.windows.close_window_instance(*id);
+    if (!closer) windows.close_window_instance(*id);
   }
 }
 

@@ -34,7 +34,7 @@ TEST_F(Threads, StopEndsAndJoinsEveryThreadThatWorksOnTheApp) {
 
   ASSERT_TRUE(start_tick_thread(a, nullptr));
   ASSERT_TRUE(start_samplers(a, make_media_watcher(a)));
-  identify(a, std::chrono::hours(1));  // the card's closer waits an hour
+  identify(a, windows_, std::chrono::hours(1));  // the card's closer waits an hour
   std::atomic<bool> task_ran{false};
   register_task(a, "t", [&](App&, const CommandCall&, CommandArgs&) -> Answer {
     task_ran = true;

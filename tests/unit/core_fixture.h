@@ -111,6 +111,8 @@ class CoreTest : public ::testing::Test {
 
   FakeShell shell_;
   // The contracts as the conductor hands them to the features, each the fake shell.
+  EventLoop& loop_ = shell_;
+  Windows& windows_ = shell_;
   Tray& tray_ = shell_;
   Desktop& desktop_ = shell_;
   FakeClock clock_{1'700'000'000'000};
