@@ -122,7 +122,9 @@ struct App {
   App(const App&) = delete;
   App& operator=(const App&) = delete;
 
-  // The desktop, one reference per contract: the conductor hands each feature the ones it uses.
+  // The desktop, one reference per contract: the conductor hands each feature the ones it uses; what
+  // every feature shares from core (events to pages, the language, notifications, the monitor list)
+  // uses them here.
   EventLoop& loop;
   Windows& windows;
   PageEvents& pages;

@@ -14,7 +14,7 @@
 // Threads: every operation may be called from any thread unless its comment says otherwise. Window,
 // tray, monitor and hot-key operations are carried out on the main thread; a caller on another thread
 // waits for the answer. Once the event loop has ended they do nothing and report failure. So a caller
-// must never hold a lock that a main-thread handler might wait for while it calls the Shell from
+// must never hold a lock that a main-thread handler might wait for while it calls a contract from
 // another thread.
 
 #include <optional>
