@@ -27,7 +27,7 @@ struct Fixture {
   QuietShell shell{{QuietShell::monitor("DP-1", 1920, 1, true), QuietShell::monitor("HDMI-1", 0, 1, false),
                     QuietShell::monitor("eDP-1", 3840, 2, false)}};
   SystemClock clock;
-  App app{shell, clock, "/nonexistent", busy_settings(), Account{"t", "me@example.com", "me"}};
+  App app{shell.contracts(), clock, "/nonexistent", busy_settings(), Account{"t", "me@example.com", "me"}};
   Fixture() {
     app.rt.with([](RtState& rt) { rt.timer = RunningTimer{"pomo", "work", 2, 1, 2, 3, false}; });
   }

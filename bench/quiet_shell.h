@@ -8,12 +8,14 @@
 #include <utility>
 #include <vector>
 
-#include "platform/quiet_pieces.h"
 #include "platform/shell.h"
+#include "quiet_pieces.h"
 
 namespace vm {
 
 class QuietShell final : public Shell,
+                         public Windows,
+                         public MonitorSource,
                          public InlineLoop,
                          public QuietPageEvents,
                          public QuietTray,
@@ -36,6 +38,7 @@ class QuietShell final : public Shell,
     return s;
   }
 
+  Contracts contracts() override { return contracts_of(*this); }
   std::optional<int> run_loop(ShellHandler&) override { return 0; }
   std::optional<WindowId> create_window(const WindowSpec& spec) override {
     labels_.push_back(spec.label);

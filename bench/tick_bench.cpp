@@ -47,7 +47,7 @@ class FixedClock final : public Clock {
 void BM_TickPassCommon(benchmark::State& state) {
   QuietShell shell{{QuietShell::monitor("DP-1", 0, 1, true)}, {"main", "clock-m0"}};
   FixedClock clock;
-  App app(shell, clock, "/nonexistent/velmora-bench", busy_settings(), Account{});
+  App app(shell.contracts(), clock, "/nonexistent/velmora-bench", busy_settings(), Account{});
   TickState st;
   st.last_second = clock.now_ms() / 1000;
   st.last_minute = clock.now_ms() / 60000;
@@ -62,7 +62,7 @@ BENCHMARK(BM_TickPassCommon);
 void BM_TickPassNewSecond(benchmark::State& state) {
   QuietShell shell{{QuietShell::monitor("DP-1", 0, 1, true)}, {"main", "clock-m0"}};
   FixedClock clock;
-  App app(shell, clock, "/nonexistent/velmora-bench", busy_settings(), Account{});
+  App app(shell.contracts(), clock, "/nonexistent/velmora-bench", busy_settings(), Account{});
   TickState st;
   st.last_minute = clock.now_ms() / 60000;
   for (auto _ : state) {
@@ -77,7 +77,7 @@ void BM_TickPassAveragedOverACycle(benchmark::State& state) {
   QuietShell shell{{QuietShell::monitor("DP-1", 0, 1, true)}, {"main", "clock-m0"}};
   SteppingClock clock;
   const auto dir = std::filesystem::temp_directory_path() / ("vm-tick-bench-" + std::to_string(::getpid()));
-  App app(shell, clock, dir, busy_settings(), Account{});
+  App app(shell.contracts(), clock, dir, busy_settings(), Account{});
   TickState st;
   for (auto _ : state) {
     for (int i = 0; i < 240; ++i) tick_pass(app, st);

@@ -52,17 +52,17 @@ void install_account_commands(App& app, const std::shared_ptr<AccountClient>& cl
   });
   task("my_designs",
        [](App& a, AccountClient& c, CommandArgs&) -> Outcome<json> { return my_designs(a, c); });
+}
 
-  app.backup_upload = [&app, client] {
-    (void)app.threads.spawn([&app, client] {
-      try {
-        // The pages learn of the new backup time (the account pane shows it) as of any settings change.
-        if (std::holds_alternative<std::int64_t>(push_backup(app, *client)))
-          emit_desk(app, json{{"t", "settings"}});
-      } catch (...) {  // the next due step tries again
-      }
-    });
-  };
+void start_backup_upload(App& app, const std::shared_ptr<AccountClient>& client) {
+  (void)app.threads.spawn([&app, client] {
+    try {
+      // The pages learn of the new backup time (the account pane shows it) as of any settings change.
+      if (std::holds_alternative<std::int64_t>(push_backup(app, *client)))
+        emit_desk(app, json{{"t", "settings"}});
+    } catch (...) {  // the next due step tries again
+    }
+  });
 }
 
 }  // namespace vm

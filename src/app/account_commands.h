@@ -10,7 +10,10 @@ namespace vm {
 
 struct App;
 
-// Registers the commands as tasks (register_task) and the upload in app.backup_upload.
+// Registers the commands as tasks (register_task).
 void install_account_commands(App& app, const std::shared_ptr<AccountClient>& client);
+// Starts a backup upload on a thread of its own and returns at once; the tick calls it when an upload
+// is due.
+void start_backup_upload(App& app, const std::shared_ptr<AccountClient>& client);
 
 }  // namespace vm

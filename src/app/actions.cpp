@@ -22,10 +22,10 @@ const nlohmann::json& settings_event() {
 }
 
 void toggle_main(App& app) {
-  if (app.shell.is_visible(std::string(labels::kMain)) == true) {
-    app.shell.hide(std::string(labels::kMain));
+  if (app.windows.is_visible(std::string(labels::kMain)) == true) {
+    app.windows.hide(std::string(labels::kMain));
   } else {
-    show_main(app, true);
+    show_main(app.loop, app.windows, true);
   }
 }
 
@@ -35,7 +35,7 @@ template <class F>
 void flip_mini(App& app, F flip) {
   app.settings.with([&](Settings& s) { flip(s.mini); });
   app.save();
-  sync_mini_window(app);
+  sync_mini_window(app, app.loop, app.windows);
   emit_desk(app, settings_event());
 }
 
@@ -64,20 +64,20 @@ void next_face(App& app) {
     s.look.name.clear();
   });
   app.save();
-  sync_clock_windows(app);
-  sync_mini_window(app);
+  sync_clock_windows(app, app.loop, app.windows);
+  sync_mini_window(app, app.loop, app.windows);
   emit_desk(app, settings_event());
 }
 
 void quit(App& app) {
   app.rt.with([](RtState& rt) { rt.quitting = true; });
   app.save();
-  app.shell.request_exit(0);
+  app.loop.request_exit(0);
 }
 
 void set_clocks(App& app, std::optional<bool> on) {
   app.rt.with([&](RtState& rt) { rt.clocks = on.value_or(!rt.clocks); });
-  sync_clock_windows(app);
+  sync_clock_windows(app, app.loop, app.windows);
 }
 
 void snooze(App& app) {
@@ -115,7 +115,7 @@ void start_timer(App& app, const std::string& kind, std::optional<std::uint32_t>
   app.rt.with(
       [&](RtState& rt) { rt.timer = RunningTimer{kind, "work", 1, now + total, total, total, false}; });
   emit_state(app);
-  update_tray_title(app);
+  update_tray_title(app, app.tray);
 }
 
 void stop_timer(App& app) {
@@ -127,12 +127,12 @@ void stop_timer(App& app) {
     }
   });
   emit_state(app);
-  update_tray_title(app);
+  update_tray_title(app, app.tray);
 }
 
 void act(App& app, std::string_view name) {
   if (name == "open") {
-    show_main(app, true);
+    show_main(app.loop, app.windows, true);
   } else if (name == "main") {
     toggle_main(app);
   } else if (name == "mini") {
@@ -150,9 +150,9 @@ void act(App& app, std::string_view name) {
   } else if (name == "quit") {
     quit(app);
   } else if (name == "saver") {
-    set_saver(app, true);
+    set_saver(app, app.loop, app.windows, true);
   } else if (name == "saver_off") {
-    set_saver(app, false);
+    set_saver(app, app.loop, app.windows, false);
   } else if (name == "clocks") {
     set_clocks(app, std::nullopt);
   } else if (name == "clocks_on") {
@@ -166,14 +166,15 @@ void act(App& app, std::string_view name) {
     // failure is told in a notification (even with notifications off: the user just asked for it);
     // success restarts the program.
     if (auto it = app.commands.find("update_install"); it != app.commands.end())
-      it->second(app, CommandCall{
-                          "", "update_install", nlohmann::json::object(), [&app](const std::string& reply) {
-                            const auto r = nlohmann::json::parse(reply, nullptr, false);
-                            if (!r.is_object() || !r.contains("err") || !r["err"].is_string()) return;
-                            app.shell.notify(tr(app_lang(app), "update_failed"), r["err"].get<std::string>());
-                          }});
+      it->second(
+          app, CommandCall{"", "update_install", nlohmann::json::object(), [&app](const std::string& reply) {
+                             const auto r = nlohmann::json::parse(reply, nullptr, false);
+                             if (!r.is_object() || !r.contains("err") || !r["err"].is_string()) return;
+                             app.desktop.notify(tr(app_lang(app), "update_failed"),
+                                                r["err"].get<std::string>());
+                           }});
   }
-  rebuild_tray_menu(app);
+  rebuild_tray_menu(app, app.tray, app.desktop);
 }
 
 }  // namespace vm

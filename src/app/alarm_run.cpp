@@ -1,11 +1,11 @@
-// The alarm check and the night schedule as the tick's minute step runs them against the live state.
+// The alarm check as the tick's minute step runs it against the live state.
+#include "app/alarm_run.h"
+
 #include "app/alarms.h"
-#include "app/schedule.h"
 #include "app/tick.h"
 #include "core/app.h"
 #include "core/events.h"
 #include "core/texts.h"
-#include "windows/mini_window.h"
 
 namespace vm {
 
@@ -20,16 +20,6 @@ void run_alarm_check(App& app, const LocalTime& t) {
   start_ring(app, "alarm", hit->label, hit->id);
   app.save();
   emit_desk(app, {{"t", "settings"}});
-}
-
-void run_schedule(App& app, TickState& st, const LocalTime& t, bool first_pass) {
-  const Schedule schedule = app.settings.with([](const Settings& s) { return s.schedule; });
-  const bool off = schedule_off_at(schedule, t.hour * 60 + t.minute, t.weekday);
-  if (!first_pass && off == st.last_schedule) return;
-  app.rt.with([&](RtState& rt) { rt.off = off; });
-  sync_mini_window(app);
-  emit_state(app);
-  st.last_schedule = off;
 }
 
 }  // namespace vm

@@ -29,11 +29,12 @@ nlohmann::json apply_settings(App& app, Settings next) {
 
   if (old.general.autostart != cur.general.autostart) sync_autostart(app);
   std::vector<std::string> bad = register_shortcuts(app);
-  sync_clock_windows(app);
-  sync_mini_window(app);
-  if (!cur.saver.enabled && app.rt.with([](const RtState& rt) { return rt.saver; })) set_saver(app, false);
-  rebuild_tray_menu(app);
-  update_tray_title(app);
+  sync_clock_windows(app, app.loop, app.windows);
+  sync_mini_window(app, app.loop, app.windows);
+  if (!cur.saver.enabled && app.rt.with([](const RtState& rt) { return rt.saver; }))
+    set_saver(app, app.loop, app.windows, false);
+  rebuild_tray_menu(app, app.tray, app.desktop);
+  update_tray_title(app, app.tray);
   emit_face(app);
   emit_desk(app, nlohmann::json{{"t", "settings"}});
   return nlohmann::json{{"badShortcuts", bad}};

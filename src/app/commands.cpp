@@ -15,6 +15,7 @@
 #include "core/version.h"
 #include "settings/settings_read.h"
 #include "settings/settings_write.h"
+#include "sysinfo/media_watcher.h"
 #include "windows/identify.h"
 
 namespace vm {
@@ -44,7 +45,7 @@ void run_task(App& app, CommandCall call, std::function<std::string(const Comman
     } catch (...) {
       reply = reply_err("task failed");
     }
-    app.shell.post_to_main([respond = std::move(call.respond), reply = std::move(reply)] { respond(reply); });
+    app.loop.post_to_main([respond = std::move(call.respond), reply = std::move(reply)] { respond(reply); });
   });
   if (!started) respond(reply_err("Could not start the task"));
 }
@@ -62,8 +63,8 @@ json get_all_rest(App& app, const Settings& s) {
   json out = json::object();
   out["account"] = json{{"email", acc.token.empty() ? json(nullptr) : json(acc.email)},
                         {"nick", acc.nick ? json(*acc.nick) : json(nullptr)}};
-  out["autostart"] = app.shell.autostart_enabled().value_or(false);
-  out["lang"] = ui_lang(s.general.lang, app.shell.preferred_language());
+  out["autostart"] = app.login_item.autostart_enabled().value_or(false);
+  out["lang"] = ui_lang(s.general.lang, app.desktop.preferred_language());
   json mons = json::array();
   for (const auto& m : list_monitors(app)) mons.push_back(monitor_to_value(m));
   out["monitors"] = std::move(mons);
@@ -114,7 +115,7 @@ json face_hello_value(App& app, const std::string& label) {
   in.fs = rt.fs;
   const auto key = monitor_of_label(app, label);
   json out = face_payload_to_value(make_face_payload(label, in, key));
-  out["lang"] = ui_lang(s.general.lang, app.shell.preferred_language());
+  out["lang"] = ui_lang(s.general.lang, app.desktop.preferred_language());
   out["timer"] = rt.timer ? timer_to_value(*rt.timer) : json(nullptr);
   return out;
 }
@@ -166,12 +167,6 @@ Answer cmd_set_settings(App& app, const CommandCall&, CommandArgs& a) {
   return apply_settings(app, std::move(*read.value));
 }
 
-Answer cmd_face_hello(App& app, const CommandCall& call, CommandArgs&) {
-  json answer = face_hello_value(app, call.label);
-  if (app.up.desk_page_ready) app.up.desk_page_ready(app);
-  return answer;
-}
-
 Answer cmd_face_path(App& app, const CommandCall&, CommandArgs& a) {
   std::optional<Look> look;
   if (const json* v = a.required("look")) {
@@ -187,18 +182,23 @@ Answer cmd_face_path(App& app, const CommandCall&, CommandArgs& a) {
 }
 
 Answer cmd_identify(App& app, const CommandCall&, CommandArgs&) {
-  identify(app);
+  identify(app, app.windows);
   return json(nullptr);
 }
 
 }  // namespace
 
-void register_core_commands(App& app) {
+void register_core_commands(App& app, std::shared_ptr<MediaWatcher> media) {
   register_command(app, "act", cmd_act);
   // Written straight to text: see get_all_reply.
   app.commands["get_all"] = [](App& a, CommandCall call) { call.respond(get_all_reply(a)); };
   register_command(app, "set_settings", cmd_set_settings);
-  register_command(app, "face_hello", cmd_face_hello);
+  register_command(app, "face_hello",
+                   [media = std::move(media)](App& a, const CommandCall& call, CommandArgs&) {
+                     json answer = face_hello_value(a, call.label);
+                     media->forget();
+                     return Answer(std::move(answer));
+                   });
   register_command(app, "face_path", cmd_face_path);
   register_command(app, "identify", cmd_identify);
 }

@@ -4,6 +4,7 @@
 // its own (the commands that wait on the network or the updater).
 
 #include <functional>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
@@ -15,6 +16,7 @@
 namespace vm {
 
 struct App;
+class MediaWatcher;
 
 // What a command answers: the value, or an error text.
 using Answer = std::variant<nlohmann::json, std::string>;
@@ -25,8 +27,9 @@ using CommandBody = std::function<Answer(App&, const CommandCall&, CommandArgs&)
 void register_command(App& app, std::string name, CommandBody body);
 // Adds a command whose body runs through run_task; the answer reaches the page on the main thread.
 void register_task(App& app, std::string name, CommandBody body);
-// The core's own commands: act, get_all, set_settings, face_hello, face_path and identify.
-void register_core_commands(App& app);
+// The core's own commands: act, get_all, set_settings, face_hello, face_path and identify. A face_hello
+// makes `media` send the playing track again, so the new page shows it.
+void register_core_commands(App& app, std::shared_ptr<MediaWatcher> media);
 
 // Reply texts of the bridge: {"ok":value} and {"err":"text"}.
 [[nodiscard]] std::string reply_ok(const nlohmann::json& value);

@@ -8,12 +8,12 @@ namespace vm {
 
 void sync_autostart(App& app) {
   const bool want = app.settings.with([](const Settings& s) { return s.general.autostart; });
-  const std::optional<bool> registered = app.shell.autostart_enabled();
+  const std::optional<bool> registered = app.login_item.autostart_enabled();
   // An unreadable state with the setting on is treated as missing: enabling again is harmless.
   if (want && registered != std::optional<bool>(true)) {
-    (void)app.shell.autostart_enable({"--autostart"});
+    (void)app.login_item.autostart_enable({"--autostart"});
   } else if (!want && registered == std::optional<bool>(true)) {
-    (void)app.shell.autostart_disable();
+    (void)app.login_item.autostart_disable();
   }
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// Launch at login, kept in line with the `autostart` setting through the Shell.
+// Launch at login, kept in line with the `autostart` setting through the desktop's login item.
 
 namespace vm {
 

@@ -41,17 +41,18 @@ std::unique_ptr<App> setup(Shell& shell, const Clock& clock, const SetupOptions&
 
   // 5: the one application state, then the account: account.json now, the token from the credential
   // store on a worker so that an unlock prompt cannot hold up start-up.
-  auto app = std::make_unique<App>(shell, clock, std::move(dir), std::move(settings), Account{});
-  app->up.rebuild_tray_menu = [](App& a) { rebuild_tray_menu(a); };
+  auto app = std::make_unique<App>(shell.contracts(), clock, std::move(dir), std::move(settings), Account{});
+  app->up.rebuild_tray_menu = [](App& a) { rebuild_tray_menu(a, a.tray, a.desktop); };
   auto account = std::make_shared<AccountClient>();
   account->api = account_api_config();
   account->store = opts.credentials;
-  register_core_commands(*app);
+  auto media = make_media_watcher(*app);
+  register_core_commands(*app, media);
   install_account_commands(*app, account);
   start_account(*app, account);
 
   // 6-9: the tray icon (its failure ends start-up), the global shortcuts and the login item.
-  if (auto tray_error = shell.create_tray(build_tray_menu(*app), "Velmora")) {
+  if (auto tray_error = app->tray.create_tray(build_tray_menu(*app, app->desktop), "Velmora")) {
     error = *tray_error;
     return nullptr;
   }
@@ -59,16 +60,16 @@ std::unique_ptr<App> setup(Shell& shell, const Clock& clock, const SetupOptions&
   sync_autostart(*app);
 
   // 10-11: the main window, then the clock and mini windows.
-  show_main(*app, show);
-  sync_clock_windows(*app);
-  sync_mini_window(*app);
+  show_main(app->loop, app->windows, show);
+  sync_clock_windows(*app, app->loop, app->windows);
+  sync_mini_window(*app, app->loop, app->windows);
 
   // 12-13: the tick, the two samplers and the background update task start here.
-  if (!start_tick_thread(*app)) {
+  if (!start_tick_thread(*app, account)) {
     error = "cannot start the tick thread";
     return nullptr;
   }
-  if (!start_samplers(*app)) {
+  if (!start_samplers(*app, std::move(media))) {
     error = "cannot start the sampler threads";
     return nullptr;
   }
@@ -99,7 +100,7 @@ void CoreHandler::on_command(CommandCall call) {
 }
 
 bool CoreHandler::on_close_requested(const std::string& label) {
-  if (app_ && label == labels::kMain) return on_main_window_event(*app_);
+  if (app_ && label == labels::kMain) return on_main_window_event(*app_, app_->loop, app_->windows);
   return true;
 }
 
@@ -109,7 +110,7 @@ void CoreHandler::on_window_moved(const std::string& label, std::int32_t x, std:
 
 void CoreHandler::on_window_resized(const std::string& label, std::uint32_t width, std::uint32_t height,
                                     double /*scale*/) {
-  if (app_ && label == labels::kMini) on_mini_resized(*app_, width, height);
+  if (app_ && label == labels::kMini) on_mini_resized(*app_, app_->windows, width, height);
 }
 
 void CoreHandler::on_tray_item(const std::string& id) {
@@ -141,7 +142,7 @@ void CoreHandler::on_quit_signal() {
   if (app_) {
     act(*app_, "quit");
   } else {
-    shell_.request_exit(0);
+    shell_.contracts().loop.request_exit(0);
   }
 }
 

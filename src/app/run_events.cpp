@@ -16,16 +16,16 @@ bool on_exit_requested(App& app, std::optional<int> code) {
 void on_exit(App& app) {
   app.save();
   // Keep-awake must not outlive us.
-  set_keep_awake(app.shell, false);
+  set_keep_awake(app.desktop, false);
 }
 
 void on_reopen(App& app) {
-  show_main(app, true);
+  show_main(app.loop, app.windows, true);
 }
 
 void on_second_instance(App& app, const std::vector<std::string>& args) {
   if (std::find(args.begin(), args.end(), "--autostart") != args.end()) return;
-  show_main(app, true);
+  show_main(app.loop, app.windows, true);
 }
 
 }  // namespace vm

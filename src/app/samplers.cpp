@@ -23,11 +23,14 @@ SamplerLinks sampler_links(App& app) {
 
 }  // namespace
 
-bool start_samplers(App& app) {
+std::shared_ptr<MediaWatcher> make_media_watcher(App& app) {
+  return std::make_shared<MediaWatcher>([&app] { return app.now_playing.now_playing(); }, sampler_links(app));
+}
+
+bool start_samplers(App& app, std::shared_ptr<MediaWatcher> media) {
   const SamplerLinks links = sampler_links(app);
-  auto watcher = std::make_shared<MediaWatcher>([&app] { return app.shell.now_playing(); }, links);
-  app.up.desk_page_ready = [watcher](App&) { watcher->forget(); };
-  return start_sys_sampler(app.threads, links) && start_media_watcher(app.threads, watcher, links.stopping);
+  return start_sys_sampler(app.threads, links) &&
+         start_media_watcher(app.threads, std::move(media), links.stopping);
 }
 
 }  // namespace vm

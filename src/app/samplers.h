@@ -1,12 +1,19 @@
-// Starts the system sampler and the now-playing sampler, linked to the application.
+// The system sampler and the now-playing sampler, linked to the application.
 #pragma once
+
+#include <memory>
 
 namespace vm {
 
 struct App;
+class MediaWatcher;
 
-// Each sampler measures only while its widget is on and a desk window exists, and ends when the
-// application quits. False when a thread could not start.
-[[nodiscard]] bool start_samplers(App& app);
+// The now-playing sampler, asking the desktop's media players. The conductor keeps it: the sampler
+// thread runs it, and a desk page that asks for its face (face_hello) makes it send the track again.
+[[nodiscard]] std::shared_ptr<MediaWatcher> make_media_watcher(App& app);
+
+// Starts the system sampler and `media`. Each measures only while its widget is on and a desk window
+// exists, and ends when the application quits. False when a thread could not start.
+[[nodiscard]] bool start_samplers(App& app, std::shared_ptr<MediaWatcher> media);
 
 }  // namespace vm

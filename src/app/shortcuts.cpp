@@ -34,7 +34,7 @@ std::array<std::pair<const char*, std::string>, 8> bindings_of(const Shortcuts& 
 
 std::vector<std::string> register_shortcuts(App& app) {
   const auto bindings = bindings_of(app.settings.with([](const Settings& s) { return s.shortcuts; }));
-  app.shell.unregister_all_hotkeys();
+  app.hotkeys.unregister_all_hotkeys();
 
   // Blank bindings are skipped, not failures; one that does not parse fails; the rest go to the desktop
   // in order, so an accelerator taken by an earlier binding is refused for the later one.
@@ -48,7 +48,7 @@ std::vector<std::string> register_shortcuts(App& app) {
     slot.push_back(parsed ? std::optional<std::size_t>(accels.size()) : std::nullopt);
     if (parsed) accels.push_back(*parsed);
   }
-  const auto ids = app.shell.register_hotkeys(accels);
+  const auto ids = app.hotkeys.register_hotkeys(accels);
 
   std::map<std::uint32_t, std::string> map;
   std::vector<std::string> failed;
@@ -59,13 +59,13 @@ std::vector<std::string> register_shortcuts(App& app) {
     else
       failed.push_back(names[i]);
   }
-  app.hotkeys.with([&](auto& hk) { hk = std::move(map); });
+  app.shortcut_actions.with([&](auto& hk) { hk = std::move(map); });
   return failed;
 }
 
 void on_shortcut(App& app, std::uint32_t id, bool pressed) {
   if (!pressed) return;
-  const auto name = app.hotkeys.with([&](const auto& hk) -> std::optional<std::string> {
+  const auto name = app.shortcut_actions.with([&](const auto& hk) -> std::optional<std::string> {
     const auto it = hk.find(id);
     if (it == hk.end()) return std::nullopt;
     return it->second;

@@ -4,11 +4,15 @@
 #include <ctime>
 #include <set>
 
+#include "app/account_commands.h"
+#include "app/alarm_run.h"
+#include "app/schedule_run.h"
 #include "app/tick_steps.h"
 #include "core/app.h"
 #include "core/events.h"
 #include "core/monitors.h"
 #include "core/texts.h"
+#include "platform/clock.h"
 #include "platform/keep_awake.h"
 #include "platform/window_labels.h"
 #include "settings/settings_file.h"
@@ -36,7 +40,7 @@ void end_timer_phase(App& app, std::int64_t now) {
 }
 
 void second_step(App& app, TickState& st, std::int64_t now) {
-  update_tray_title(app);
+  update_tray_title(app, app.tray);
   const bool ring_ended = app.rt.with([&](RtState& rt) {
     if (!rt.ringing || !ring_expired(*rt.ringing, now)) return false;
     rt.ringing.reset();
@@ -45,7 +49,7 @@ void second_step(App& app, TickState& st, std::int64_t now) {
   if (ring_ended) emit_state(app);
 
   SaverInputs in;
-  in.idle_s = app.shell.idle_seconds();
+  in.idle_s = app.desktop.idle_seconds();
   app.rt.with([&](const RtState& rt) {
     in.showing = rt.saver;
     in.off = rt.off;
@@ -57,11 +61,11 @@ void second_step(App& app, TickState& st, std::int64_t now) {
   });
   switch (saver_step(st.saver_armed, in)) {
     case SaverMove::Open:
-      set_saver(app, true);
+      set_saver(app, app.loop, app.windows, true);
       break;
     case SaverMove::Close:
-      set_saver(app, false);
-      rebuild_tray_menu(app);
+      set_saver(app, app.loop, app.windows, false);
+      rebuild_tray_menu(app, app.tray, app.desktop);
       break;
     case SaverMove::None:
       break;
@@ -78,8 +82,8 @@ void full_screen_step(App& app) {
     return true;
   });
   if (!changed) return;
-  sync_clock_windows(app);
-  sync_mini_window(app);
+  sync_clock_windows(app, app.loop, app.windows);
+  sync_mini_window(app, app.loop, app.windows);
 }
 
 void monitor_step(App& app, TickState& st) {
@@ -92,8 +96,8 @@ void monitor_step(App& app, TickState& st) {
     return true;
   });
   if (!changed || first) return;
-  sync_clock_windows(app);
-  sync_mini_window(app);
+  sync_clock_windows(app, app.loop, app.windows);
+  sync_mini_window(app, app.loop, app.windows);
   emit_desk(app, {{"t", "monitors"}});
 }
 
@@ -102,7 +106,7 @@ void keep_awake_step(App& app, TickState& st) {
   const bool off = app.rt.with([](const RtState& rt) { return rt.off; });
   const bool wanted = setting && !off && any_desk_window(app);
   if (wanted == st.last_keep_awake) return;
-  set_keep_awake(app.shell, wanted);
+  set_keep_awake(app.desktop, wanted);
   st.last_keep_awake = wanted;
 }
 
@@ -112,7 +116,7 @@ void settings_step(App& app, TickState& st, std::int64_t now) {
     return std::pair{s.synced, s.changed};
   });
   const bool signed_in = app.account.with([](const Account& a) { return !a.token.empty(); });
-  if (backup_due(signed_in, synced, changed, now) && app.backup_upload) app.backup_upload();
+  if (backup_due(signed_in, synced, changed, now) && st.account) start_backup_upload(app, st.account);
 }
 
 }  // namespace
@@ -132,7 +136,7 @@ bool backup_due(bool signed_in, std::int64_t synced, std::int64_t changed, std::
 }
 
 bool any_desk_window(App& app) {
-  for (const auto& label : app.shell.window_labels()) {
+  for (const auto& label : app.windows.window_labels()) {
     const std::string_view role = labels::role_of(label);
     if (role == labels::kMini || role == labels::kClock || role == labels::kWall || role == labels::kSaver)
       return true;
@@ -146,7 +150,7 @@ void start_ring(App& app, const std::string& kind, const std::string& label, std
   const bool show = app.settings.with([](const Settings& s) { return s.general.show_on_alarm; });
   emit_state(app);
   emit_desk(app, {{"kind", kind}, {"label", label}, {"t", "ring"}});
-  if (kind == "alarm" && show) show_main(app, true);
+  if (kind == "alarm" && show) show_main(app.loop, app.windows, true);
 }
 
 void tick_pass(App& app, TickState& st) {
@@ -165,8 +169,9 @@ void tick_pass(App& app, TickState& st) {
     ::tzset();
     const LocalTime t = Clock::local(now);
     const bool first = st.last_minute == -1;
+    // Alarms skip the first pass; the schedule applies always on it.
     if (!first) run_alarm_check(app, t);
-    run_schedule(app, st, t, first);
+    run_schedule(app, st.last_schedule, t, first);
     st.last_minute = now / 60000;
   }
 
@@ -177,9 +182,10 @@ void tick_pass(App& app, TickState& st) {
   if (c % 240 == 0) settings_step(app, st, now);
 }
 
-bool start_tick_thread(App& app) {
-  return app.threads.spawn([&app] {
+bool start_tick_thread(App& app, std::shared_ptr<AccountClient> account) {
+  return app.threads.spawn([&app, account = std::move(account)] {
     TickState st;
+    st.account = account;
     while (app.threads.sleep_for(std::chrono::milliseconds(250))) tick_pass(app, st);
   });
 }

@@ -5,18 +5,21 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "platform/clock.h"
+#include "account/client.h"
 
 namespace vm {
 
 struct App;
 struct MonitorInfo;
 
-// What the tick carries from pass to pass; nothing else sees it.
+// What the tick carries from pass to pass, with the account client it uploads backups with; nothing
+// else sees it.
 struct TickState {
+  std::shared_ptr<AccountClient> account;  // uploads the backup when one is due; none: no upload
   std::uint64_t passes = 0;
   std::int64_t last_second = -1;
   std::int64_t last_minute = -1;  // -1 until the first pass's minute step, which marks the first pass
@@ -32,9 +35,9 @@ struct TickState {
 // One pass at the shell's clock, without the sleep. The tick thread's body and the tests' driver.
 void tick_pass(App& app, TickState& st);
 
-// Starts the tick thread (250 ms sleep before each pass) on app.threads; it runs until they are
-// stopped. False when the system could not start a thread.
-[[nodiscard]] bool start_tick_thread(App& app);
+// Starts the tick thread (250 ms sleep before each pass) on app.threads, uploading backups with
+// `account`; it runs until they are stopped. False when the system could not start a thread.
+[[nodiscard]] bool start_tick_thread(App& app, std::shared_ptr<AccountClient> account);
 
 // Stores a new ring (replacing any), sends "state" and the "ring" event, and for an alarm brings the
 // main window forward when show_on_alarm is on.
@@ -49,9 +52,5 @@ void start_ring(App& app, const std::string& kind, const std::string& label, std
 // A backup upload is due while signed in once a whole new document has waited more than 10 s unsynced.
 [[nodiscard]] bool backup_due(bool signed_in, std::int64_t synced, std::int64_t changed,
                               std::int64_t now) noexcept;
-
-// The minute step's two halves (alarms skip the first pass; the schedule applies always on it).
-void run_alarm_check(App& app, const LocalTime& t);
-void run_schedule(App& app, TickState& st, const LocalTime& t, bool first_pass);
 
 }  // namespace vm

@@ -29,7 +29,7 @@ void start_updater(App& app) {
   svc->executable = startup_executable();
   svc->restart = [&app, exe = svc->executable] {
     set_pending_restart(exe);
-    app.shell.request_exit(0);
+    app.loop.request_exit(0);
   };
   register_update_commands(app, svc);
   start_auto_update(app, std::move(svc));

@@ -1,12 +1,12 @@
 // Accelerator texts of the global shortcuts ("CommandOrControl+Alt+C") as X11 key symbols and modifier
-// masks (the Accelerator of platform/shell.h). Pure: the GTK layer turns the key symbol into a key code
+// masks (the Accelerator of platform/hotkeys.h). Pure: the GTK layer turns the key symbol into a key code
 // and grabs it.
 #pragma once
 
 #include <optional>
 #include <string_view>
 
-#include "platform/shell.h"
+#include "platform/hotkeys.h"
 
 namespace vm {
 

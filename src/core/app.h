@@ -3,7 +3,7 @@
 // an App&: it is created once by setup and lives until the process ends.
 //
 // Locks: each guarded member has its own mutex. Take one at a time, copy what you need and release it
-// before taking the next, calling the Shell from another thread, writing a file or waiting for the
+// before taking the next, calling the desktop from another thread, writing a file or waiting for the
 // network. The only nesting is get_all (rt, then account inside).
 
 #include <cstdint>
@@ -96,38 +96,55 @@ struct RtState {
 
 struct App;
 
-// What the features below src/app (the updater, the account) ask of the conductor without including it:
-// setup installs these from src/app; until then they are empty and do nothing.
+// What a feature below src/app asks of the conductor without including it (the updater, after it found
+// an update): setup installs it from src/app; until then it is empty and does nothing.
 struct Conductor {
   std::function<void(App&)> rebuild_tray_menu;  // after a change that the tray menu shows
-  // A desk page has loaded and asked for its face: the now-playing sampler sends the current track
-  // again, so the new page shows it.
-  std::function<void(App&)> desk_page_ready;
 };
 
 struct App {
-  App(Shell& sh, const Clock& clk, std::filesystem::path dir, Settings s, Account acc)
-      : shell(sh), clock(clk), data_dir(std::move(dir)), settings(std::move(s)), account(std::move(acc)) {
+  App(const Contracts& desk, const Clock& clk, std::filesystem::path dir, Settings s, Account acc)
+      : loop(desk.loop),
+        windows(desk.windows),
+        pages(desk.pages),
+        monitors(desk.monitors),
+        tray(desk.tray),
+        hotkeys(desk.hotkeys),
+        login_item(desk.login_item),
+        desktop(desk.desktop),
+        now_playing(desk.now_playing),
+        clock(clk),
+        data_dir(std::move(dir)),
+        settings(std::move(s)),
+        account(std::move(acc)) {
     rt.value.clocks = settings.value.layout.on_start;
   }
   App(const App&) = delete;
   App& operator=(const App&) = delete;
 
-  Shell& shell;
+  // The desktop, one reference per contract: the conductor hands each feature the ones it uses; what
+  // every feature shares from core (events to pages, the language, notifications, the monitor list)
+  // uses them here.
+  EventLoop& loop;
+  Windows& windows;
+  PageEvents& pages;
+  MonitorSource& monitors;
+  Tray& tray;
+  Hotkeys& hotkeys;
+  LoginItem& login_item;
+  Desktop& desktop;
+  NowPlaying& now_playing;
   const Clock& clock;
   const std::filesystem::path data_dir;
   Guarded<Settings> settings;
   Guarded<RtState> rt;
   Guarded<Account> account;
-  Guarded<std::map<std::uint32_t, std::string>> hotkeys;  // registered hot-key id -> action name
+  Guarded<std::map<std::uint32_t, std::string>> shortcut_actions;  // registered hot-key id -> action name
 
   // The pages' commands by name, filled during setup (app/commands.h registers them): each handler
   // answers through call.respond, at once or later from a task.
   using CommandHandler = std::function<void(App&, CommandCall)>;
   std::map<std::string, CommandHandler, std::less<>> commands;
-  // Starts a backup upload on a thread of its own and returns at once; the tick calls it when an
-  // upload is due. Installed by setup with the account client; empty means none.
-  std::function<void()> backup_upload;
 
   Conductor up;               // set by setup
   BackgroundThreads threads;  // every thread that works on App; last, so it is stopped before the rest goes

@@ -66,7 +66,7 @@ json face_payload_to_value(const FacePayload& p) {
 }
 
 void emit_desk(App& app, const json& payload) {
-  app.shell.emit_all("desk", json_text(payload));
+  app.pages.emit_all("desk", json_text(payload));
 }
 
 void emit_state(App& app) {
@@ -81,10 +81,10 @@ void emit_face(App& app) {
   // The monitor list is only needed to tell whether a window's monitor shows a full-screen app.
   std::vector<MonitorInfo> monitors;
   if (in.dim_on && !in.fs.empty()) monitors = list_monitors(app);
-  for (const auto& label : app.shell.window_labels()) {
+  for (const auto& label : app.windows.window_labels()) {
     if (label == labels::kMain) continue;
     const auto key = monitors.empty() ? std::nullopt : monitor_of_label(monitors, label);
-    app.shell.emit_to(label, "face", json_text(face_payload_to_value(make_face_payload(label, in, key))));
+    app.pages.emit_to(label, "face", json_text(face_payload_to_value(make_face_payload(label, in, key))));
   }
 }
 

@@ -75,7 +75,7 @@ std::vector<MonitorInfo> list_monitors(MonitorSource& source) {
 }
 
 std::vector<MonitorInfo> list_monitors(App& app) {
-  return list_monitors(app.shell);
+  return list_monitors(app.monitors);
 }
 
 std::optional<std::string> monitor_of_label(const std::vector<MonitorInfo>& monitors,

@@ -48,7 +48,7 @@ std::string ui_lang(std::string_view lang, const std::optional<std::string>& sys
 
 std::string app_lang(App& app) {
   const std::string lang = app.settings.with([](const Settings& s) { return s.general.lang; });
-  return ui_lang(lang, app.shell.preferred_language());
+  return ui_lang(lang, app.desktop.preferred_language());
 }
 
 std::string tr(std::string_view lang, std::string_view key) {
@@ -74,7 +74,7 @@ void show_notification(App& app, const std::string& title, const std::string& bo
   if (!on) return;
   // The shell hands the request to its notification worker, so a slow or absent notification
   // service never holds up the tick or a command.
-  app.shell.notify(title, body);
+  app.desktop.notify(title, body);
 }
 
 }  // namespace vm

@@ -7,14 +7,14 @@
 // The desktop is split by concern, one small contract per header: event_loop.h (leaving the loop,
 // the main thread), windows.h, pages.h (events to pages, commands from them), monitor_source.h, tray.h,
 // hotkeys.h, login_item.h, desktop.h (notify, open URL, language, idle time, keep-awake) and
-// now_playing.h. Code that needs one concern takes that contract; `Shell` is all of them together, as
-// the desktop shell implements them. The contracts are virtual bases, so a shell for tests or benchmarks
-// can take a piece whole from quiet_pieces.h and implement only what it needs.
+// now_playing.h. Code takes the contracts it uses, so its signature shows what it touches of the
+// desktop. `Contracts` is one reference to each, as the application is handed them; `Shell` is the
+// desktop as main.cpp sees it: it runs the event loop and hands out its contracts.
 //
 // Threads: every operation may be called from any thread unless its comment says otherwise. Window,
 // tray, monitor and hot-key operations are carried out on the main thread; a caller on another thread
 // waits for the answer. Once the event loop has ended they do nothing and report failure. So a caller
-// must never hold a lock that a main-thread handler might wait for while it calls the Shell from
+// must never hold a lock that a main-thread handler might wait for while it calls a contract from
 // another thread.
 
 #include <optional>
@@ -39,16 +39,31 @@ class ShellHandler : public LoopEvents,
                      public TrayEvents,
                      public HotkeyEvents {};
 
-class Shell : public virtual EventLoop,
-              public virtual Windows,
-              public virtual PageEvents,
-              public virtual MonitorSource,
-              public virtual Tray,
-              public virtual Hotkeys,
-              public virtual LoginItem,
-              public virtual Desktop,
-              public virtual NowPlaying {
+// One reference per contract.
+struct Contracts {
+  EventLoop& loop;
+  Windows& windows;
+  PageEvents& pages;
+  MonitorSource& monitors;
+  Tray& tray;
+  Hotkeys& hotkeys;
+  LoginItem& login_item;
+  Desktop& desktop;
+  NowPlaying& now_playing;
+};
+
+// A shell that implements every contract itself hands out itself for each.
+template <class S>
+[[nodiscard]] Contracts contracts_of(S& shell) {
+  return {shell, shell, shell, shell, shell, shell, shell, shell, shell};
+}
+
+class Shell {
  public:
+  virtual ~Shell() = default;
+
+  // The contracts this shell implements; each lives as long as the shell.
+  [[nodiscard]] virtual Contracts contracts() = 0;
   // Runs the event loop until the application exits, calling handler.on_ready once first. Returns the
   // exit code, or none when the application could not be built or started (or on_ready failed). In a
   // second launch it hands the arguments to the first instance and returns 0 without on_ready.

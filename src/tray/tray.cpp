@@ -10,21 +10,21 @@
 
 namespace vm {
 
-TrayMenu build_tray_menu(App& app) {
+TrayMenu build_tray_menu(App& app, Desktop& desktop) {
   const Settings s = app.settings_copy_but_monitors();
   const auto [clocks, update] = app.rt.with([](const RtState& rt) {
     return std::pair{rt.clocks, rt.update};
   });
-  return tray_menu_model(s, clocks, update, ui_lang(s.general.lang, app.shell.preferred_language()));
+  return tray_menu_model(s, clocks, update, ui_lang(s.general.lang, desktop.preferred_language()));
 }
 
-void rebuild_tray_menu(App& app) {
-  if (!app.shell.tray_exists()) return;
-  app.shell.set_tray_menu(build_tray_menu(app));
+void rebuild_tray_menu(App& app, Tray& tray, Desktop& desktop) {
+  if (!tray.tray_exists()) return;
+  tray.set_tray_menu(build_tray_menu(app, desktop));
 }
 
-void update_tray_title(App& app) {
-  if (!app.shell.tray_exists()) return;
+void update_tray_title(App& app, Tray& tray) {
+  if (!tray.tray_exists()) return;
   const auto [h24, tray_time] = app.settings.with([](const Settings& s) {
     return std::pair{s.look.h24, s.general.tray_time};
   });
@@ -32,8 +32,8 @@ void update_tray_title(App& app) {
   // Now is read only for a running timer or the clock, never for a paused timer.
   const std::int64_t now = timer && timer->paused ? 0 : app.clock.now_ms();
   const std::string text = tray_title_text(timer, now, h24);
-  app.shell.set_tray_tooltip(tray_tooltip_text(text));
-  app.shell.set_tray_title(tray_time ? std::optional<std::string>(text) : std::nullopt);
+  tray.set_tray_tooltip(tray_tooltip_text(text));
+  tray.set_tray_title(tray_time ? std::optional<std::string>(text) : std::nullopt);
 }
 
 }  // namespace vm

@@ -17,23 +17,23 @@ WindowFrame frame_of(const MonitorInfo& m) {
   return WindowFrame{m.x, m.y, m.w, m.h};
 }
 
-void fit_to_monitor(App& app, const std::string& label, const MonitorInfo& m) {
-  app.shell.set_position(label, m.x, m.y);
-  app.shell.set_size(label, m.w, m.h);
+void fit_to_monitor(Windows& windows, const std::string& label, const MonitorInfo& m) {
+  windows.set_position(label, m.x, m.y);
+  windows.set_size(label, m.w, m.h);
 }
 
 }  // namespace
 
-std::vector<std::string> labels_with_prefix(App& app, std::string_view prefix) {
+std::vector<std::string> labels_with_prefix(Windows& windows, std::string_view prefix) {
   std::vector<std::string> out;
-  for (auto& label : app.shell.window_labels()) {
+  for (auto& label : windows.window_labels()) {
     if (label.compare(0, prefix.size(), prefix) == 0) out.push_back(std::move(label));
   }
   return out;
 }
 
-void close_window(App& app, const std::string& label) {
-  if (app.shell.window_exists(label)) app.shell.close_window(label);
+void close_window(App& app, Windows& windows, const std::string& label) {
+  if (windows.window_exists(label)) windows.close_window(label);
   app.rt.with([&](RtState& rt) {
     rt.window_urls.erase(label);
     rt.window_frames.erase(label);
@@ -65,45 +65,44 @@ WindowSpec desk_window_spec(const std::string& label, const MonitorInfo& m, cons
   return spec;
 }
 
-void open_desk_window(App& app, const std::string& label, const MonitorInfo& m, const std::string& url,
-                      const std::string& role) {
-  Shell& sh = app.shell;
-  if (sh.window_exists(label)) {
-    load_url_if_changed(app, label, url);
+void open_desk_window(App& app, Windows& windows, const std::string& label, const MonitorInfo& m,
+                      const std::string& url, const std::string& role) {
+  if (windows.window_exists(label)) {
+    load_url_if_changed(app, windows, label, url);
     const bool same_frame = app.rt.with([&](const RtState& rt) {
       const auto f = rt.window_frames.find(label);
       return f != rt.window_frames.end() && f->second == frame_of(m);
     });
     // A monitor that moved or changed size takes its window along, so no clock is left half off screen.
     if (!same_frame) {
-      fit_to_monitor(app, label, m);
-      if (role != labels::kWall) sh.set_fullscreen(label, true);
+      fit_to_monitor(windows, label, m);
+      if (role != labels::kWall) windows.set_fullscreen(label, true);
       app.rt.with([&](RtState& rt) { rt.window_frames[label] = frame_of(m); });
     }
     return;
   }
-  if (!sh.create_window(desk_window_spec(label, m, url, role))) return;  // the next pass tries again
+  if (!windows.create_window(desk_window_spec(label, m, url, role))) return;  // the next pass tries again
   app.rt.with([&](RtState& rt) {
     rt.window_urls[label] = url;
     rt.window_frames[label] = frame_of(m);
   });
-  fit_to_monitor(app, label, m);
-  sh.show(label);
+  fit_to_monitor(windows, label, m);
+  windows.show(label);
   if (role == labels::kWall) {
-    sh.pin_to_desktop(label);
+    windows.pin_to_desktop(label);
   } else {
-    sh.set_fullscreen(label, true);
-    if (role == labels::kSaver) sh.focus(label);
+    windows.set_fullscreen(label, true);
+    if (role == labels::kSaver) windows.focus(label);
   }
 }
 
-void sync_clock_windows(App& app) {
+void sync_clock_windows(App& app, EventLoop& loop, Windows& windows) {
   const Settings s = app.settings_copy();
   const auto [clocks, fs] = app.rt.with([](const RtState& rt) { return std::make_pair(rt.clocks, rt.fs); });
   const std::string lang = app_lang(app);
 
   // One main-thread job, so two passes (tick and a command) never interleave their window steps.
-  app.shell.run_on_main_sync([&, clocks = clocks, fs = fs] {
+  loop.run_on_main_sync([&, clocks = clocks, fs = fs] {
     const auto monitors = list_monitors(app);
     std::vector<std::string> wanted;
     if (clocks) {
@@ -113,42 +112,42 @@ void sync_clock_windows(App& app) {
         const std::string role{it->second.mode == "wallpaper" ? labels::kWall : labels::kClock};
         const std::string label = labels::on_monitor(role, m.label);
         const Look& look = it->second.same ? s.look : it->second.look;
-        open_desk_window(app, label, m, face_url(look, role, lang), role);
+        open_desk_window(app, windows, label, m, face_url(look, role, lang), role);
         wanted.push_back(label);
-        if (!app.shell.window_exists(label)) continue;
+        if (!windows.window_exists(label)) continue;
         if (s.fullscreen.enabled && s.fullscreen.action == "hide" && fs.count(m.key) &&
             role == labels::kClock) {
-          app.shell.hide(label);
-        } else if (app.shell.is_visible(label) != true) {
-          app.shell.show(label);
+          windows.hide(label);
+        } else if (windows.is_visible(label) != true) {
+          windows.show(label);
         }
       }
     }
-    auto open = labels_with_prefix(app, labels::prefix(labels::kClock));
-    auto walls = labels_with_prefix(app, labels::prefix(labels::kWall));
+    auto open = labels_with_prefix(windows, labels::prefix(labels::kClock));
+    auto walls = labels_with_prefix(windows, labels::prefix(labels::kWall));
     open.insert(open.end(), walls.begin(), walls.end());
     for (const auto& label : open) {
-      if (std::find(wanted.begin(), wanted.end(), label) == wanted.end()) close_window(app, label);
+      if (std::find(wanted.begin(), wanted.end(), label) == wanted.end()) close_window(app, windows, label);
     }
   });
   emit_state(app);
 }
 
-void set_saver(App& app, bool on) {
+void set_saver(App& app, EventLoop& loop, Windows& windows, bool on) {
   if (on) {
     const Settings s = app.settings_copy_but_monitors();
     const std::string lang = app_lang(app);
     const Look& look = s.saver.same ? s.look : s.saver.look;
     const std::string url = face_url(look, labels::kSaver, lang);
-    app.shell.run_on_main_sync([&] {
+    loop.run_on_main_sync([&] {
       for (const auto& m : list_monitors(app))
-        open_desk_window(app, labels::on_monitor(labels::kSaver, m.label), m, url,
+        open_desk_window(app, windows, labels::on_monitor(labels::kSaver, m.label), m, url,
                          std::string(labels::kSaver));
     });
   } else {
-    app.shell.run_on_main_sync([&] {
-      for (const auto& label : labels_with_prefix(app, labels::prefix(labels::kSaver)))
-        close_window(app, label);
+    loop.run_on_main_sync([&] {
+      for (const auto& label : labels_with_prefix(windows, labels::prefix(labels::kSaver)))
+        close_window(app, windows, label);
     });
   }
   app.rt.with([&](RtState& rt) { rt.saver = on; });

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/monitors.h"
+#include "platform/event_loop.h"
 #include "platform/windows.h"
 
 namespace vm {
@@ -14,19 +15,19 @@ namespace vm {
 struct App;
 
 // Labels of the open windows that begin with `prefix`, in no particular order.
-[[nodiscard]] std::vector<std::string> labels_with_prefix(App& app, std::string_view prefix);
+[[nodiscard]] std::vector<std::string> labels_with_prefix(Windows& windows, std::string_view prefix);
 // Destroys the window (no close request) and forgets its recorded address, also when it was gone.
-void close_window(App& app, const std::string& label);
+void close_window(App& app, Windows& windows, const std::string& label);
 // Creates the window of one monitor, or brings an existing one to the wanted address and frame.
 // `role` is "clock", "wall" or "saver". Runs on the main thread.
-void open_desk_window(App& app, const std::string& label, const MonitorInfo& monitor, const std::string& url,
-                      const std::string& role);
+void open_desk_window(App& app, Windows& windows, const std::string& label, const MonitorInfo& monitor,
+                      const std::string& url, const std::string& role);
 // The window options of a new clock, wallpaper or screen-saver window.
 [[nodiscard]] WindowSpec desk_window_spec(const std::string& label, const MonitorInfo& monitor,
                                           const std::string& url, const std::string& role);
 // Opens the wanted clock and wallpaper windows, closes the others, then sends the state event.
-void sync_clock_windows(App& app);
+void sync_clock_windows(App& app, EventLoop& loop, Windows& windows);
 // Shows (on) or closes (off) the screen-saver windows and records it in the running state.
-void set_saver(App& app, bool on);
+void set_saver(App& app, EventLoop& loop, Windows& windows, bool on);
 
 }  // namespace vm

@@ -37,20 +37,19 @@ WindowSpec ident_window_spec(std::size_t n, const MonitorInfo& m) {
   return spec;
 }
 
-void identify(App& app, std::chrono::milliseconds life) {
-  Shell& sh = app.shell;
+void identify(App& app, Windows& windows, std::chrono::milliseconds life) {
   const auto monitors = list_monitors(app);
   for (std::size_t i = 0; i < monitors.size(); ++i) {
     const WindowSpec spec = ident_window_spec(i + 1, monitors[i]);
-    if (sh.window_exists(spec.label)) continue;  // still showing from an earlier press
-    const auto id = sh.create_window(spec);
+    if (windows.window_exists(spec.label)) continue;  // still showing from an earlier press
+    const auto id = windows.create_window(spec);
     if (!id) continue;
     // A stop ends the wait without closing: the windows go with the application.
-    const bool closer = app.threads.spawn([&threads = app.threads, &sh, id = *id, life] {
-      if (threads.sleep_for(life)) sh.close_window_instance(id);
+    const bool closer = app.threads.spawn([&threads = app.threads, &windows, id = *id, life] {
+      if (threads.sleep_for(life)) windows.close_window_instance(id);
     });
     // Without its closer the card would never go away: it is not shown at all.
-    if (!closer) sh.close_window_instance(*id);
+    if (!closer) windows.close_window_instance(*id);
   }
 }
 

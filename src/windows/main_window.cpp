@@ -25,34 +25,33 @@ WindowSpec main_window_spec(bool visible) {
   return spec;
 }
 
-void show_main(App& app, bool show) {
-  Shell& sh = app.shell;
-  sh.run_on_main_sync([&] {
-    if (sh.window_exists(kLabel)) {
+void show_main(EventLoop& loop, Windows& windows, bool show) {
+  loop.run_on_main_sync([&] {
+    if (windows.window_exists(kLabel)) {
       if (!show) return;
       // Each step is tried even when the one before failed.
-      sh.unminimize(kLabel);
-      sh.show(kLabel);
-      sh.focus(kLabel);
+      windows.unminimize(kLabel);
+      windows.show(kLabel);
+      windows.focus(kLabel);
       return;
     }
     // A failed creation is not reported; the next call tries again. The close handler is attached by
     // label: the shell routes close requests of "main" to on_main_window_event.
-    sh.create_window(main_window_spec(show));
+    windows.create_window(main_window_spec(show));
   });
 }
 
-bool on_main_window_event(App& app) {
+bool on_main_window_event(App& app, EventLoop& loop, Windows& windows) {
   const bool to_tray = app.settings.with([](const Settings& s) { return s.general.close_to_tray; });
   if (to_tray) {
     const bool quitting = app.rt.with([](const RtState& rt) { return rt.quitting; });
     if (!quitting) {
-      app.shell.hide(kLabel);
+      windows.hide(kLabel);
       return false;
     }
   }
   app.rt.with([](RtState& rt) { rt.quitting = true; });
-  app.shell.request_exit(0);
+  loop.request_exit(0);
   return true;
 }
 

@@ -113,42 +113,41 @@ WindowSpec mini_window_spec(const Mini& mini, const std::string& url,
   return spec;
 }
 
-void sync_mini_window(App& app) {
+void sync_mini_window(App& app, EventLoop& loop, Windows& windows) {
   const Settings s = app.settings_copy_but_monitors();
   const std::string lang = app_lang(app);
-  Shell& sh = app.shell;
   if (!s.mini.on) {
-    sh.run_on_main_sync([&] { close_window(app, kLabel); });
+    loop.run_on_main_sync([&] { close_window(app, windows, kLabel); });
     return;
   }
   const std::string url = face_url(s.mini.same ? s.look : s.mini.look, labels::kMini, lang);
 
-  sh.run_on_main_sync([&] {
-    if (sh.window_exists(kLabel)) {
-      load_url_if_changed(app, kLabel, url);
-      sh.set_ignore_mouse(kLabel, s.mini.click_through);
+  loop.run_on_main_sync([&] {
+    if (windows.window_exists(kLabel)) {
+      load_url_if_changed(app, windows, kLabel, url);
+      windows.set_ignore_mouse(kLabel, s.mini.click_through);
       const auto fs = app.rt.with([](const RtState& rt) { return rt.fs; });
-      if (const auto pos = sh.position(kLabel)) {
+      if (const auto pos = windows.position(kLabel)) {
         for (const auto& m : list_monitors(app)) {
           if (!contains(m, std::int64_t{pos->first} + 20, std::int64_t{pos->second} + 20)) continue;
           if (s.fullscreen.enabled && fs.count(m.key)) {
-            sh.hide(kLabel);
+            windows.hide(kLabel);
             return;
           }
           break;
         }
       }
-      if (sh.is_visible(kLabel) != true) sh.show(kLabel);
+      if (windows.is_visible(kLabel) != true) windows.show(kLabel);
       return;
     }
     const auto monitors = list_monitors(app);
     const WindowSpec spec = mini_window_spec(s.mini, url, mini_size(s.mini, mini_monitor(s.mini, monitors)));
-    if (!sh.create_window(spec)) return;
+    if (!windows.create_window(spec)) return;
     app.rt.with([&](RtState& rt) { rt.window_urls[kLabel] = url; });
     const auto [x, y] = mini_position(s.mini, spec.width, spec.height, monitors);
-    sh.set_position(kLabel, x, y);
-    sh.set_ignore_mouse(kLabel, s.mini.click_through);
-    sh.show(kLabel);
+    windows.set_position(kLabel, x, y);
+    windows.set_ignore_mouse(kLabel, s.mini.click_through);
+    windows.show(kLabel);
   });
 }
 
@@ -159,9 +158,9 @@ void on_mini_moved(App& app, std::int32_t x, std::int32_t y) {
   });
 }
 
-void on_mini_resized(App& app, std::uint32_t width, std::uint32_t height) {
-  if (!app.shell.window_exists(kLabel)) return;
-  double scale = app.shell.scale_factor(kLabel).value_or(1.0);
+void on_mini_resized(App& app, Windows& windows, std::uint32_t width, std::uint32_t height) {
+  if (!windows.window_exists(kLabel)) return;
+  double scale = windows.scale_factor(kLabel).value_or(1.0);
   if (!(scale > 0) || !std::isfinite(scale)) scale = 1.0;
   app.settings.with([&](Settings& s) {
     s.mini.w = trunc_u32(width / scale);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/monitors.h"
+#include "platform/event_loop.h"
 #include "platform/windows.h"
 #include "settings/settings.h"
 
@@ -33,10 +34,10 @@ struct App;
                                           std::pair<std::uint32_t, std::uint32_t> size);
 
 // Makes the mini window match the settings (create, reload, click-through, hide under a full-screen app).
-void sync_mini_window(App& app);
+void sync_mini_window(App& app, EventLoop& loop, Windows& windows);
 // The mini window moved (physical top-left) or was resized (physical inner size): remembered in the
 // settings without stamping them as changed.
 void on_mini_moved(App& app, std::int32_t x, std::int32_t y);
-void on_mini_resized(App& app, std::uint32_t width, std::uint32_t height);
+void on_mini_resized(App& app, Windows& windows, std::uint32_t width, std::uint32_t height);
 
 }  // namespace vm

@@ -83,19 +83,22 @@ case_mini_window_click_through() {
   start_app --autostart
   w=$(wait_for_window mini 60) || { fail "no mini window on the second start"; return; }
   [ "$(input_shape_rects "$w")" != 0 ] || fail "mini without click-through still ignores the pointer"
-  # Where the user puts it is reported back and kept with the next save (here: on SIGTERM).
+  # Where the user puts it is reported back and kept with the next save.
   xdotool windowmove "$w" 200 150
   wait_for 60 geometry_is "$w" "200 150" || fail "mini did not move: $(window_geometry "$w")"
   # The undecorated mini resizes from its edges: drag the bottom-right corner by (60, 40).
   drag "$w" 538 278 598 318 "200 150 400 170" || fail "mini did not resize from its corner: $(window_geometry "$w")"
   # The page starts a move on a press inside it (the bridge's startDragging).
   drag "$w" 400 235 500 285 "300 200 400 170" || fail "mini did not follow a drag: $(window_geometry "$w")"
-  sleep 0.5   # the application has no outward sign of having taken in the last position
+  # The first outward sign of the application having taken in the last place is the periodic write of
+  # the settings (once a minute); the save on SIGTERM keeps it.
+  local place='"x":300,"y":200,"w":400,"h":170'
+  wait_for 120 settings_hold "$place" || fail "mini position and size not taken in: $(tr -d ' \n' < "$(settings_file)")"
   stop_app TERM
-  local saved
-  saved=$(tr -d ' \n' < "$(settings_file)")
-  [[ "$saved" == *'"x":300,"y":200,"w":400,"h":170'* ]] || fail "mini position and size not saved: $saved"
+  settings_hold "$place" || fail "mini position and size not kept on SIGTERM: $(tr -d ' \n' < "$(settings_file)")"
 }
+# settings_hold TEXT: the settings file, without blanks, holds TEXT.
+settings_hold() { [[ "$(tr -d ' \n' < "$(settings_file)")" == *"$1"* ]]; }
 
 case_bridge_round_trip_identify_and_event() {
   [ -x "$E2E_BUILD/velmora-e2e" ] || { fail "no velmora-e2e test binary"; return; }

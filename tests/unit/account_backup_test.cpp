@@ -165,16 +165,46 @@ TEST_F(BackupTest, TheAutomaticUploadTellsThePagesWhenItWentThrough) {
   script("GET /api/me/backup", {200, "null"});
   script("PUT /api/me/backup", {413, R"({"error":"too_large"})"});
   shell_.clear_events();
-  app().backup_upload();
+  start_backup_upload(app(), client_);
   ASSERT_TRUE(wait_for([this] { return puts().size() == 1; }, limit));
   EXPECT_EQ(live().synced, 0);
 
   script("PUT /api/me/backup", {200, "{}"});
-  app().backup_upload();
+  start_backup_upload(app(), client_);
   EXPECT_TRUE(wait_for([&] { return settings_events() == 1; }, limit));
   EXPECT_GT(live().synced, 0);
   app().threads.stop();  // both uploads have ended: the refused one sent nothing
   EXPECT_EQ(settings_events(), 1);
+}
+
+// The tick starts an upload only at its 60-second step, once the change has waited, and not again once
+// the document is synced. Stopping the threads joins an upload that started, so "none" is certain.
+TEST_F(BackupTest, TheTickUploadsADueBackupOnlyAtItsSixtySecondStep) {
+  script("GET /api/me/backup", {200, "null"});
+  const auto passes = [this](TickState& st, int n) {
+    for (int i = 0; i < n; ++i) {
+      clock_.advance(250);
+      tick_pass(app(), st);
+    }
+  };
+  app().settings.with([&](Settings& s) { s.changed = clock_.now_ms(); });
+  const Settings changed = live();
+  TickState before_step;
+  before_step.account = client_;
+  passes(before_step, 239);
+  app().threads.stop();
+  EXPECT_TRUE(puts().empty()) << "an upload before the 60-second step";
+
+  make_app(changed);
+  sign_in();
+  TickState st;
+  st.account = client_;
+  passes(st, 240);
+  ASSERT_TRUE(wait_for([this] { return puts().size() == 1; }));
+  ASSERT_TRUE(wait_for([this] { return live().synced >= live().changed; }));
+  passes(st, 240);
+  app().threads.stop();
+  EXPECT_EQ(puts().size(), 1u) << "a synced document was uploaded again";
 }
 
 TEST_F(BackupTest, PullReadsTheDesktopEntry) {

@@ -93,11 +93,6 @@ TEST(AlarmCheck, OutOfRangeTimesNeverRing) {
     for (int m = 0; m < 60; m += 1) EXPECT_FALSE(check_alarms(list, h, m, 1));
 }
 
-TEST(AlarmCheck, TitleIsAlwaysOnTheTwentyFourHourClock) {
-  EXPECT_EQ(alarm_title("Alarm", 21, 5), "Alarm 21:05");
-  EXPECT_EQ(alarm_title("\uC54C\uB78C", 7, 0), "\uC54C\uB78C 07:00");
-}
-
 // The check runs once per minute of the epoch with the local reading of that minute, so the local wall
 // clock decides: the repeated autumn hour rings a daily alarm twice, the skipped spring hour not at all.
 int rings_between(std::int64_t from_ms, std::int64_t to_ms, std::uint32_t h, std::uint32_t m) {

@@ -91,7 +91,7 @@ TEST_F(ApplySettings, AutostartSyncedOnlyWhenItChanged) {
 
 TEST_F(ApplySettings, SaverSwitchedOffClosesAShowingSaver) {
   app().settings.with([](Settings& s) { s.saver.enabled = true; });
-  set_saver(app(), true);
+  set_saver(app(), loop_, windows_, true);
   apply_settings(app(), live());
   EXPECT_TRUE(shell_.window("saver-m0")) << "still enabled: left alone";
   Settings next = live();

@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "app/commands.h"
+#include "app/samplers.h"
 #include "core/app.h"
 #include "fake_shell.h"
 
@@ -47,8 +48,8 @@ class CoreTest : public ::testing::Test {
     std::filesystem::remove_all(dir_, ec);
   }
   void make_app(Settings s) {
-    app_ = std::make_unique<App>(shell_, clock_, dir_, std::move(s), Account{});
-    register_core_commands(*app_);
+    app_ = std::make_unique<App>(shell_.contracts(), clock_, dir_, std::move(s), Account{});
+    register_core_commands(*app_, make_media_watcher(*app_));
   }
   App& app() {
     if (!app_) make_app(settings_);
@@ -109,6 +110,11 @@ class CoreTest : public ::testing::Test {
   }
 
   FakeShell shell_;
+  // The contracts as the conductor hands them to the features, each the fake shell.
+  EventLoop& loop_ = shell_;
+  Windows& windows_ = shell_;
+  Tray& tray_ = shell_;
+  Desktop& desktop_ = shell_;
   FakeClock clock_{1'700'000'000'000};
   std::filesystem::path dir_;
   Settings settings_ = default_settings();

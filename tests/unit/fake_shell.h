@@ -49,7 +49,16 @@ struct FakeEvent {
   std::string payload;
 };
 
-class FakeShell : public Shell {
+class FakeShell final : public Shell,
+                        public EventLoop,
+                        public Windows,
+                        public PageEvents,
+                        public MonitorSource,
+                        public Tray,
+                        public Hotkeys,
+                        public LoginItem,
+                        public Desktop,
+                        public NowPlaying {
  public:
   // ---- test controls ----
   // Fail an operation by name ("create_window", "show", "monitors", ...), or only for one label
@@ -84,7 +93,8 @@ class FakeShell : public Shell {
   // The user closed / moved / resized a window: forwarded to the handler given to run_loop.
   ShellHandler* handler() const { return handler_; }
 
-  // ---- Shell ----
+  // ---- Shell and the contracts ----
+  Contracts contracts() override { return contracts_of(*this); }
   std::optional<int> run_loop(ShellHandler& handler) override;
   void request_exit(std::optional<int> code) override;
   void run_on_main_sync(const std::function<void()>& fn) override;

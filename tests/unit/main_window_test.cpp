@@ -12,7 +12,7 @@ namespace {
 using MainWindow = CoreTest;
 
 TEST_F(MainWindow, CreatedOnceWithItsOptions) {
-  show_main(app(), false);
+  show_main(loop_, windows_, false);
   const auto w = *shell_.window("main");
   EXPECT_EQ(w.url, "app/index.html");
   EXPECT_DOUBLE_EQ(w.spec.width, 1280);
@@ -25,16 +25,16 @@ TEST_F(MainWindow, CreatedOnceWithItsOptions) {
 
   // show_main(false) leaves an existing window as it is.
   shell_.clear_calls();
-  show_main(app(), false);
+  show_main(loop_, windows_, false);
   EXPECT_EQ(shell_.calls(), std::vector<std::string>{"window_exists main"});
   EXPECT_FALSE(shell_.window("main")->visible);
 }
 
 TEST_F(MainWindow, ShowBringsForwardTryingEveryStep) {
-  show_main(app(), false);
+  show_main(loop_, windows_, false);
   shell_.fail("unminimize");
   shell_.clear_calls();
-  show_main(app(), true);
+  show_main(loop_, windows_, true);
   EXPECT_EQ(shell_.calls(),
             (std::vector<std::string>{"window_exists main", "unminimize main", "show main", "focus main"}));
   EXPECT_TRUE(shell_.window("main")->visible);
@@ -42,10 +42,10 @@ TEST_F(MainWindow, ShowBringsForwardTryingEveryStep) {
 
 TEST_F(MainWindow, FailedCreationIsRetriedNextTime) {
   shell_.fail("create_window");
-  show_main(app(), true);
+  show_main(loop_, windows_, true);
   EXPECT_FALSE(shell_.window("main"));
   shell_.clear_failures();
-  show_main(app(), true);
+  show_main(loop_, windows_, true);
   EXPECT_TRUE(shell_.window("main")->visible);
 }
 
@@ -59,11 +59,11 @@ TEST_F(MainWindow, CloseHandler) {
       {true, true, true, false, true},
   };
   for (const auto& c : cases) {
-    show_main(app(), true);
+    show_main(loop_, windows_, true);
     app().settings.with([&](Settings& s) { s.general.close_to_tray = c.to_tray; });
     app().rt.with([&](RtState& rt) { rt.quitting = c.quitting; });
     const size_t exits = shell_.exit_requests().size();
-    EXPECT_EQ(on_main_window_event(app()), c.allowed);
+    EXPECT_EQ(on_main_window_event(app(), loop_, windows_), c.allowed);
     EXPECT_EQ(!shell_.window("main")->visible, c.hidden);
     EXPECT_EQ(shell_.exit_requests().size() - exits, c.exit_asked ? 1u : 0u);
     if (c.exit_asked) {
@@ -79,7 +79,7 @@ TEST_F(MainWindow, RunEvents) {
   EXPECT_TRUE(on_exit_requested(app(), 0));
   EXPECT_TRUE(on_exit_requested(app(), 3));
 
-  show_main(app(), false);
+  show_main(loop_, windows_, false);
   on_second_instance(app(), {"/usr/bin/velmora", "--autostart"});
   EXPECT_FALSE(shell_.window("main")->visible) << "the login item's second copy changes nothing";
   on_second_instance(app(), {"/usr/bin/velmora", "--Autostart"});

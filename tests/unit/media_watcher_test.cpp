@@ -129,14 +129,18 @@ TEST(MediaWatcher, CutsLongTexts) {
   }
 }
 
-// A clock page that asks for its face makes the running application's watcher forget its last sample.
+// A clock page that asks for its face makes the running application's watcher send what plays again,
+// so the new page shows it; other commands leave it be.
 using MediaCore = CoreTest;
-TEST_F(MediaCore, FaceHelloReachesTheWatcher) {
-  int forgot = 0;
-  app().up.desk_page_ready = [&](App&) { ++forgot; };
-  (void)call("face_hello", "{}", "clock-m0");
+TEST_F(MediaCore, FaceHelloMakesTheWatcherSendTheTrackAgain) {
+  Watch t;
+  t.play(track("A"));
+  register_core_commands(app(), std::shared_ptr<MediaWatcher>(std::shared_ptr<void>(), &t.watcher));
+  ASSERT_TRUE(t.watcher.pass());
   (void)call("get_all");
-  EXPECT_EQ(forgot, 1);
+  EXPECT_FALSE(t.watcher.pass());
+  (void)call("face_hello", "{}", "clock-m0");
+  EXPECT_TRUE(t.watcher.pass());
 }
 
 }  // namespace

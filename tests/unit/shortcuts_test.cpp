@@ -18,7 +18,7 @@ class ShortcutsTest : public test::CoreTest {};
 
 TEST_F(ShortcutsTest, DefaultsAllRegisterAndMapToTheirActions) {
   EXPECT_TRUE(register_shortcuts(app()).empty());
-  const auto map = app().hotkeys.copy();
+  const auto map = app().shortcut_actions.copy();
   std::set<std::string> names;
   for (const auto& [id, name] : map) names.insert(name);
   EXPECT_EQ(names,
@@ -34,7 +34,7 @@ TEST_F(ShortcutsTest, BlankSkippedFailuresReportedInBindingOrder) {
   shell_.set_taken_accels({"Alt+Bogus", "CommandOrControl+Alt+X"});  // stop taken by another program
   const auto bad = register_shortcuts(app());
   EXPECT_EQ(bad, (std::vector<std::string>{"clocks", "pomo", "stop"}));
-  const auto map = app().hotkeys.copy();
+  const auto map = app().shortcut_actions.copy();
   std::vector<std::string> names;
   for (const auto& [id, name] : map) names.push_back(name);
   std::sort(names.begin(), names.end());
@@ -45,14 +45,14 @@ TEST_F(ShortcutsTest, EachCallReplacesEveryRegistration) {
   (void)register_shortcuts(app());
   app().settings.with([](Settings& s) { s.shortcuts = Shortcuts{"", "", "", "", "", "", "", ""}; });
   EXPECT_TRUE(register_shortcuts(app()).empty());
-  EXPECT_TRUE(app().hotkeys.copy().empty());
+  EXPECT_TRUE(app().shortcut_actions.copy().empty());
   EXPECT_TRUE(shell_.hotkeys().empty()) << "nothing of the earlier set may stay grabbed";
 }
 
 TEST_F(ShortcutsTest, OnlyAPressRunsTheAction) {
   (void)register_shortcuts(app());
   std::uint32_t mini_id = 0;
-  for (const auto& [id, name] : app().hotkeys.copy())
+  for (const auto& [id, name] : app().shortcut_actions.copy())
     if (name == "mini") mini_id = id;
   ASSERT_NE(mini_id, 0u);
   on_shortcut(app(), mini_id, false);
@@ -82,7 +82,7 @@ TEST_F(ShortcutsTest, AutostartSyncTable) {
     test::FakeClock clock;
     Settings s;
     s.general.autostart = c.setting;
-    App a(shell, clock, "/nonexistent", s, Account{});
+    App a(shell.contracts(), clock, "/nonexistent", s, Account{});
     if (c.registered)
       shell.set_autostart_state(*c.registered);
     else
@@ -128,15 +128,15 @@ TEST_F(ShortcutsTest, KeepAwakeSlotSwitchesTheDesktopOnlyOnChange) {
 }
 
 TEST_F(ShortcutsTest, TrayUpdatesDoNothingWithoutTheIcon) {
-  rebuild_tray_menu(app());
-  update_tray_title(app());
+  rebuild_tray_menu(app(), tray_, desktop_);
+  update_tray_title(app(), tray_);
   for (const auto& c : shell_.calls()) EXPECT_EQ(c.find("set_tray"), std::string::npos) << c;
   ASSERT_FALSE(shell_.create_tray({}, "Velmora"));
   app().settings.with([](Settings& s) { s.general.tray_time = false; });
-  update_tray_title(app());
+  update_tray_title(app(), tray_);
   EXPECT_EQ(shell_.tray_title(), std::nullopt) << "tray_time off: no title";
   EXPECT_EQ(shell_.tray_tooltip().rfind("Velmora \u00B7 ", 0), 0u) << "the tooltip keeps the time";
-  rebuild_tray_menu(app());
+  rebuild_tray_menu(app(), tray_, desktop_);
   EXPECT_EQ(shell_.tray_menu().back().id, "quit");
 }
 

@@ -55,7 +55,7 @@ class TickTest : public test::CoreTest {
 };
 
 TEST_F(TickTest, MonitorWatchSyncsEveryChangeAfterItsFirstCheck) {
-  sync_clock_windows(app());
+  sync_clock_windows(app(), loop_, windows_);
   ASSERT_TRUE(shell_.window("clock-m0"));
   shell_.clear_events();
 
@@ -80,7 +80,7 @@ TEST_F(TickTest, MonitorWatchSyncsEveryChangeAfterItsFirstCheck) {
 TEST_F(TickTest, MonitorWatchFollowsAMovedMonitor) {
   shell_.set_monitors({test::monitor("A", 0, 0, 1920, 1080), test::monitor("B", 1920, 0, 1920, 1080)});
   settings_.layout.monitors["B"].mode = "wallpaper";
-  sync_clock_windows(app());
+  sync_clock_windows(app(), loop_, windows_);
   passes(12);
   shell_.set_monitors({test::monitor("B", 0, 0, 1920, 1080),
                        test::monitor("A", 2560, 0, 2560, 1440)});  // rearranged and resized
@@ -120,20 +120,6 @@ TEST_F(TickTest, FailedPeriodicWriteIsRetried) {
   EXPECT_TRUE(fs::exists(dir_ / "settings.json")) << "a failed write must not count as written";
 }
 
-TEST_F(TickTest, ADueBackupUploadStartsOnlyAtTheSixtySecondStep) {
-  int uploads = 0;
-  app().backup_upload = [&] { ++uploads; };
-  app().account.with([](Account& a) { a.token = "T"; });
-  app().settings.with([&](Settings& s) { s.changed = clock_.now_ms(); });
-  passes(239);
-  EXPECT_EQ(uploads, 0);
-  passes(1);  // 60 s after the change: due, and the step runs
-  EXPECT_EQ(uploads, 1);
-  app().settings.with([](Settings& s) { s.synced = s.changed; });
-  passes(240);
-  EXPECT_EQ(uploads, 1);
-}
-
 TEST_F(TickTest, KeepAwakeFollowsDeskWindowsSettingAndSchedule) {
   auto keep_awake_calls = [&] {
     std::vector<std::string> out;
@@ -144,7 +130,7 @@ TEST_F(TickTest, KeepAwakeFollowsDeskWindowsSettingAndSchedule) {
   passes(8);
   EXPECT_TRUE(keep_awake_calls().empty()) << "nothing to switch off at start";
 
-  sync_clock_windows(app());
+  sync_clock_windows(app(), loop_, windows_);
   passes(4);
   EXPECT_EQ(keep_awake_calls(), std::vector<std::string>{"set_keep_awake on"});
   passes(40);
@@ -159,7 +145,7 @@ TEST_F(TickTest, KeepAwakeFollowsDeskWindowsSettingAndSchedule) {
   EXPECT_EQ(keep_awake_calls().size(), 2u);
   app().settings.with([](Settings& s) { s.general.keep_awake = true; });
   app().rt.with([](RtState& rt) { rt.clocks = false; });
-  sync_clock_windows(app());
+  sync_clock_windows(app(), loop_, windows_);
   passes(4);
   EXPECT_EQ(keep_awake_calls().size(), 2u) << "no desk window, nothing wanted";
 }
@@ -245,6 +231,33 @@ TEST_F(TickTest, AlarmRingsAtItsMinuteButNotInTheFirstPass) {
   EXPECT_TRUE(shell_.window("main")) << "show_on_alarm brings the main window";
   passes(200);
   EXPECT_EQ(desk_events("ring"), 1) << "one ring per minute";
+}
+
+// The notification names the alarm's time on the 24-hour clock, also with the 12-hour clock chosen for
+// the faces and the tray.
+TEST_F(TickTest, AlarmTitleIsOnTheTwentyFourHourClockWhateverTheClockSetting) {
+  test::TzGuard tz("UTC0");
+  settings_.look.h24 = false;
+  settings_.general.show_on_alarm = false;
+  passes(1);  // 08:00, the first pass
+  const struct {
+    std::int64_t at;  // the clock one second before the alarm's minute
+    std::uint32_t h, m;
+    const char* title;
+  } cases[] = {
+      {1'800'000'000'000 + (13 * 60 + 4) * 60'000 + 59'000, 21, 5, "Alarm 21:05"},
+      {1'800'000'000'000 + (23 * 60 - 1) * 60'000 + 59'000, 7, 0, "Alarm 07:00"},
+  };
+  for (const auto& c : cases) {
+    Alarm a;
+    a.h = c.h;
+    a.m = c.m;
+    app().settings.with([&](Settings& s) { s.alarms = {a}; });
+    clock_.set(c.at);
+    passes(8);
+    ASSERT_FALSE(shell_.notifications().empty()) << c.title;
+    EXPECT_EQ(shell_.notifications().back().first, c.title);
+  }
 }
 
 TEST_F(TickTest, RepeatedAutumnHourRingsTwice) {

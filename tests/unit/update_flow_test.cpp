@@ -77,7 +77,7 @@ class UpdateFlow : public test::CoreTest {
   void SetUp() override {
     CoreTest::SetUp();
     shell_.create_tray({}, "Velmora");
-    app().up.rebuild_tray_menu = [](App& a) { rebuild_tray_menu(a); };
+    app().up.rebuild_tray_menu = [](App& a) { rebuild_tray_menu(a, a.tray, a.desktop); };
     exe_ = exe_dir_.path() / "velmora";
     test::put(exe_, kOldProgram);
     svc_ = std::make_shared<UpdateService>();

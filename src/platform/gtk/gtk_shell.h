@@ -23,14 +23,24 @@ struct GtkShellOptions {
 };
 
 // The login item and now playing need nothing of the shell's state and come as pieces of their own;
-// the rest is implemented here and in the files named below.
-class GtkShell final : public Shell, public AutostartLoginItem, public SessionNowPlaying {
+// the other contracts are implemented here and in the files named below.
+class GtkShell final : public Shell,
+                       public EventLoop,
+                       public Windows,
+                       public PageEvents,
+                       public MonitorSource,
+                       public Tray,
+                       public Hotkeys,
+                       public Desktop {
  public:
   explicit GtkShell(GtkShellOptions opts);
   ~GtkShell() override;
   GtkShell(const GtkShell&) = delete;
   GtkShell& operator=(const GtkShell&) = delete;
 
+  Contracts contracts() override {
+    return {*this, *this, *this, *this, *this, *this, login_item_, *this, now_playing_};
+  }
   std::optional<int> run_loop(ShellHandler& handler) override;
   void request_exit(std::optional<int> code) override;
   void run_on_main_sync(const std::function<void()>& fn) override;
@@ -81,6 +91,8 @@ class GtkShell final : public Shell, public AutostartLoginItem, public SessionNo
   struct Impl;
 
  private:
+  AutostartLoginItem login_item_;
+  SessionNowPlaying now_playing_;
   std::unique_ptr<Impl> d_;
 };
 

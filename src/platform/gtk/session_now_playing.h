@@ -7,7 +7,7 @@
 
 namespace vm::gtk {
 
-class SessionNowPlaying : public virtual NowPlaying {
+class SessionNowPlaying final : public NowPlaying {
  public:
   std::optional<PlayingTrack> now_playing() override;
 };

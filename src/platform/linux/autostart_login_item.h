@@ -9,7 +9,7 @@
 
 namespace vm {
 
-class AutostartLoginItem : public virtual LoginItem {
+class AutostartLoginItem final : public LoginItem {
  public:
   bool autostart_enable(const std::vector<std::string>& args) override;
   bool autostart_disable() override;

@@ -1,7 +1,8 @@
 #pragma once
-// Pieces of a desktop that do nothing, for shells that drive the core without one (tests, benchmarks).
-// Each takes one contract whole: a shell derives from Shell and from the pieces it does not care about,
-// and implements only the rest. Operations succeed at once; queries answer that nothing is known.
+// Pieces of a desktop that do nothing, for the benchmarks' shell, which drives the core without one.
+// Each implements one contract whole: a shell derives from Shell, from the pieces it does not care about
+// and from the contracts it implements itself. Operations succeed at once; queries answer that nothing is
+// known.
 
 #include <functional>
 #include <optional>
@@ -19,7 +20,7 @@
 namespace vm {
 
 // The caller's thread is the main thread: posted and synchronous work runs at once.
-class InlineLoop : public virtual EventLoop {
+class InlineLoop : public EventLoop {
  public:
   void request_exit(std::optional<int> /*code*/) override {}
   void run_on_main_sync(const std::function<void()>& fn) override { fn(); }
@@ -27,7 +28,7 @@ class InlineLoop : public virtual EventLoop {
   [[nodiscard]] bool is_main_thread() const override { return true; }
 };
 
-class QuietPageEvents : public virtual PageEvents {
+class QuietPageEvents : public PageEvents {
  public:
   bool emit_all(const std::string& /*name*/, const std::string& /*payload*/) override { return true; }
   bool emit_to(const std::string& /*label*/, const std::string& /*name*/,
@@ -36,7 +37,7 @@ class QuietPageEvents : public virtual PageEvents {
   }
 };
 
-class QuietTray : public virtual Tray {
+class QuietTray : public Tray {
  public:
   std::optional<std::string> create_tray(const TrayMenu& /*menu*/, const std::string& /*tooltip*/) override {
     return std::nullopt;
@@ -48,7 +49,7 @@ class QuietTray : public virtual Tray {
 };
 
 // A desktop that grabs no keys: every accelerator answers none.
-class QuietHotkeys : public virtual Hotkeys {
+class QuietHotkeys : public Hotkeys {
  public:
   std::vector<std::optional<std::uint32_t>> register_hotkeys(
       const std::vector<Accelerator>& accels) override {
@@ -57,14 +58,14 @@ class QuietHotkeys : public virtual Hotkeys {
   void unregister_all_hotkeys() override {}
 };
 
-class QuietLoginItem : public virtual LoginItem {
+class QuietLoginItem : public LoginItem {
  public:
   bool autostart_enable(const std::vector<std::string>& /*args*/) override { return true; }
   bool autostart_disable() override { return true; }
   std::optional<bool> autostart_enabled() override { return false; }
 };
 
-class QuietDesktop : public virtual Desktop {
+class QuietDesktop : public Desktop {
  public:
   void notify(const std::string& /*title*/, const std::string& /*body*/) override {}
   bool open_url(const std::string& /*url*/) override { return false; }
@@ -73,7 +74,7 @@ class QuietDesktop : public virtual Desktop {
   void set_keep_awake(bool /*on*/) override {}
 };
 
-class QuietNowPlaying : public virtual NowPlaying {
+class QuietNowPlaying : public NowPlaying {
  public:
   std::optional<PlayingTrack> now_playing() override { return std::nullopt; }
 };
