@@ -19,18 +19,16 @@
     // 70 % of the way to the farthest corner.
     glow: { x: 0.5, y: 0.4, from: '#2c2c30', to: '#0a0a0b', at: 0.7 },
     digit: '#ececec',
-    // The rising flap comes up lit.
-    risingDigit: '#fff',
   });
   // Room around the card's halves for its shadow.
   const MARGIN = LOOK.shadow.dy + 2 * LOOK.shadow.blur;
 
   const PARTS = Object.freeze([
-    // [class, lower half, shadow, digit colour]
-    ['u', false, true, LOOK.digit],
-    ['l', true, true, LOOK.digit],
-    ['fu', false, false, LOOK.digit],
-    ['fl', true, false, LOOK.risingDigit],
+    // [class, lower half, shadow]
+    ['u', false, true],
+    ['l', true, true],
+    ['fu', false, false],
+    ['fl', true, false],
   ]);
 
   function el(tag, cls, parent) {
@@ -138,7 +136,7 @@
     const mt = cx.measureText(digit);
     const asc = Math.round(mt.fontBoundingBoxAscent),
       desc = Math.round(mt.fontBoundingBoxDescent);
-    cx.fillStyle = part[3];
+    cx.fillStyle = LOOK.digit;
     cx.fillText(digit, at.x + at.w / 2, (part[1] ? -h : at.y) + (2 * h - asc - desc) / 2 + asc);
     cx.restore();
   }
