@@ -243,7 +243,8 @@
       part.want = digit;
       paint(part);
     }
-    // A new size or newly loaded letters (announced, or asked for by `letters`) paint every card again.
+    // A new size, a new screen scale or newly loaded letters (announced, or asked for by `letters`)
+    // paint every card again.
     // The glow, smooth as it is, is painted at half the resolution and stretched (a quarter of the
     // memory, at the same cost per picture); a page without a background (a transparent window) keeps
     // no picture of it.
@@ -265,6 +266,7 @@
       watch.observe(face);
       watch.observe(row);
     }
+    window.VMScale.watch(repaint);
     if (D.fonts && D.fonts.addEventListener) D.fonts.addEventListener('loadingdone', repaint);
     const letters = window.VMLetters.watcher(repaint);
 

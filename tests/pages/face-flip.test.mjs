@@ -2,7 +2,7 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { serve, launch } from './harness.mjs';
-import { openFace, shotColours, cubicBezier } from './face-util.mjs';
+import { openFace, shotColours, shotRegion, pngPixels, cubicBezier } from './face-util.mjs';
 
 let server, browser;
 before(async () => {
@@ -86,4 +86,87 @@ test('the rising flap settles from 140 % brightness to the finished card over it
   }
   assert.deepEqual(page.realErrors(), []);
   await page.context().close();
+});
+
+// A window moved to a screen of another scale: the cards and the glow are painted again at the new
+// scale (their boxes keep their size, so nothing else tells them), and look as they do on a page
+// opened at that scale. The scale is changed, and the pictures taken, through the browser's own
+// protocol (the test driver would put its own scale back for a screenshot); each picture taken also
+// makes the engine draw a frame, in which it tells the page of the change.
+test('the cards and the glow follow a change of the screen scale', async () => {
+  const at = { time: '2026-03-14T10:08:30.000Z', viewport: { width: 960, height: 540 } };
+  const query = 'face=flip&h24=1&embed=1';
+  const page = await openFace(browser, server.base, query, at);
+  const cdp = await page.context().newCDPSession(page);
+  const picture = async (p, s, clip) =>
+    pngPixels(
+      p,
+      Buffer.from((await s.send('Page.captureScreenshot', { format: 'png', clip })).data, 'base64'),
+    );
+  const backing = () =>
+    page.evaluate(() => {
+      const bg = document.querySelector('.th > canvas.bg');
+      return {
+        glow: [bg.width, bg.height],
+        cards: [...document.querySelectorAll('.card canvas')]
+          .filter((cv) => cv.offsetParent)
+          .map((cv) => cv.width / cv.getBoundingClientRect().width),
+      };
+    });
+  const before = await backing();
+  assert.deepEqual(before.glow, [480, 270]);
+  const row = await page.evaluate(() => {
+    const r = document.querySelector('.fr').getBoundingClientRect();
+    return {
+      x: Math.floor(r.left),
+      y: Math.floor(r.top),
+      width: Math.ceil(r.width),
+      height: Math.ceil(r.height),
+      scale: 1,
+    };
+  });
+  let moved;
+  for (const scale of [2, 1.5]) {
+    await cdp.send('Emulation.setDeviceMetricsOverride', {
+      width: 960,
+      height: 540,
+      deviceScaleFactor: scale,
+      mobile: false,
+    });
+    const glow = [480, 270].map((n) => n * scale);
+    let now;
+    for (const end = Date.now() + 30000; ;) {
+      moved = await picture(page, cdp, row);
+      now = await backing();
+      if (String(now.glow) === String(glow) || Date.now() > end) break;
+      await new Promise((r) => setTimeout(r, 100));
+    }
+    assert.deepEqual(now.glow, glow, `the glow at scale ${scale}`);
+    assert.ok(
+      now.cards.length === before.cards.length && now.cards.every((k) => Math.abs(k - scale) < 0.05),
+      `the cards at scale ${scale}: ${now.cards}`,
+    );
+  }
+  moved = await picture(page, cdp, row);
+  const fresh = await openFace(browser, server.base, query, { ...at, deviceScaleFactor: 1.5 });
+  const opened = await shotRegion(fresh, row);
+  assert.deepEqual([moved.width, moved.height], [opened.width, opened.height]);
+  // Sharpness: the energy of the steps between neighbouring pixels. A picture painted for a smaller
+  // scale and stretched has softer edges, so less of it; letters drawn anew may fall on other
+  // fractions of a pixel, which moves it by a little either way.
+  const sharpness = ({ width, height, data }) => {
+    let e = 0;
+    const g = (x, y) => data[(y * width + x) * 4 + 1];
+    for (let y = 0; y + 1 < height; y++)
+      for (let x = 0; x + 1 < width; x++) e += (g(x + 1, y) - g(x, y)) ** 2 + (g(x, y + 1) - g(x, y)) ** 2;
+    return e;
+  };
+  const ratio = sharpness(moved) / sharpness(opened);
+  assert.ok(
+    ratio > 0.95 && ratio < 1.05,
+    `the picture after the change has ${ratio.toFixed(3)} the sharpness of a fresh one`,
+  );
+  assert.deepEqual(page.realErrors(), []);
+  await page.context().close();
+  await fresh.context().close();
 });

@@ -88,9 +88,9 @@ export function onlyFontsBlocked(page) {
 }
 
 // Decodes a PNG screenshot in the page: the colours [r, g, b] at the points [x, y] (device pixels), or,
-// without points, the whole picture as { width, height, data } (RGBA, row by row).
-const decodeShot = (page, png, points) =>
-  page.evaluate(
+// without points, the whole picture as { width, height, data } (a Buffer of RGBA, row by row).
+async function decodeShot(page, png, points) {
+  const out = await page.evaluate(
     async ([b64, pts]) => {
       const bytes = Uint8Array.from(atob(b64), (c) => c.charCodeAt(0));
       const img = await createImageBitmap(new Blob([bytes], { type: 'image/png' }));
@@ -98,7 +98,12 @@ const decodeShot = (page, png, points) =>
         cx = cv.getContext('2d');
       cx.drawImage(img, 0, 0);
       const px = cx.getImageData(0, 0, img.width, img.height).data;
-      if (!pts) return { width: img.width, height: img.height, data: Array.from(px) };
+      if (!pts) {
+        // The bytes go back as base64 text: a list of numbers that long takes seconds to pass.
+        let bin = '';
+        for (let i = 0; i < px.length; i += 0x8000) bin += String.fromCharCode(...px.subarray(i, i + 0x8000));
+        return { width: img.width, height: img.height, data: btoa(bin) };
+      }
       return pts.map(([x, y]) => {
         const i = (Math.round(y) * img.width + Math.round(x)) * 4;
         return [px[i], px[i + 1], px[i + 2]];
@@ -106,6 +111,8 @@ const decodeShot = (page, png, points) =>
     },
     [png.toString('base64'), points],
   );
+  return points ? out : { ...out, data: Buffer.from(out.data, 'base64') };
+}
 
 /** The colours [r, g, b] of a screenshot of the page at the given points ([x, y] in CSS pixels). */
 export async function shotColours(page, points) {
@@ -116,6 +123,9 @@ export async function shotColours(page, points) {
 export async function shotRegion(page, clip) {
   return decodeShot(page, await page.screenshot({ clip }), null);
 }
+
+/** The pixels of a PNG picture, decoded in `page`: { width, height, data }. */
+export const pngPixels = (page, png) => decodeShot(page, png, null);
 
 // Where a dial of 200 units (its box given by a selector) lies on the page, and the page's time (UTC).
 export const dialAt = (page, sel) =>
