@@ -125,7 +125,6 @@ test('the cards and the glow follow a change of the screen scale', async () => {
       scale: 1,
     };
   });
-  let moved;
   for (const scale of [2, 1.5]) {
     await cdp.send('Emulation.setDeviceMetricsOverride', {
       width: 960,
@@ -136,7 +135,7 @@ test('the cards and the glow follow a change of the screen scale', async () => {
     const glow = [480, 270].map((n) => n * scale);
     let now;
     for (const end = Date.now() + 30000; ;) {
-      moved = await picture(page, cdp, row);
+      await picture(page, cdp, row); // a frame, in which the page hears of the change
       now = await backing();
       if (String(now.glow) === String(glow) || Date.now() > end) break;
       await new Promise((r) => setTimeout(r, 100));
@@ -147,7 +146,7 @@ test('the cards and the glow follow a change of the screen scale', async () => {
       `the cards at scale ${scale}: ${now.cards}`,
     );
   }
-  moved = await picture(page, cdp, row);
+  const moved = await picture(page, cdp, row);
   const fresh = await openFace(browser, server.base, query, { ...at, deviceScaleFactor: 1.5 });
   const opened = await shotRegion(fresh, row);
   assert.deepEqual([moved.width, moved.height], [opened.width, opened.height]);
