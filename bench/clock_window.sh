@@ -328,7 +328,10 @@ if [ "$wb" != - ] && [ "$bt" != - ]; then
   why[vm-widgets@vm-flip]+="turn_floor.html?bars=1), costs $wb % at $wf pictures/s against $bt % at $ft for the box alone"
   why[vm-widgets@vm-flip]+=" ($(ratio "$wb" "$bt")); the face with the widgets costs $(ratio "$(mean vm-widgets cpu)" "$wb")"
   why[vm-widgets@vm-flip]+=" that floor, the face alone $(ratio "$(mean vm-flip cpu)" "$bt") its own"
-  if [ "$(meets "$(ratio "$wb" "$bt")" 1.3)" != met ]; then why[vm-widgets@vm-flip]+=": the bars' motion alone costs more than the goal"; fi
+  why[vm-widgets@vm-flip]+=". The floor repaints $(mean bare-turn-bars area) px a picture against $(mean bare-turn area) px for the"
+  why[vm-widgets@vm-flip]+=" box alone: with compositing off the window gets one box around everything that moved, so a turn in"
+  why[vm-widgets@vm-flip]+=" the middle and the bars in a corner repaint most of the screen between them"
+  if [ "$(meets "$(ratio "$wb" "$bt")" 1.3)" != met ]; then why[vm-widgets@vm-flip]+="; the bars' motion alone costs more than the goal"; fi
   why[vm-widgets@bare-turn-bars]="the floor, the bars beside one plain box turning, costs $wb % ($(per "$wb" "$wf") ms of CPU a"
   why[vm-widgets@bare-turn-bars]+=" picture); the face with the widgets $(mean vm-widgets cpu) % ($(per "$(mean vm-widgets cpu)" "$(mean vm-widgets fps)") ms"
   why[vm-widgets@bare-turn-bars]+=" a picture): over the floor, what the flip face paints in each picture (see the flip rows) and"
