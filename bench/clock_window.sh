@@ -5,10 +5,13 @@
 # turned every frame, each in a Chromium kiosk window and in a bare WebKitGTK window (vm_bare_webkit,
 # compositing off); the bare window also runs clock.html?timer=1, driven by a timer aligned to the next
 # second instead of a frame loop. turn_floor.html, one plain box turned as the flip face turns a card,
-# in both: the floor of the flip face's motion. hand_floor.html, the analog face's second hand alone at the
+# in both: the floor of the flip face's motion; turn_floor.html?bars=1, the same with the now-playing bars
+# beside it (the overlay's own stylesheet), the floor of the flip face with the widgets. hand_floor.html, the analog face's second hand alone at the
 # face's size, in the bare window: the floor of its sweep.
 # Per window: CPU of the whole process tree and of the native process alone (% of one core), the
 # pictures it delivers to the X server (fps) and the pixels each repaints (px/frame), PSS of the tree.
+# Each row is printed beside its anchor's CPU and pictures a second, with the ratio of their CPU and of
+# their CPU per picture.
 # Start-up: launch to the first painted clock, with the web-font service answering at once and after
 # 1 s (the bench build points the font origin at bench/helpers/font_server.mjs on loopback).
 # Xvfb 1920x1080 + openbox + a private session bus, in a loopback-only network namespace when we may.
@@ -38,7 +41,7 @@ first_paint="$build/vm_first_paint"
 bare="$build/vm_bare_webkit"
 anchors=$here/anchors
 designs=${VM_BENCH_DESIGNS-classic station}
-for f in "$app" "$counter" "$first_paint" "$bare"; do [ -x "$f" ] || { echo "clock window bench: no $f (build the benchmarks)"; exit 1; }; done
+for f in "$app" "$counter" "$first_paint" "$bare" "$build/vm_fake_player"; do [ -x "$f" ] || { echo "clock window bench: no $f (build the benchmarks)"; exit 1; }; done
 font_port=$(sed -n 's|^VM_FONTS_CSS_ORIGIN:STRING=http://127.0.0.1:\([0-9]*\)$|\1|p' "$build/CMakeCache.txt")
 
 if [ -z "${VM_CLOCK_BENCH_IN_SESSION:-}" ]; then
@@ -69,6 +72,13 @@ xvfb_pid=${VM_DISPLAY_PIDS[0]}
 pids+=("${VM_DISPLAY_PIDS[@]}")
 key=$(monitor_key)
 
+
+# One media player playing on the session bus, for the clock window with the widgets on.
+"$build/vm_fake_player" spotify Playing "Bench song" "Bench band" >"$work/player.out" 2>&1 &
+pids+=($!)
+for _ in $(seq 50); do grep -q ready "$work/player.out" && break; sleep 0.1; done
+grep -q ready "$work/player.out" || { echo "clock window bench: the fake media player did not start"; exit 1; }
+widgets=',"widgets":{"sys":true,"temp":true,"media":true,"corner":"bl"}'
 
 font_server=
 fonts() {  # fonts DELAY_MS: the loopback font service, answering after DELAY_MS ("none": not running)
@@ -227,6 +237,8 @@ for r in $(seq "$rounds"); do
   run_window vm-flip vm flip
   run_window bare-turn bare "$anchors/turn_floor.html"
   run_window chr-turn chromium "$anchors/turn_floor.html"
+  run_window vm-widgets vm flip "$widgets"
+  run_window bare-turn-bars bare "$anchors/turn_floor.html?bars=1"
   run_window bare-timer bare "$anchors/clock.html?timer=1"
   run_window vm-minimal vm minimal
   run_window vm-word vm word
@@ -254,7 +266,7 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (a == "-" || b == "-" || b + 0 == 
 # per CPU FPS: the CPU time of one picture (ms) from a CPU share (% of one core) and pictures a second.
 per() { awk -v c="$1" -v f="$2" 'BEGIN { if (c == "-" || f == "-" || f + 0 == 0) print "-"; else printf "%.2f", 10 * c / f }'; }
 meets() { awk -v r="${1%x}" -v g="$2" 'BEGIN { if (r == "-") print "?"; else print (r + 0 <= g + 0 ? "met" : "NOT met") }'; }
-line() { printf '%-34s %9s %9s %8s %10s %8s | %-24s %9s %8s  %s\n' "$@"; }
+line() { printf '%-34s %9s %9s %8s %10s %8s | %-28s %9s %8s %8s %9s  %s\n' "$@"; }
 # Why a row misses its goal, from the measurements behind it; printed under the row when it does (a key
 # ROW@ANCHOR-ROW for that anchor alone).
 declare -A why=(
@@ -286,22 +298,48 @@ if [ "$bt" != - ] && [ "$ft" != - ]; then
 else
   why[vm-flip]="each turn is ~38 pictures a second (60 fps for 0.6 s, its start and its clean-up); the bare-turn row measures the floor of that motion"
 fi
+# per_frame CPU FPS ANCHOR-CPU ANCHOR-FPS: the ratio of CPU per picture.
+per_frame() {
+  awk -v c="$1" -v f="$2" -v a="$3" -v g="$4" 'BEGIN {
+    if (c == "-" || f == "-" || a == "-" || g == "-" || f + 0 == 0 || g + 0 == 0 || a + 0 == 0) print "-"
+    else printf "%.2fx", (c / f) / (a / g) }'
+}
 row() {  # row LABEL VM-ROW ANCHOR-ROW ANCHOR-LABEL GOAL-RATIO [FPS-GOAL]
-  local c a f p rt verdict
-  c=$(mean "$2" cpu) a=$(mean "$3" cpu) f=$(mean "$2" fps) p=$(mean "$2" area)
+  local c a f p rt verdict af
+  c=$(mean "$2" cpu) a=$(mean "$3" cpu) f=$(mean "$2" fps) p=$(mean "$2" area) af=$(mean "$3" fps)
   rt=$(ratio "$c" "$a")
   verdict="goal <= ${5}x: $(meets "$rt" "$5")"
   if [ -n "${6:-}" ]; then
     verdict+=", fps >= $6: $(awk -v f="$f" -v g="$6" 'BEGIN { print (f != "-" && f + 0 >= g) ? "met" : "NOT met" }')"
   fi
-  line "$1" "$c" "$(mean "$2" native)" "$f" "$p" "$(mean "$2" pss)" "$4" "$a" "$rt" "$verdict"
+  line "$1" "$c" "$(mean "$2" native)" "$f" "$p" "$(mean "$2" pss)" "$4" "$a" "$af" "$rt" "$(per_frame "$c" "$f" "$a" "$af")" "$verdict"
   local w=${why[$2@$3]:-${why[$2]:-}}
   if [[ "$verdict" == *"NOT met"* && -n "$w" ]]; then echo "    why not: $w"; fi
 }
 echo
-line "row (Velmora)" "CPU %" "native %" fps px/frame "PSS MB" "anchor" "CPU %" ratio ""
+line "row (Velmora)" "CPU %" "native %" fps px/frame "PSS MB" "anchor" "CPU %" fps ratio "per pict." ""
 row "default face (flip)" vm-flip chr-clock "Chromium clock.html" 0.5
 row "default face (flip), its motion" vm-flip bare-turn "bare WebKit one box turning" 1.2
+# The widgets (system figures and the now-playing row with its three bars moving every frame) on the
+# flip face, against the same face without them, and against the floor of both motions together.
+wb=$(mean bare-turn-bars cpu) wf=$(mean bare-turn-bars fps)
+if [ "$wb" != - ] && [ "$bt" != - ]; then
+  why[vm-widgets@vm-flip]="the bars move in every frame (1 s waves, ease-in-out), where the face alone draws only while"
+  why[vm-widgets@vm-flip]+=" a card turns: the engine's floor, the three bars beside one plain box turning (bench/anchors/"
+  why[vm-widgets@vm-flip]+="turn_floor.html?bars=1), costs $wb % at $wf pictures/s against $bt % at $ft for the box alone"
+  why[vm-widgets@vm-flip]+=" ($(ratio "$wb" "$bt")); the face with the widgets costs $(ratio "$(mean vm-widgets cpu)" "$wb")"
+  why[vm-widgets@vm-flip]+=" that floor, the face alone $(ratio "$(mean vm-flip cpu)" "$bt") its own"
+  why[vm-widgets@vm-flip]+=". The floor repaints $(mean bare-turn-bars area) px a picture against $(mean bare-turn area) px for the"
+  why[vm-widgets@vm-flip]+=" box alone: with compositing off the window gets one box around everything that moved, so a turn in"
+  why[vm-widgets@vm-flip]+=" the middle and the bars in a corner repaint most of the screen between them"
+  if [ "$(meets "$(ratio "$wb" "$bt")" 1.3)" != met ]; then why[vm-widgets@vm-flip]+="; the bars' motion alone costs more than the goal"; fi
+  why[vm-widgets@bare-turn-bars]="the floor, the bars beside one plain box turning, costs $wb % ($(per "$wb" "$wf") ms of CPU a"
+  why[vm-widgets@bare-turn-bars]+=" picture); the face with the widgets $(mean vm-widgets cpu) % ($(per "$(mean vm-widgets cpu)" "$(mean vm-widgets fps)") ms"
+  why[vm-widgets@bare-turn-bars]+=" a picture): over the floor, what the flip face paints in each picture (see the flip rows) and"
+  why[vm-widgets@bare-turn-bars]+=" what of the widgets box the engine repaints with the bars (px/frame against the floor's)"
+fi
+row "flip with the widgets" vm-widgets vm-flip "the same clock without them" 1.3
+row "flip with the widgets, its motion" vm-widgets bare-turn-bars "bare WebKit turning, bars" 1.2
 row "minimal" vm-minimal bare-timer "bare WebKit timer clock" 1.0
 row "word" vm-word bare-timer "bare WebKit timer clock" 1.0
 row "design paper (no motion)" vm-paper bare-timer "bare WebKit timer clock" 1.0
@@ -360,8 +398,9 @@ echo "anchors"
 for a in chr-clock:"Chromium clock.html" chr-anim:"Chromium clock-hand.html" bare-clock:"bare WebKit clock.html" \
   bare-timer:"bare WebKit timer clock" bare-anim:"bare WebKit clock-hand.html" \
   bare-turn:"bare WebKit one box turning" chr-turn:"Chromium one box turning" \
+  bare-turn-bars:"bare WebKit box turning, bars" \
   bare-hand:"bare WebKit the analog face's hand"; do
-  line "  ${a#*:}" "$(mean "${a%%:*}" cpu)" "" "$(mean "${a%%:*}" fps)" "$(mean "${a%%:*}" area)" "$(mean "${a%%:*}" pss)" "" "" "" ""
+  line "  ${a#*:}" "$(mean "${a%%:*}" cpu)" "" "$(mean "${a%%:*}" fps)" "$(mean "${a%%:*}" area)" "$(mean "${a%%:*}" pss)" "" "" "" "" "" ""
 done
 echo
 pf=$(mean vm-flip pss) pc=$(mean chr-clock pss) pe=$(mean vm-flip engine)

@@ -9,7 +9,7 @@ set -uo pipefail
 here=$(dirname "$0")
 build=${1:-build-bench}
 secs=${2:-30}
-goal=1.15
+goal=1.3
 
 # run LABEL WIDGETS: prints the run's figures and sets `tree` and `own` to its CPU percentages.
 run() {

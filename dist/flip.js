@@ -19,18 +19,16 @@
     // 70 % of the way to the farthest corner.
     glow: { x: 0.5, y: 0.4, from: '#2c2c30', to: '#0a0a0b', at: 0.7 },
     digit: '#ececec',
-    // The rising flap comes up lit.
-    risingDigit: '#fff',
   });
   // Room around the card's halves for its shadow.
   const MARGIN = LOOK.shadow.dy + 2 * LOOK.shadow.blur;
 
   const PARTS = Object.freeze([
-    // [class, lower half, shadow, digit colour]
-    ['u', false, true, LOOK.digit],
-    ['l', true, true, LOOK.digit],
-    ['fu', false, false, LOOK.digit],
-    ['fl', true, false, LOOK.risingDigit],
+    // [class, lower half, shadow]
+    ['u', false, true],
+    ['l', true, true],
+    ['fu', false, false],
+    ['fl', true, false],
   ]);
 
   function el(tag, cls, parent) {
@@ -138,7 +136,7 @@
     const mt = cx.measureText(digit);
     const asc = Math.round(mt.fontBoundingBoxAscent),
       desc = Math.round(mt.fontBoundingBoxDescent);
-    cx.fillStyle = part[3];
+    cx.fillStyle = LOOK.digit;
     cx.fillText(digit, at.x + at.w / 2, (part[1] ? -h : at.y) + (2 * h - asc - desc) / 2 + asc);
     cx.restore();
   }
@@ -245,7 +243,8 @@
       part.want = digit;
       paint(part);
     }
-    // A new size or newly loaded letters (announced, or asked for by `letters`) paint every card again.
+    // A new size, a new screen scale or newly loaded letters (announced, or asked for by `letters`)
+    // paint every card again.
     // The glow, smooth as it is, is painted at half the resolution and stretched (a quarter of the
     // memory, at the same cost per picture); a page without a background (a transparent window) keeps
     // no picture of it.
@@ -267,6 +266,7 @@
       watch.observe(face);
       watch.observe(row);
     }
+    window.VMScale.watch(repaint);
     if (D.fonts && D.fonts.addEventListener) D.fonts.addEventListener('loadingdone', repaint);
     const letters = window.VMLetters.watcher(repaint);
 

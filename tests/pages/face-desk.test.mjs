@@ -2,7 +2,7 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { serve, launch, emit, calls } from './harness.mjs';
-import { openFace, until } from './face-util.mjs';
+import { openFace, until, shotRegion, cubicBezier } from './face-util.mjs';
 
 const T0 = Date.parse('2026-03-14T15:42:27Z');
 const WIDGETS = {
@@ -259,22 +259,97 @@ test('a repeated sample touches no node of the widgets box; a new figure rewrite
   await emit(page, 'desk', { ...SYS, cpu: 57, temp: 48.0 });
   assert.ok((await changes()).length > 1);
   assert.match((await box(page)).text, /^Next song Band.*CPU57%.*TEMP48°C$/);
-  // The playing bars step now and then and change only their painted fill: no layout, no layer.
-  const bars = await page.evaluate(() =>
+  assert.deepEqual(page.realErrors(), []);
+  await page.context().close();
+});
+
+const easeInOut = cubicBezier(0.42, 0, 0.58, 1);
+
+// The playing bars, read from screenshots with their animations held at chosen moments: each bar's
+// height follows an eased wave from 30 % of the box to all of it and back once a second, the second
+// and third bar 0.35 s and 0.7 s ahead, and each is 3 px wide with its four corners rounded 1 px.
+test('the playing bars rise and fall in eased waves, a third of a second apart, with rounded corners', async () => {
+  const dpr = 4;
+  const page = await open('clock', hello(), '', { deviceScaleFactor: dpr });
+  await emit(page, 'desk', { t: 'media', now: { app: 'spotify', artist: '', playing: true, title: 'Song' } });
+  const at = await page.evaluate(() => {
+    const r = (e) => e.getBoundingClientRect();
+    const box = r(document.querySelector('.dk-bars'));
+    return {
+      box: { x: box.left, y: box.top, w: box.width, h: box.height },
+      bars: [...document.querySelectorAll('.dk-bars i')].map((e) => r(e).left - box.left),
+    };
+  });
+  const H = at.box.h;
+  const wave = (ms) => {
+    const p = (((ms % 1000) + 1000) % 1000) / 500;
+    return 0.3 + 0.7 * (p <= 1 ? easeInOut(p) : 1 - easeInOut(p - 1));
+  };
+  const ahead = [0, 350, 700];
+  // The clip reaches 2 px beyond the bars on every side, over the box's plain background.
+  const clip = { x: at.box.x - 2, y: at.box.y - 2, width: at.box.w + 4, height: H + 4 };
+  // Each bar's height and painted area, from its coverage of the pixels (the red channel).
+  const seen = [];
+  const times = [0, 150, 250, 400, 500, 610, 800, 900]; // each bar is full at one of them
+  for (const t of times) {
+    await page.evaluate((t) => {
+      for (const a of document.getAnimations().filter((a) => a.animationName === 'dkbar')) {
+        a.pause();
+        a.currentTime = t;
+      }
+    }, t);
+    const shot = await shotRegion(page, clip);
+    const red = (x, y) => shot.data[(y * shot.width + x) * 4];
+    const bg = red(1, 1);
+    const cover = (x, y) => (red(x, y) - bg) / (255 - bg);
+    at.bars.forEach((left, i) => {
+      // The bar's columns with half a pixel to spare on each side (the bars are over 2 px apart).
+      const x0 = Math.floor((left + 1.5) * dpr),
+        x1 = Math.ceil((left + 5.5) * dpr);
+      const mid = Math.floor((left + 3.5) * dpr);
+      const rows = [...Array(shot.height).keys()];
+      const painted = rows.filter((y) => cover(mid, y) > 0.5);
+      const middle = painted[painted.length >> 1];
+      const cols = [...Array(x1 - x0).keys()].map((k) => x0 + k).filter((x) => cover(x, middle) > 0.5);
+      // How much of the bar's top and bottom pixel rows of a CSS pixel its outer columns cover, against its
+      // middle column: all of it with square corners, about half with corners rounded 1 px.
+      const ends = [painted.slice(0, dpr), painted.slice(-dpr)].map((ys) => {
+        const sum = (x) => ys.reduce((s, y) => s + cover(x, y), 0);
+        return (sum(cols[0]) + sum(cols[cols.length - 1])) / 2 / sum(mid);
+      });
+      seen.push({
+        t,
+        i,
+        h: rows.reduce((s, y) => s + cover(mid, y), 0) / dpr,
+        width: cols.length / dpr,
+        ends,
+      });
+    });
+  }
+  // The engine places the bar and its motion on whole device pixels: the full height is read from
+  // the picture, and the wave is the part of the box (0.7 of it) the bar slides down from there.
+  for (const { t, i, h, width, ends } of seen) {
+    const full = seen.find((s) => s.i === i && wave(s.t + ahead[i]) === 1).h;
+    const want = full - H * (1 - wave(t + ahead[i]));
+    assert.ok(
+      Math.abs(h - want) < 0.2,
+      `bar ${i} at ${t} ms: ${h.toFixed(2)} px high, not ${want.toFixed(2)}`,
+    );
+    assert.equal(width, 3, `bar ${i} at ${t} ms`);
+    assert.ok(
+      ends.every((e) => e > 0.3 && e < 0.65),
+      `bar ${i} at ${t} ms: corners at top and foot cover ${ends.map((e) => e.toFixed(2))}`,
+    );
+  }
+  // The motion moves the bars and lays nothing out.
+  const props = await page.evaluate(() =>
     document
       .getAnimations()
       .filter((a) => a.animationName === 'dkbar')
-      .map((a) => {
-        const frames = a.effect.getKeyframes();
-        const props = new Set(
-          frames
-            .flatMap((k) => Object.keys(k))
-            .filter((k) => !['offset', 'computedOffset', 'easing', 'composite'].includes(k)),
-        );
-        return [...props].join() + ' ' + [...new Set(frames.map((k) => k.easing))].join();
-      }),
+      .flatMap((a) => a.effect.getKeyframes().flatMap((k) => Object.keys(k)))
+      .filter((k) => !['offset', 'computedOffset', 'easing', 'composite'].includes(k)),
   );
-  assert.deepEqual(bars, Array(3).fill('backgroundSize steps(1)'));
+  assert.deepEqual([...new Set(props)], ['transform']);
   assert.deepEqual(page.realErrors(), []);
   await page.context().close();
 });

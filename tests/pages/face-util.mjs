@@ -42,9 +42,25 @@ export async function openFace(
   browser,
   base,
   query,
-  { time = '2026-03-14T15:42:27Z', vm, viewport, timezoneId, locale, reducedMotion, init } = {},
+  {
+    time = '2026-03-14T15:42:27Z',
+    vm,
+    viewport,
+    deviceScaleFactor,
+    timezoneId,
+    locale,
+    reducedMotion,
+    init,
+  } = {},
 ) {
-  const page = await newPage(browser, base, { vm, viewport, timezoneId, locale, reducedMotion });
+  const page = await newPage(browser, base, {
+    vm,
+    viewport,
+    deviceScaleFactor,
+    timezoneId,
+    locale,
+    reducedMotion,
+  });
   const errs = [];
   page.on('console', (m) => {
     if (m.type() === 'error') errs.push({ text: m.text(), url: m.location().url || '' });
@@ -73,10 +89,10 @@ export function onlyFontsBlocked(page) {
   return page.blocked.every((u) => u.startsWith(FONT_HOST + '/css2?'));
 }
 
-/** The colours [r, g, b] of a screenshot of the page at the given points ([x, y] in CSS pixels). */
-export async function shotColours(page, points) {
-  const png = (await page.screenshot()).toString('base64');
-  return page.evaluate(
+// Decodes a PNG screenshot in the page: the colours [r, g, b] at the points [x, y] (device pixels), or,
+// without points, the whole picture as { width, height, data } (a Buffer of RGBA, row by row).
+async function decodeShot(page, png, points) {
+  const out = await page.evaluate(
     async ([b64, pts]) => {
       const bytes = Uint8Array.from(atob(b64), (c) => c.charCodeAt(0));
       const img = await createImageBitmap(new Blob([bytes], { type: 'image/png' }));
@@ -84,14 +100,34 @@ export async function shotColours(page, points) {
         cx = cv.getContext('2d');
       cx.drawImage(img, 0, 0);
       const px = cx.getImageData(0, 0, img.width, img.height).data;
+      if (!pts) {
+        // The bytes go back as base64 text: a list of numbers that long takes seconds to pass.
+        let bin = '';
+        for (let i = 0; i < px.length; i += 0x8000) bin += String.fromCharCode(...px.subarray(i, i + 0x8000));
+        return { width: img.width, height: img.height, data: btoa(bin) };
+      }
       return pts.map(([x, y]) => {
         const i = (Math.round(y) * img.width + Math.round(x)) * 4;
         return [px[i], px[i + 1], px[i + 2]];
       });
     },
-    [png, points],
+    [png.toString('base64'), points],
   );
+  return points ? out : { ...out, data: Buffer.from(out.data, 'base64') };
 }
+
+/** The colours [r, g, b] of a screenshot of the page at the given points ([x, y] in CSS pixels). */
+export async function shotColours(page, points) {
+  return decodeShot(page, await page.screenshot({ scale: 'css' }), points);
+}
+
+/** The pixels of a screenshot of `clip` (CSS pixels) at the page's device scale: { width, height, data }. */
+export async function shotRegion(page, clip) {
+  return decodeShot(page, await page.screenshot({ clip }), null);
+}
+
+/** The pixels of a PNG picture, decoded in `page`: { width, height, data }. */
+export const pngPixels = (page, png) => decodeShot(page, png, null);
 
 // Where a dial of 200 units (its box given by a selector) lies on the page, and the page's time (UTC).
 export const dialAt = (page, sel) =>
@@ -116,4 +152,19 @@ export async function until(fn, what, tries = 1200) {
     await new Promise((r) => setTimeout(r, 50));
   }
   assert.fail('timed out waiting for ' + what);
+}
+
+/** The CSS timing function cubic-bezier(x1, y1, x2, y2), as a function of the progress x. */
+export function cubicBezier(x1, y1, x2, y2) {
+  const at = (t, a, b) => 3 * a * t * (1 - t) ** 2 + 3 * b * t * t * (1 - t) + t ** 3;
+  return (x) => {
+    let lo = 0,
+      hi = 1;
+    for (let k = 0; k < 40; k++) {
+      const mid = (lo + hi) / 2;
+      if (at(mid, x1, x2) < x) lo = mid;
+      else hi = mid;
+    }
+    return at((lo + hi) / 2, y1, y2);
+  };
 }

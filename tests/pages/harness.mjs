@@ -119,6 +119,7 @@ export async function newPage(
   {
     vm,
     viewport = { width: 1600, height: 900 },
+    deviceScaleFactor = 1,
     timezoneId = 'UTC',
     locale = 'en-US',
     reducedMotion = 'no-preference',
@@ -126,7 +127,14 @@ export async function newPage(
     routed = true,
   } = {},
 ) {
-  const context = await browser.newContext({ viewport, timezoneId, locale, reducedMotion, colorScheme });
+  const context = await browser.newContext({
+    viewport,
+    deviceScaleFactor,
+    timezoneId,
+    locale,
+    reducedMotion,
+    colorScheme,
+  });
   const page = await context.newPage();
   page.blocked = [];
   page.errors = [];

@@ -42,8 +42,8 @@ std::string apply_test_hooks(const WindowSpec& spec, WebKitWebView* view, std::s
   if (main && main_url && *main_url) url = main_url;
   // Test pages report through their title, which tests read from the window's name.
   if (url.starts_with("test/")) follow_title = true;
-  // The main window's real page can report the elements that a test names.
-  if (main && !url.starts_with("test/")) {
+  // The real pages (the main window's and the clock pages) can report the elements that a test names.
+  if (!url.starts_with("test/")) {
     if (const auto sels = probe_selectors_from_environment(); !sels.empty()) {
       add_page_probe(view, sels);
       follow_title = true;
