@@ -212,7 +212,6 @@
     ].filter((x) => x[1]);
     let side = 0, // the canvas's side in device pixels
       perUnit = 0, // device pixels per dial unit
-      ratio = 0, // the device pixel ratio the canvas was sized for
       dateShown = null, // the date on the painted dial
       dead = false,
       wanted = null, // the angles of the still hands last asked for, as drawn: { h, m }
@@ -365,9 +364,7 @@
         if (reported === true) destroy();
         return;
       }
-      const r = window.devicePixelRatio || 1;
-      const px = Math.round(box.clientWidth * r);
-      if (r !== ratio) watchRatio(r);
+      const px = Math.round(box.clientWidth * (window.devicePixelRatio || 1));
       if (!px || px === side) return;
       side = px;
       perUnit = px / 200;
@@ -376,16 +373,8 @@
       if (dateShown !== null) paintDial();
     }
     // A window moved to a screen of another scale, or a scale changed while it runs, keeps its box's
-    // size in CSS pixels: only the ratio's media query says so. It matches one ratio, so it is asked
-    // anew for each.
-    let ratioQuery = null;
-    const ratioChanged = () => fit();
-    function watchRatio(r) {
-      ratio = r;
-      if (ratioQuery) ratioQuery.removeEventListener('change', ratioChanged);
-      ratioQuery = window.matchMedia ? window.matchMedia(`(resolution: ${r}dppx)`) : null;
-      if (ratioQuery) ratioQuery.addEventListener('change', ratioChanged);
-    }
+    // size in CSS pixels: only the scale watch says so.
+    const unwatchScale = window.VMScale.watch(() => fit());
     // Web fonts that arrive later draw the dial's texts again in their own letters.
     function fonts() {
       if (dead) return;
@@ -404,7 +393,7 @@
     function destroy() {
       dead = true;
       if (watch) watch.disconnect();
-      if (ratioQuery) ratioQuery.removeEventListener('change', ratioChanged);
+      unwatchScale();
       if (D.fonts && D.fonts.removeEventListener) D.fonts.removeEventListener('loadingdone', fonts);
     }
 

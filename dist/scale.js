@@ -4,21 +4,22 @@
 (function () {
   'use strict';
 
-  // Calls `changed` after every change of devicePixelRatio. A media query matches one ratio, so a new
-  // one is asked for the ratio of each change.
+  // Calls `changed` after every change of devicePixelRatio until the returned function is called. A
+  // media query matches one ratio, so a new one is asked for the ratio of each change.
   function watch(changed) {
-    if (!window.matchMedia) return;
-    (function arm() {
-      const q = window.matchMedia('(resolution: ' + (window.devicePixelRatio || 1) + 'dppx)');
-      q.addEventListener(
-        'change',
-        () => {
-          arm();
-          changed();
-        },
-        { once: true },
-      );
-    })();
+    if (!window.matchMedia) return () => {};
+    let query = null;
+    const onChange = () => {
+      arm();
+      changed();
+    };
+    function arm() {
+      if (query) query.removeEventListener('change', onChange);
+      query = window.matchMedia('(resolution: ' + (window.devicePixelRatio || 1) + 'dppx)');
+      query.addEventListener('change', onChange);
+    }
+    arm();
+    return () => query.removeEventListener('change', onChange);
   }
 
   window.VMScale = Object.freeze({ watch });

@@ -7,6 +7,7 @@ export const ENGINE = [
   '/hosts.js',
   '/design.js',
   '/letters.js',
+  '/scale.js',
   '/analog.js',
   '/design-render.js',
   '/design-widgets.js',
