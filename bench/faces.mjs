@@ -2,22 +2,8 @@
 // probe on the page, so faces driven by a once-a-second timer are measured as they run) and the mean and
 // worst frame time (interval between displayed frames, measured afterwards with a frame probe).
 import { serve, launch } from '../tests/pages/harness.mjs';
+import { FACES } from '../tests/pages/face-util.mjs';
 
-const FACES = [
-  'minimal',
-  'flip',
-  'analog',
-  'aurora',
-  'nixie',
-  'word',
-  'swiss',
-  'alarm',
-  'lcd',
-  'dots',
-  'sky',
-  'rings',
-  'serif',
-];
 const BUSY_MS = Number(process.env.BENCH_BUSY_MS || 5000);
 const FRAMES_MS = Number(process.env.BENCH_FRAMES_MS || 3000);
 
