@@ -60,6 +60,8 @@
   };
 
   // ---- DOM building: text only, never markup from data -----------------------------------------
+  // A part left out is null, undefined or false; the DOM would write it as text ("null").
+  const present = (kid) => kid !== null && kid !== undefined && kid !== false;
   A.h = function h(tag, props, ...kids) {
     const el = document.createElement(tag);
     if (props) {
@@ -76,7 +78,7 @@
       }
     }
     for (const kid of kids.flat(Infinity)) {
-      if (kid === null || kid === undefined || kid === false) continue;
+      if (!present(kid)) continue;
       el.append(kid instanceof Node ? kid : document.createTextNode(String(kid)));
     }
     return el;
@@ -327,7 +329,7 @@
     } catch (e) {
       kids.push(h('p', { class: 'err', text: A.errMsg(e && e.message ? e.message : e) }));
     }
-    el.replaceChildren(...kids);
+    el.replaceChildren(...kids.filter(present));
     // Setting the position lays the page out at once; a pane at its top stays there without it.
     if (keep) el.scrollTop = keep;
     drawnPane = A.page;

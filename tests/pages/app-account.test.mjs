@@ -294,3 +294,68 @@ test('a refused upload stays in the backup card until any backup succeeds', asyn
   assert.equal(await page.locator('#backupErr').count(), 0);
   await closeApp(page);
 });
+
+test('no state of the pane shows a stray "null", "undefined" or "[object" in either language', async () => {
+  // Every line the user reads and every attribute of the pane (placeholders, labels) that is a value
+  // left out or an object written as text.
+  const stray = (page) =>
+    page.evaluate(() => {
+      const bad = (s) => /^(null|undefined)$/.test(s.trim()) || s.includes('[object');
+      const pane = document.getElementById('pane');
+      return [
+        ...pane.innerText.split('\n').filter(bad),
+        ...[...pane.querySelectorAll('*')].flatMap((el) =>
+          [...el.attributes].filter((a) => bad(a.value)).map((a) => `${el.tagName} ${a.name}="${a.value}"`),
+        ),
+      ];
+    });
+  const clean = async (page, state) => assert.deepEqual(await stray(page), [], state);
+  const setAnswers = (page, o) => page.evaluate((o) => Object.assign(window.__vmAnswers, o), o);
+  const account = (page, acc) =>
+    page.evaluate((acc) => {
+      window.__vmAnswers.get_all.account = acc;
+    }, acc);
+  for (const lang of ['en', 'ko']) {
+    const page = await openApp(ctx, {
+      all: getAll({ lang }),
+      extra: { auth_send: null, auth_nick: null },
+      fail: { auth_verify: 'agree_required' },
+    });
+    await openAccount(page);
+    await clean(page, `${lang}: signed out`);
+    await page.fill('#accEmail', 'mina@example.com');
+    await page.click('#accSend');
+    await page.waitForSelector('#accCode');
+    await clean(page, `${lang}: code sent`);
+    await page.fill('#accCode', '123456');
+    await page.click('#accVerify');
+    await page.waitForSelector('#accForm[data-step=agree]');
+    await clean(page, `${lang}: terms`);
+    await page.evaluate(() => delete window.__vmFail.auth_verify);
+    await setAnswers(page, { auth_verify: { email: 'mina@example.com', nick: null, remote: 0 } });
+    await account(page, { email: 'mina@example.com', nick: null });
+    await page.check('#agreeT');
+    await page.check('#agreeP');
+    await page.click('#accMake');
+    await page.waitForSelector('#accNick');
+    await clean(page, `${lang}: signed in without a nickname`);
+    await account(page, { email: 'mina@example.com', nick: 'Mina' });
+    await page.fill('#accNick', 'Mina');
+    await page.press('#accNick', 'Enter');
+    await page.waitForFunction(() => !document.getElementById('accNick'));
+    await clean(page, `${lang}: signed in with a nickname`);
+    await setAnswers(page, { auth_logout: { tokenKeptIn: '/home/mina/.config/velmora/account.json' } });
+    await account(page, { email: null, nick: null });
+    await page.click('#pane .who .btn');
+    await page.waitForSelector('#accKept');
+    await clean(page, `${lang}: signed out, the session kept in a file`);
+    await account(page, { email: 'mina@example.com', nick: 'Mina' });
+    await page.evaluate(() => window.VMApp.refresh());
+    await setAnswers(page, { auth_logout: null });
+    await account(page, { email: null, nick: null });
+    await page.click('#pane .who .btn');
+    await page.waitForSelector('#accEmail');
+    await clean(page, `${lang}: signed out again`);
+    await closeApp(page);
+  }
+});
