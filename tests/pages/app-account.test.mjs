@@ -262,14 +262,38 @@ test('a sign-out that left the session in a file says so, naming the file', asyn
   }
 });
 
+// A backup is large because of what the account holds (the clocks made on the website and other
+// saved entries), not because of the clocks chosen in this app: the advice sends the user to the
+// website's editor, which the pane's button opens.
+const TOO_LARGE = {
+  en: 'The backup is over the limit of about 31 MB, so it was not uploaded. This app’s settings are a small part of it: what makes it large is what your account holds, the clocks you made on the website (My clocks) with their pictures and other data saved to your account. Make the pictures in those clocks smaller or delete clocks you no longer need with “Make clocks on the web” below, then back up again.',
+  ko: '백업이 한도(약 31MB)보다 커서 올리지 않았어요. 이 앱의 설정은 그중 아주 작은 부분이고, 백업을 크게 만드는 건 계정에 담긴 것들이에요. 웹사이트에서 만든 시계(내 시계)와 그 사진, 그리고 계정에 저장된 다른 데이터예요. 아래 ‘웹에서 시계 만들기’에서 시계의 큰 사진을 줄이거나 필요 없는 시계를 지운 뒤 다시 백업해 주세요.',
+};
+
+test('an oversized backup names what makes it large and the button that leads where to shrink it', async () => {
+  for (const [lang, button] of [
+    ['en', 'Make clocks on the web'],
+    ['ko', '웹에서 시계 만들기'],
+  ]) {
+    const all = getAll({ account: { email: 'mina@example.com', nick: 'Mina' }, lang });
+    const page = await openApp(ctx, { all, fail: { sync_push: 'backup_too_large' } });
+    await page.click('#accBtn');
+    await page.click('#pane .btn:has-text("' + (lang === 'ko' ? '지금 백업' : 'Back up now') + '")');
+    await page.waitForSelector('#backupErr');
+    assert.equal(await page.textContent('#backupErr'), TOO_LARGE[lang]);
+    await page.click(`#pane .btn:has-text("${button}")`);
+    assert.deepEqual(await page.evaluate(() => window.__vmOpened), ['https://velmora.app/studio/']);
+    await closeApp(page);
+  }
+});
+
 test('a refused upload stays in the backup card until any backup succeeds', async () => {
   const all = getAll({ account: { email: 'mina@example.com', nick: 'Mina' } });
   const page = await openApp(ctx, { all, fail: { sync_push: 'backup_too_large' } });
   await page.click('#accBtn');
   await page.click('text=Back up now');
   await page.waitForSelector('#backupErr');
-  const words =
-    'The backup is over the limit of about 31 MB, so it was not uploaded. Clocks with large pictures make it big: choose other clocks in Design, then back up again.';
+  const words = TOO_LARGE.en;
   assert.equal(await page.textContent('#backupErr'), words);
   assert.equal(await page.textContent('#toast'), words);
   await page.click('.tab[data-pane=mini]');
