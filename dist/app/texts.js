@@ -303,7 +303,7 @@
     e_nick_taken: ['이미 쓰고 있는 닉네임이에요.', 'That nickname is taken.'],
     // What makes a backup large is what the account holds and the app carries through unchanged (the
     // clocks made on the website, other saved entries), never the app's own settings: a design chosen
-    // here is stored without its pictures. So the advice points to the website's editor ({site}).
+    // here is stored without its inline pictures. So the advice points to the website's editor ({site}).
     e_backup_too_large: [
       '백업이 한도(약 31MB)보다 커서 올리지 않았어요. 이 앱의 설정은 그중 아주 작은 부분이고, 백업을 크게 만드는 건 계정에 담긴 것들이에요. 웹사이트에서 만든 시계({mine})와 그 사진, 그리고 계정에 저장된 다른 데이터예요. 아래 ‘{site}’에서 시계의 큰 사진을 줄이거나 필요 없는 시계를 지운 뒤 다시 백업해 주세요.',
       'The backup is over the limit of about 31 MB, so it was not uploaded. This app’s settings are a small part of it: what makes it large is what your account holds, the clocks you made on the website ({mine}) with their pictures and other data saved to your account. Make the pictures in those clocks smaller or delete clocks you no longer need with “{site}” below, then back up again.',
