@@ -16,13 +16,17 @@ CXX_SOURCES = git ls-files '*.cpp' '*.h' '*.c'
 PAGE_SOURCES = dist tests/pages
 OTHER_SCRIPTS = git ls-files '*.js' '*.mjs' '*.cjs' ':!:dist/' ':!:tests/pages/'
 
-.PHONY: all deps configure build run test test-layers test-unit test-asan test-tsan test-pages test-e2e bench fuzz \
+.PHONY: all deps deps-run configure build run test test-layers test-unit test-asan test-tsan test-pages test-e2e bench fuzz \
   format format-check release install deb clean
 
 all: build
 
 deps:
 	@scripts/deps.sh
+
+# Only what building and running the application need (no page test runner, no linters).
+deps-run:
+	@scripts/deps.sh run
 
 configure:
 	@cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS) >/dev/null
@@ -31,7 +35,7 @@ build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
 # Builds only the application, not the tests.
-run: deps configure
+run: deps-run configure
 	@cmake --build $(BUILD) -j $(JOBS) --target velmora
 	@scripts/run.sh $(BUILD)
 

@@ -4,7 +4,8 @@
 #   Without a display: runs it on a virtual display (Xvfb + openbox, private session bus) with a
 #   private HOME in BUILD_DIR/run-home, waits for its windows, saves a screenshot of each into
 #   BUILD_DIR/run-shots/<time>/, prints where, and stops it. The app's output and the session bus's
-#   go to logs beside the screenshots, so the terminal shows only what this script says.
+#   go to logs beside the screenshots, so the terminal shows only what this script says; where the
+#   pointer rested for the screenshots goes to run.log there.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
@@ -91,7 +92,7 @@ for w in $(visible_windows); do
     count=$((count + 1))
   fi
 done
-echo "run: pointer at $(xdotool getmouselocation 2>/dev/null | sed -n 's/^x:\([0-9]*\) y:\([0-9]*\).*/\1 \2/p')"
+echo "pointer at $(xdotool getmouselocation 2>/dev/null | sed -n 's/^x:\([0-9]*\) y:\([0-9]*\).*/\1 \2/p')" >>"$shots/run.log"
 echo "run: $count screenshot(s) in $shots"
 kill -TERM "$app_pid" 2>/dev/null || true
 wait "$app_pid" 2>/dev/null || true

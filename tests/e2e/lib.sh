@@ -1,7 +1,8 @@
 # A small library for end-to-end tests of the real binary. Source it from a *.test.sh file:
 #
 #   . "$(dirname "$0")/lib.sh"
-#   e2e_init "$@"                     # the build dir, a session bus (re-executes inside one), work dir
+#   e2e_init "$@"                     # the build dir, a session bus (re-executes inside one), work dir;
+#                                     # the bus's own output goes to artifacts/SUITE-session-bus.log
 #   start_session                     # Xvfb -noreset + openbox on a free display
 #   new_home NAME [SETTINGS_JSON]     # private HOME/XDG_* with that settings.json
 #   start_fake_desktop                # fake notification/screen-saver service; calls in $desk_log
@@ -22,7 +23,7 @@
 
 E2E_HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 . "$E2E_HERE/../../scripts/app_session.sh"
-E2E_ARTIFACTS="$E2E_HERE/artifacts"
+E2E_ARTIFACTS=${E2E_ARTIFACTS:-$E2E_HERE/artifacts}
 e2e_fails=0
 e2e_pids=()
 app_pid=
@@ -32,8 +33,12 @@ e2e_init() {
   E2E_APP="${E2E_APP:-$E2E_BUILD/velmora}"
   [ -x "$E2E_APP" ] || { echo "e2e: no $E2E_APP"; exit 1; }
   if [ -z "${E2E_IN_SESSION:-}" ]; then
-    export E2E_IN_SESSION=1
-    exec dbus-run-session -- bash "$0" "$@"
+    # The session bus's notes and those of the services it starts (the accessibility bus that WebKit
+    # asks for) are not the suite's results: they go to a log beside the suite's pictures.
+    mkdir -p "$E2E_ARTIFACTS"
+    export E2E_IN_SESSION=1 VM_BUS_LOG="$E2E_ARTIFACTS/$(basename "$0" .test.sh)-session-bus.log"
+    : > "$VM_BUS_LOG"
+    exec dbus-run-session --dbus-daemon="$E2E_HERE/../../scripts/session-bus-daemon.sh" -- bash "$0" "$@"
   fi
   export NO_AT_BRIDGE=1
   E2E_WORK=$(mktemp -d /tmp/vm-e2e.XXXXXX)

@@ -253,16 +253,20 @@ rects_meet() { [ "$1" -lt $(($5 + $7)) ] && [ "$5" -lt $(($1 + $3)) ] && [ "$2" 
 
 case_make_run_screenshots_every_window_clear() {
   # make run without a display, on its own virtual display, with a build directory of its own.
-  local b="$E2E_WORK/run-build" out noise main mini pointer
+  local b="$E2E_WORK/run-build" out noise main mini shots pointer
   mkdir -p "$b"
   ln -s "$E2E_BUILD/velmora" "$b/velmora"
   out=$(env -u DISPLAY -u VM_RUN_IN_SESSION -u DBUS_SESSION_BUS_ADDRESS timeout 120 "$E2E_HERE/../../scripts/run.sh" "$b" 2>&1) ||
     { fail "make run failed: $out"; return; }
-  # The terminal shows only the script's own lines: the app's output and the session bus's go to logs.
-  if noise=$(grep -v '^run: ' <<<"$out"); then fail "make run printed more than its own lines: $noise"; fi
+  # The terminal shows only what a reader wants: that Velmora starts, each window's screenshot and
+  # where they are. The app's output, the session bus's and the script's details go to logs.
+  if noise=$(grep -Ev '^run: (starting Velmora on a virtual display \(private home: .*\)|[a-z0-9-]+: .*\.png at [0-9]+ [0-9]+ [0-9]+ [0-9]+|[0-9]+ screenshot\(s\) in .*)$' <<<"$out"); then
+    fail "make run printed more than its own lines: $noise"
+  fi
   main=$(sed -n 's/^run: main: .* at //p' <<<"$out")
   mini=$(sed -n 's/^run: mini: .* at //p' <<<"$out")
-  pointer=$(sed -n 's/^run: pointer at //p' <<<"$out")
+  shots=$(sed -n 's/^run: [0-9]* screenshot(s) in //p' <<<"$out")
+  pointer=$(sed -n 's/^pointer at //p' "$shots/run.log" 2>/dev/null)
   grep -q '^run: clock-m0: ' <<<"$out" || fail "no clock window screenshot: $out"
   [ -n "$main" ] && [ -n "$mini" ] && [ -n "$pointer" ] || { fail "make run did not report every window: $out"; return; }
   # shellcheck disable=SC2086
@@ -277,7 +281,9 @@ case_no_display_no_start() {
   out=$(env -u DISPLAY timeout 120 "$E2E_APP" 2>&1)
   status=$?
   check "without a display the exit status is 1 (was $status)" [ "$status" = 1 ]
-  grep -qx "velmora: cannot open the X11 display" <<<"$out" || fail "no message about the display: $out"
+  # What the README quotes, and nothing else.
+  check "without a display it says why and that it did not start: $out" \
+    [ "$out" = $'velmora: cannot open the X11 display\nVelmora을 시작하지 못했어요' ]
 }
 
 cases=("$@")
