@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <system_error>
 
 namespace vm {
@@ -96,21 +97,87 @@ bool write_through_tmp(const std::filesystem::path& target, const std::filesyste
   if (::rename(tmp.c_str(), target.c_str()) != 0) return give_up(failed("cannot replace", target, errno));
   // Make the rename itself durable; the new contents are already on disk, so a failure here loses
   // nothing that the old file held.
-  Fd dir(::open(target.parent_path().empty() ? "." : target.parent_path().c_str(),
-                O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (dir.ok()) ::fsync(dir.get());
+  sync_folder(target.parent_path());
   return true;
+}
+
+// Gives the unnamed file `fd` the name `tmp` when it is free or holds a file or link of an earlier
+// save (the name is ours); anything else there stays.
+bool link_at_our_name(int fd, const std::filesystem::path& tmp) {
+  if (link_unnamed(fd, tmp)) return true;
+  if (errno != EEXIST) return false;
+  struct stat st {};
+  return ::lstat(tmp.c_str(), &st) == 0 && (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode)) &&
+         ::unlink(tmp.c_str()) == 0 && link_unnamed(fd, tmp);
 }
 
 }  // namespace
 
-FileRead read_file(const std::filesystem::path& path, std::size_t max_bytes) noexcept {
+int open_unnamed(const std::filesystem::path& folder, mode_t mode) noexcept {
+  return ::open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+}
+
+bool link_unnamed(int fd, const std::filesystem::path& name) noexcept {
+  char proc[40];
+  std::snprintf(proc, sizeof proc, "/proc/self/fd/%d", fd);
+  if (::access("/proc/self/fd", X_OK) == 0)
+    return ::linkat(AT_FDCWD, proc, AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
+  return ::linkat(fd, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0;  // without /proc
+}
+
+bool write_durably(int fd, std::string_view bytes) noexcept {
+  return write_all(fd, bytes) && ::fsync(fd) == 0;
+}
+
+void sync_folder(const std::filesystem::path& folder) noexcept {
+  Fd dir(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (dir.ok()) ::fsync(dir.get());
+}
+
+bool replace_file_unnamed(const std::filesystem::path& target, const std::vector<std::filesystem::path>& tmps,
+                          std::string_view bytes, mode_t mode, std::string& why) noexcept {
+  const std::filesystem::path folder = target.parent_path();
+  Fd fd(open_unnamed(folder, mode));
+  if (!fd.ok()) {
+    if ((errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL) && !tmps.empty())
+      return replace_file(target, tmps.back(), bytes, mode, why);
+    why = failed("cannot create", target, errno);
+    return false;
+  }
+  if (!write_durably(fd.get(), bytes)) {
+    why = failed("cannot write", target, errno);
+    return false;
+  }
+  if (link_unnamed(fd.get(), target)) {
+    sync_folder(folder);
+    return true;
+  }
+  if (errno != EEXIST) {
+    why = failed("cannot create", target, errno);
+    return false;
+  }
+  for (const auto& tmp : tmps) {
+    if (!link_at_our_name(fd.get(), tmp)) continue;  // another file system, or something else there
+    if (::rename(tmp.c_str(), target.c_str()) != 0) {
+      why = failed("cannot replace", target, errno);
+      ::unlink(tmp.c_str());
+      return false;
+    }
+    sync_folder(folder);
+    return true;
+  }
+  why = "cannot replace " + target.filename().string() + ": no temporary name on its file system";
+  return false;
+}
+
+FileRead read_file(const std::filesystem::path& path, std::size_t max_bytes, AtPath at) noexcept {
   FileRead r;
-  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  Fd fd(
+      ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | (at == AtPath::refuse_link ? O_NOFOLLOW : 0)));
   if (!fd.ok()) {
     if (errno == ENOENT || errno == ENOTDIR) return r;  // nothing there
     r.status = FileRead::Status::unreadable;
-    r.reason = errno_text(errno);
+    r.reason = errno == ELOOP && at == AtPath::refuse_link ? "it is a symbolic link" : errno_text(errno);
     return r;
   }
   struct stat st {};

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vm {
 
@@ -24,8 +25,13 @@ struct FileRead {
   std::string reason;  // why it was not read, for a message
 };
 
-// The bytes of a regular file of at most `max_bytes` bytes. Never blocks on a FIFO.
-[[nodiscard]] FileRead read_file(const std::filesystem::path& path, std::size_t max_bytes) noexcept;
+// Whether a read goes through a symbolic link at the path itself.
+enum class AtPath { follow_link, refuse_link };
+
+// The bytes of a regular file of at most `max_bytes` bytes. Never blocks on a FIFO. With
+// `refuse_link`, a symbolic link at `path` is unreadable, whatever it leads to.
+[[nodiscard]] FileRead read_file(const std::filesystem::path& path, std::size_t max_bytes,
+                                 AtPath at = AtPath::follow_link) noexcept;
 
 // Writes `bytes` to `tmp` (created with `mode` or truncated; a symlink there is removed, never
 // followed), fsyncs it, then renames it over `target`. On any failure `target` is untouched, a
@@ -36,6 +42,32 @@ bool replace_file(const std::filesystem::path& target, const std::filesystem::pa
 // The same with the contents of the regular file `source`, copied in pieces (it may be large).
 bool copy_file_over(const std::filesystem::path& source, const std::filesystem::path& target,
                     const std::filesystem::path& tmp, mode_t mode, std::string& why) noexcept;
+
+// Puts `bytes` at `target` in a folder that is not ours (a user's own folder) without ever leaving a
+// file of ours there when the process is killed: the bytes go to a file that has no name while it is
+// written (see open_unnamed), which, fsynced, becomes `target` in one step when nothing is there yet,
+// and otherwise is named by the first of `tmps` that takes it (a name on the same file system; put
+// names in folders of our own first) and renamed over `target`. Only a kill between those last two
+// steps leaves the finished file at that name, for the next save to replace. Where the file system
+// has no unnamed files, the bytes go through the last of `tmps` as replace_file does. On failure
+// `target` is untouched, `why` says what failed and the result is false.
+bool replace_file_unnamed(const std::filesystem::path& target, const std::vector<std::filesystem::path>& tmps,
+                          std::string_view bytes, mode_t mode, std::string& why) noexcept;
+
+// A new regular file in `folder` that has no name (O_TMPFILE), open for writing: it is gone with the
+// process unless link_unnamed names it. -1 with errno set when none can be made (EOPNOTSUPP, EISDIR or
+// EINVAL where the file system has none).
+[[nodiscard]] int open_unnamed(const std::filesystem::path& folder, mode_t mode) noexcept;
+
+// Gives the file of open_unnamed the free name `name` (the folder's file system). False with errno set
+// (EEXIST when the name is taken).
+[[nodiscard]] bool link_unnamed(int fd, const std::filesystem::path& name) noexcept;
+
+// Writes all of `bytes` to `fd` and fsyncs it. False with errno set.
+[[nodiscard]] bool write_durably(int fd, std::string_view bytes) noexcept;
+
+// Makes a rename or a new name in `folder` durable (fsync of the folder); best effort.
+void sync_folder(const std::filesystem::path& folder) noexcept;
 
 // Rewrites the existing regular file `target` in place, for a target whose folder takes no new file
 // (so no temporary file can be renamed over it). A rewrite in place can be cut off half way, so the

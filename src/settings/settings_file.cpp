@@ -89,11 +89,17 @@ constexpr std::string_view kCopy = "settings.json.pending";
 // Where a save of dir/settings.json goes, and how.
 struct SaveTarget {
   fs::path file;
-  fs::path tmp;           // renamed over `file`; unused when `in_place`
-  mode_t mode = 0666;     // of a new file (less the umask)
-  bool in_place = false;  // `file` is rewritten in place behind a complete copy in dir
-  std::string replaced;   // said once on standard error when the save has replaced a link
+  fs::path tmp;               // renamed over `file`; unused when `in_place`
+  mode_t mode = 0666;         // of a new file (less the umask)
+  bool in_place = false;      // `file` is rewritten in place behind a complete copy in dir
+  bool users_folder = false;  // `file` is in a folder of the user's, where no file of ours may stay
+  std::string replaced;       // said once on standard error when the save has replaced a link
 };
+
+bool is_link(const fs::path& file) {
+  std::error_code ec;
+  return fs::is_symlink(fs::symlink_status(file, ec));
+}
 
 // The path at the end of the chain of links that starts at `p` (a relative link text counts from
 // its link's own folder), which may name nothing. None after 40 links (a loop).
@@ -108,14 +114,18 @@ std::optional<fs::path> end_of_links(fs::path p) {
   return std::nullopt;
 }
 
-// The save to the user's `file` at the end of a link. Its temporary file has a name of our own beside
-// it: nothing of theirs is ever truncated by the write.
-SaveTarget beside_users_file(const fs::path& file, mode_t mode, bool in_place) {
+// The save to the user's `file` at the end of a link. Nothing of theirs is ever truncated by the
+// write, and no file of ours stays in their folder (see replace_file_unnamed): the finished file is
+// named settings.json.tmp in the settings directory on the way, or, when the user's file is on another
+// file system, `tmp` beside it for the moment between naming it and the rename. Only where that file
+// system has no unnamed files is the whole write made through `tmp`.
+SaveTarget in_users_folder(const fs::path& file, mode_t mode, bool in_place) {
   SaveTarget t;
   t.file = file;
   t.tmp = file.parent_path() / ("." + file.filename().string() + ".velmora-tmp");
   t.mode = mode;
   t.in_place = in_place;
+  t.users_folder = true;
   return t;
 }
 
@@ -128,8 +138,8 @@ bool can_make_files_in(const fs::path& folder) {
 // A plain settings.json is replaced through dir/settings.json.tmp. A settings.json that is a symbolic
 // link (a dotfiles set-up; a chain of links, relative or absolute) keeps its link, and the save goes
 // to the file the link names:
-// - into a folder that takes new files, through a temporary file beside that file and a rename,
-//   which also makes the file when it is not there yet;
+// - into a folder that takes new files, by a file written unnamed in that folder, which becomes the
+//   file in one step when it is not there yet and is renamed over it otherwise (see in_users_folder);
 // - into a folder that does not, by rewriting the existing file in place behind a complete copy in
 //   dir/settings.json.pending (see rewrite_in_place; load_settings prefers that copy while it exists,
 //   so a kill leaves the old document or the new one, never half of one). No rename can reach the
@@ -145,8 +155,8 @@ std::optional<SaveTarget> save_target(const fs::path& dir, std::string& why) {
   SaveTarget plain;
   plain.file = file;
   plain.tmp = dir / kTmp;
+  if (!is_link(file)) return plain;
   std::error_code ec;
-  if (!fs::is_symlink(fs::symlink_status(file, ec))) return plain;
   const std::optional<fs::path> last = end_of_links(file);
   if (!last) {
     why = "settings.json is a link that leads to no file: too many levels of links";
@@ -164,7 +174,7 @@ std::optional<SaveTarget> save_target(const fs::path& dir, std::string& why) {
             ", which cannot be reached: " + std::system_category().message(errno);
       return std::nullopt;
     }
-    if (writable_folder) return beside_users_file(end, 0666, false);
+    if (writable_folder) return in_users_folder(end, 0666, false);
     SaveTarget t = plain;
     t.replaced = "velmora: " + file.string() + " was a link to " + fs::read_symlink(file, ec).string() +
                  ", which does not exist and cannot be made because its folder " + folder.string() +
@@ -176,15 +186,26 @@ std::optional<SaveTarget> save_target(const fs::path& dir, std::string& why) {
     why = "settings.json is a link to " + end.string() + ", which is not a regular file";
     return std::nullopt;
   }
-  return beside_users_file(end, static_cast<mode_t>(st.st_mode & 0777), !writable_folder);
+  return in_users_folder(end, static_cast<mode_t>(st.st_mode & 0777), !writable_folder);
 }
 
 // The copy of a save into a link's target that was cut short (see save_target): while it exists it
-// is the newest whole document, whatever the target holds. It only ever appears by a rename once
-// complete, so one that does not read is not this program's and is passed over.
+// is the newest whole document, whatever the target holds. It is made only beside a settings.json
+// that is a link, and only ever appears by a rename once complete, so it is read only there, never
+// through a link of its own, and one that does not read is not this program's and is passed over.
+// One beside a plain settings.json is not ours either: it is passed over and left alone.
 std::optional<Settings> interrupted_save(const fs::path& dir) {
   const fs::path copy = dir / kCopy;
-  const FileRead read = read_file(copy, kMaxSettingsFileBytes);
+  if (!is_link(dir / kFile)) {
+    std::error_code ec;
+    if (fs::exists(fs::symlink_status(copy, ec)))
+      std::fprintf(stderr,
+                   "velmora: %s is passed over and left as it is: Velmora keeps such a copy only beside a "
+                   "settings.json that is a link\n",
+                   copy.c_str());
+    return std::nullopt;
+  }
+  const FileRead read = read_file(copy, kMaxSettingsFileBytes, AtPath::refuse_link);
   if (read.status == FileRead::Status::missing) return std::nullopt;
   auto parsed = read.status == FileRead::Status::ok ? settings_from_text(read.bytes) : ReadResult<Settings>{};
   if (!parsed.value) {
@@ -198,8 +219,8 @@ std::optional<Settings> interrupted_save(const fs::path& dir) {
   return std::move(*parsed.value);
 }
 
-// After a save that went through another way, a copy left by an earlier cut-off save is older than
-// the file and must go, or the next start would read it.
+// After a save through a link that went through another way, a copy left by an earlier cut-off save
+// is older than the file and must go, or the next start would read it.
 bool drop_stale_copy(const fs::path& dir, std::string& why) {
   std::error_code ec;
   fs::remove(dir / kCopy, ec);
@@ -291,8 +312,14 @@ bool write_settings_file(const fs::path& dir, const Settings& s) noexcept {
     why = "written out they would take more than " + std::to_string(kMaxSettingsFileBytes >> 20) +
           " MiB, which is more than is read back; the file is left as it is";
   } else if (const auto to = save_target(dir, why)) {
-    ok = to->in_place ? rewrite_in_place(to->file, dir / kCopy, dir / kTmp, *text, why)
-                      : replace_file(to->file, to->tmp, *text, to->mode, why) && drop_stale_copy(dir, why);
+    const bool through_link = is_link(dir / kFile);
+    if (to->in_place)
+      ok = rewrite_in_place(to->file, dir / kCopy, dir / kTmp, *text, why);
+    else if (to->users_folder)
+      ok = replace_file_unnamed(to->file, {dir / kTmp, to->tmp}, *text, to->mode, why);
+    else
+      ok = replace_file(to->file, to->tmp, *text, to->mode, why);
+    if (ok && !to->in_place && through_link) ok = drop_stale_copy(dir, why);
     if (ok && !to->replaced.empty()) std::fputs(to->replaced.c_str(), stderr);
   }
   note_write_result(dir, ok, why);

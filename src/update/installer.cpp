@@ -29,33 +29,33 @@ bool same_file(const struct stat& a, const struct stat& b) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-// A name mkostemp gives the temporary file: the prefix and six letters or digits.
-bool is_update_temp_name(std::string_view name) {
-  if (name.size() != kUpdateTempPrefix.size() + 6 || !name.starts_with(kUpdateTempPrefix)) return false;
-  for (const char c : name.substr(kUpdateTempPrefix.size()))
-    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
-  return true;
+// The name an install gives its file: the prefix and the file's own inode number. A file at such a
+// name that has that number is one an install made (a copy, or any other file, has another number).
+std::string update_temp_name(ino_t ino) {
+  return std::string(kUpdateTempPrefix) + std::to_string(ino);
 }
 
-// A fresh temporary file in `dir`, locked for as long as the descriptor is open, so that a clean-up
-// running meanwhile (another start, another install) knows it is being written. -1 with errno set
-// when none can be made.
-int make_locked_temp(const std::filesystem::path& dir, std::string& path) {
-  for (int attempt = 0; attempt < 10; ++attempt) {
-    path = (dir / kUpdateTempPrefix).string() + "XXXXXX";
-    const int fd = ::mkostemp(path.data(), O_CLOEXEC);
-    if (fd < 0) return -1;
-    // Between mkostemp and the lock a clean-up may have taken the new, unlocked file for a leftover
-    // and removed it; the lock is only worth something on the file that still has the name.
-    struct stat held {
-    }, named{};
-    if (::flock(fd, LOCK_EX) == 0 && ::fstat(fd, &held) == 0 && ::lstat(path.c_str(), &named) == 0 &&
-        same_file(held, named))
-      return fd;
-    ::close(fd);
+// A named file for the program in `dir`, where the file system has no unnamed files: made under a
+// name no clean-up takes, locked, then given its update_temp_name at once, before anything is
+// written. -1 with errno set when none can be made.
+int make_named_temp(const std::filesystem::path& dir, std::string& path) {
+  std::string made = (dir / kUpdateTempPrefix).string() + "new-XXXXXX";
+  const int fd = ::mkostemp(made.data(), O_CLOEXEC);
+  if (fd < 0) return -1;
+  struct stat st {};
+  if (::flock(fd, LOCK_EX) == 0 && ::fstat(fd, &st) == 0) {
+    path = (dir / update_temp_name(st.st_ino)).string();
+    if (::rename(made.c_str(), path.c_str()) == 0) return fd;
   }
-  errno = EAGAIN;
+  const int err = errno;
+  ::unlink(made.c_str());
+  ::close(fd);
+  errno = err;
   return -1;
+}
+
+bool no_unnamed_files(int err) {
+  return err == EOPNOTSUPP || err == EISDIR || err == EINVAL;
 }
 
 }  // namespace
@@ -65,10 +65,11 @@ int remove_update_leftovers(const std::filesystem::path& dir) {
   if (!d) return 0;
   int removed = 0;
   while (const dirent* e = ::readdir(d)) {
-    if (!is_update_temp_name(e->d_name)) continue;
+    if (!std::string_view(e->d_name).starts_with(kUpdateTempPrefix)) continue;
     const std::string path = (dir / e->d_name).string();
     struct stat named {};
-    if (::lstat(path.c_str(), &named) != 0 || !S_ISREG(named.st_mode) || named.st_uid != ::geteuid())
+    if (::lstat(path.c_str(), &named) != 0 || !S_ISREG(named.st_mode) || named.st_uid != ::geteuid() ||
+        e->d_name != update_temp_name(named.st_ino))
       continue;
     const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) continue;
@@ -97,26 +98,35 @@ std::optional<std::string> replace_executable(const std::filesystem::path& targe
   if (auto err = check_replaceable(target)) return err;
   const auto dir = target.parent_path();
   (void)remove_update_leftovers(dir);
-  // A name of our own: made here, exclusively, already with the program's mode, so the shared
-  // write-and-rename below neither meets another file nor has to change the mode afterwards. The
-  // descriptor stays open, holding the lock, until the file is renamed or removed.
+  // The program is written to a file of our own that has no name until it is whole, so a kill while
+  // it is written leaves nothing. It is locked before it has a name, and the descriptor holds the
+  // lock until the file is renamed or removed, so no clean-up takes it meanwhile.
   std::string tmp;
-  const int fd = make_locked_temp(dir, tmp);
-  if (fd < 0) {
+  int fd = open_unnamed(dir, 0755);
+  if (fd < 0 && no_unnamed_files(errno)) fd = make_named_temp(dir, tmp);
+  if (fd < 0 || (tmp.empty() && ::flock(fd, LOCK_EX) != 0)) {
     const int e = errno;
+    if (fd >= 0) ::close(fd);
     return e == EACCES || e == EPERM || e == EROFS ? system_install(dir) : failed("cannot create a file", e);
   }
-  if (::fchmod(fd, 0755) != 0) {
+  const auto give_up = [&](const char* what) {
     const int err = errno;
-    ::unlink(tmp.c_str());
+    if (!tmp.empty()) ::unlink(tmp.c_str());
     ::close(fd);
-    return failed("cannot make the new program executable", err);
+    return failed(what, err);
+  };
+  if (::fchmod(fd, 0755) != 0) return give_up("cannot make the new program executable");
+  if (!write_durably(fd, bytes)) return give_up("cannot write the new program");
+  if (tmp.empty()) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return give_up("cannot write the new program");
+    const std::string name = (dir / update_temp_name(st.st_ino)).string();
+    if (!link_unnamed(fd, name)) return give_up("cannot name the new program");
+    tmp = name;
   }
-  std::string why;
-  const bool replaced = replace_file(target, tmp, bytes, 0755, why);
-  if (!replaced) ::unlink(tmp.c_str());  // when the shared step could not even open it
+  if (::rename(tmp.c_str(), target.c_str()) != 0) return give_up("cannot put the new program in place");
+  sync_folder(dir);
   ::close(fd);
-  if (!replaced) return "Could not install the update: " + why;
   return std::nullopt;
 }
 

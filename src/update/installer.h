@@ -1,8 +1,9 @@
 #pragma once
-// Puts a verified package in place of the executable: the bytes go to a unique temporary file in the
-// executable's own directory, are flushed to disk and renamed over the executable in one step, so the
-// file at that path is always either the old program or the whole new one. A kill during the install
-// leaves the temporary file behind; the next install or start removes it.
+// Puts a verified package in place of the executable: the bytes go to a file of our own in the
+// executable's directory that has no name while it is written, are flushed to disk, and the file is
+// named and renamed over the executable, so the file at that path is always either the old program
+// or the whole new one. A kill between naming and renaming leaves the file behind under a name that
+// shows it is ours (see remove_update_leftovers); the next install or start removes it.
 
 #include <filesystem>
 #include <optional>
@@ -14,9 +15,10 @@ namespace vm {
 // The prefix of the temporary file's name, in the executable's directory.
 inline constexpr std::string_view kUpdateTempPrefix = ".velmora-update-";
 
-// Removes from `dir` the temporary files that earlier installs left when they were killed: files of
-// that name, owned by this user, that no install is writing (a writer holds an advisory lock on its
-// file until the rename). Anything else is left alone. Answers how many were removed.
+// Removes from `dir` the files that earlier installs left when they were killed, and nothing else:
+// regular files of this user named the prefix and their own inode number (which no copy and no other
+// file has), that no install is writing (a writer holds an advisory lock on its file from before it
+// has a name until the rename). Answers how many were removed.
 int remove_update_leftovers(const std::filesystem::path& dir);
 
 // Nothing when `target`'s directory can take the new program; else the error text for the user (a

@@ -24,16 +24,12 @@ inline void give_to_ordinary_user(const std::filesystem::path& path) {
     (void)!::lchown(e.path().c_str(), kOrdinaryUser, kOrdinaryUser);
 }
 
-// Runs `body` in a child process as an ordinary user and gives the child's exit status: what `body`
-// returned (3: the switch of user failed; 4: `body` threw), or 128 + the signal that ended it.
-inline int run_as_ordinary_user(const std::function<int()>& body) {
+// Runs `body` in a child process and gives the child's exit status: what `body` returned (4: it
+// threw), or 128 + the signal that ended it.
+inline int run_in_child(const std::function<int()>& body) {
   const pid_t pid = ::fork();
   if (pid < 0) return -1;
   if (pid == 0) {
-    if (::geteuid() == 0 &&
-        (::setgroups(0, nullptr) != 0 || ::setresgid(kOrdinaryUser, kOrdinaryUser, kOrdinaryUser) != 0 ||
-         ::setresuid(kOrdinaryUser, kOrdinaryUser, kOrdinaryUser) != 0))
-      ::_exit(3);
     try {
       ::_exit(body());
     } catch (...) {
@@ -43,6 +39,17 @@ inline int run_as_ordinary_user(const std::function<int()>& body) {
   int status = 0;
   if (::waitpid(pid, &status, 0) != pid) return -1;
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// The same as an ordinary user (3: the switch of user failed).
+inline int run_as_ordinary_user(const std::function<int()>& body) {
+  return run_in_child([&] {
+    if (::geteuid() == 0 &&
+        (::setgroups(0, nullptr) != 0 || ::setresgid(kOrdinaryUser, kOrdinaryUser, kOrdinaryUser) != 0 ||
+         ::setresuid(kOrdinaryUser, kOrdinaryUser, kOrdinaryUser) != 0))
+      return 3;
+    return body();
+  });
 }
 
 }  // namespace vm::test

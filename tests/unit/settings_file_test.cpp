@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -461,6 +462,118 @@ TEST_F(SettingsFile, CopyOfACutOffRewriteIsReadUntilASaveSucceeds) {
   EXPECT_NE(err.find("is not a whole settings document"), std::string::npos) << err;
   EXPECT_TRUE(write_settings_file(dir, next));
   EXPECT_FALSE(fs::exists(dir / "settings.json.pending"));
+}
+
+// That copy is made only beside a settings.json that is a link, and only as a file of its own: one
+// beside a plain settings.json (or none), and one that is itself a link to a document elsewhere, are
+// passed over; the first is left as it is, and nothing is ever read or written through the second.
+TEST_F(SettingsFile, CopyOfACutOffSaveIsReadOnlyWhereOneIsMade) {
+  struct Case {
+    const char* name;
+    const char* settings;  // "plain", "link" or "" for none
+    bool copy_is_link;
+  };
+  const Case cases[] = {
+      {"beside a plain file", "plain", false},
+      {"with no file", "", false},
+      {"a link, beside a plain file", "plain", true},
+      {"a link, beside a link", "link", true},
+  };
+  Settings mine;
+  mine.look.face = "mine";
+  Settings elsewhere;
+  elsewhere.look.face = "elsewhere";
+  Settings next;
+  next.look.face = "next";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path base = root_ / c.name;
+    const fs::path dir = base / "velmora";
+    const fs::path copy = dir / "settings.json.pending";
+    fs::create_directories(dir);
+    const std::string settings = c.settings;
+    if (settings == "plain") put(dir / "settings.json", settings_to_pretty_json(mine));
+    if (settings == "link") {
+      put(base / "dotfiles.json", settings_to_pretty_json(mine));
+      fs::create_symlink("../dotfiles.json", dir / "settings.json");
+    }
+    const fs::path outside = base / "outside.json";
+    put(outside, settings_to_pretty_json(elsewhere));
+    if (c.copy_is_link)
+      fs::create_symlink(outside, copy);
+    else
+      put(copy, settings_to_pretty_json(elsewhere));
+
+    const std::string err = stderr_of([&] {
+      EXPECT_EQ(load_settings(dir).look.face, (settings.empty() ? default_settings() : mine).look.face);
+    });
+    EXPECT_NE(err.find(copy.string() + " is"), std::string::npos) << err;
+    EXPECT_NE(err.find("passed over"), std::string::npos) << err;
+    EXPECT_TRUE(write_settings_file(dir, next));
+    EXPECT_EQ(fs::is_symlink(dir / "settings.json"), settings == "link");
+    EXPECT_EQ(fs::exists(fs::symlink_status(copy)), settings != "link");  // a link's copy goes at a save
+    EXPECT_EQ(slurp(outside), settings_to_pretty_json(elsewhere));
+    stderr_of([&] { EXPECT_EQ(load_settings(dir).look.face, "next"); });
+  }
+}
+
+// A save through a link stopped at any byte of its write, as a kill there would stop it (a file-size
+// limit ends the process at that byte): the user's folder holds their file, whole (the old document
+// or the new one, or none yet), and never a file of ours; also when that folder is on another file
+// system than the settings (a tmpfs at /dev/shm, where there is one), where no rename from the
+// settings directory reaches it.
+TEST_F(SettingsFile, SaveThroughALinkStoppedAtAnyByteLeavesNothingInTheUsersFolder) {
+  Settings before;
+  before.look.face = "before";
+  const Settings after = testdocs::extreme();
+  const std::size_t size = settings_to_pretty_json(after).size();
+  struct Case {
+    std::string name;
+    bool target_there;
+    fs::path dots;
+  };
+  std::vector<Case> cases = {{"file there", true, root_ / "there" / "dotfiles"},
+                             {"file not there yet", false, root_ / "not there" / "dotfiles"}};
+  struct stat tmp_fs {
+  }, shm_fs{};
+  std::string other_fs = "/dev/shm/vm-settings-XXXXXX";
+  if (::stat(root_.c_str(), &tmp_fs) == 0 && ::stat("/dev/shm", &shm_fs) == 0 &&
+      tmp_fs.st_dev != shm_fs.st_dev && ::mkdtemp(other_fs.data()) != nullptr) {
+    cases.push_back({"there, on another file system", true, fs::path(other_fs) / "there"});
+    cases.push_back({"not there yet, on another file system", false, fs::path(other_fs) / "not there"});
+  }
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path dir = root_ / c.name / "velmora";
+    const fs::path& dots = c.dots;
+    const bool target_there = c.target_there;
+    fs::create_directories(dir);
+    fs::create_directories(dots);
+    if (target_there) put(dots / "velmora.json", settings_to_pretty_json(before));
+    fs::create_symlink(dots / "velmora.json", dir / "settings.json");
+
+    constexpr int kStops = 8;
+    for (int stop = 0; stop <= kStops; ++stop) {
+      SCOPED_TRACE(stop);
+      const rlim_t limit = stop < kStops ? static_cast<rlim_t>(size * stop / kStops) : RLIM_INFINITY;
+      const int status = test::run_in_child([&] {
+        const rlimit r{limit, limit};
+        return ::setrlimit(RLIMIT_FSIZE, &r) == 0 && write_settings_file(dir, after) ? 0 : 1;
+      });
+      EXPECT_EQ(status, stop < kStops ? 128 + SIGXFSZ : 0);
+      const bool made = fs::exists(dots / "velmora.json");
+      EXPECT_EQ(std::distance(fs::directory_iterator(dots), fs::directory_iterator()), made ? 1 : 0);
+      Settings got;
+      stderr_of([&] { got = load_settings(dir); });
+      EXPECT_TRUE(got == after || got == (target_there ? before : default_settings()))
+          << "read neither document: the face is \"" << got.look.face << "\"";
+      EXPECT_FALSE(fs::exists(dir / "settings.json.bad"));
+    }
+    EXPECT_EQ(slurp(dots / "velmora.json"), settings_to_pretty_json(after));
+    EXPECT_TRUE(fs::is_symlink(dir / "settings.json"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+  }
+  if (cases.size() > 2) fs::remove_all(other_fs);
 }
 
 // One bound for the reader and the writer: a document that fits is written and read back, one that

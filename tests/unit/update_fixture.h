@@ -4,6 +4,7 @@
 
 #include <sodium.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -24,6 +25,18 @@ inline std::string slurp(const fs::path& p) {
 inline void put(const fs::path& p, const std::string& bytes) {
   std::ofstream out(p, std::ios::binary | std::ios::trunc);
   out << bytes;
+}
+
+// What an install killed after naming its file leaves in `dir`: the new program under the temporary
+// prefix and its own inode number. Answers the name.
+inline std::string leave_update_leftover(const fs::path& dir, const std::string& bytes) {
+  const fs::path made = dir / "being-installed";
+  put(made, bytes);
+  struct stat st {};
+  ::stat(made.c_str(), &st);
+  const std::string name = ".velmora-update-" + std::to_string(st.st_ino);
+  fs::rename(made, dir / name);
+  return name;
 }
 
 inline std::string to_base64(const std::string& bytes) {

@@ -457,7 +457,7 @@ class StepSleeper final : public Sleeper {
 };
 
 TEST_F(UpdateFlow, StartingRemovesWhatKilledInstallsLeft) {
-  test::put(exe_dir_.path() / ".velmora-update-K1lled", "half a program");
+  (void)test::leave_update_leftover(exe_dir_.path(), "half a program");
   start_auto_update(app(), svc_);
   const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(1);
   while (!exe_alone() && std::chrono::steady_clock::now() < limit)

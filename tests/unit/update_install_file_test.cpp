@@ -3,10 +3,12 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <csignal>
 #include <set>
 #include <string>
 #include <thread>
@@ -87,35 +89,51 @@ std::set<std::string> names_in(const fs::path& dir) {
   return names;
 }
 
-// Installs killed before their rename leave program-sized files beside the executable; the next
-// install removes them, and nothing else.
+// Installs killed between naming their file and the rename leave program-sized files beside the
+// executable; the next install removes them, and nothing else: not a user's file of a name like
+// theirs, not a copy of one, not a file an install is writing, not another user's.
 TEST(UpdateLeftovers, TheNextInstallRemovesOnlyWhatKilledInstallsLeft) {
   test::TempDir dir;
   const fs::path d = dir.path();
   test::put(d / "velmora", "old program");
-  for (const char* left : {".velmora-update-aB3xY9", ".velmora-update-000000"})
-    test::put(d / left, "half a program");
+  const std::string left = test::leave_update_leftover(d, "half a program");
+  const std::string also_left = test::leave_update_leftover(d, "another");
 
   std::set<std::string> kept = {"velmora"};
-  for (const char* other : {".velmora-update-keep", ".velmora-update-abcdefg", "velmora-update-abcdef",
-                            ".velmora-update-a.b-c9"}) {
-    test::put(d / other, "not a leftover");
+  // The user's own (any six letters once counted as an install's), names of the old random form, and
+  // copies of leftovers under names taken from other files' numbers.
+  for (const char* other : {".velmora-update-backup", ".velmora-update-aB3xY9", ".velmora-update-keep",
+                            "velmora-update-123", ".velmora-update-"}) {
+    test::put(d / other, "the user's");
     kept.insert(other);
   }
-  fs::create_directory(d / ".velmora-update-dir123");
-  fs::create_symlink(d / "velmora", d / ".velmora-update-link12");
-  kept.insert({".velmora-update-dir123", ".velmora-update-link12"});
+  fs::copy_file(d / left, d / "copy");
+  fs::rename(d / also_left, d / "moved");
+  fs::rename(d / "copy", d / also_left);  // a copy at a leftover's name: another file, another number
+  kept.insert({also_left, "moved"});
+  // A directory and a link named with their own numbers are not an install's file either.
+  const auto by_own_number = [&](const fs::path& p) {
+    struct stat st {};
+    EXPECT_EQ(::lstat(p.c_str(), &st), 0);
+    const std::string name = ".velmora-update-" + std::to_string(st.st_ino);
+    fs::rename(p, d / name);
+    kept.insert(name);
+  };
+  fs::create_directory(d / "dir");
+  by_own_number(d / "dir");
+  fs::create_symlink(d / "velmora", d / "link");
+  by_own_number(d / "link");
   // An install under way in another process holds the lock on its file until the rename.
-  test::put(d / ".velmora-update-Wrt123", "being written");
-  const int writer = ::open((d / ".velmora-update-Wrt123").c_str(), O_WRONLY | O_CLOEXEC);
+  const std::string writing = test::leave_update_leftover(d, "being written");
+  const int writer = ::open((d / writing).c_str(), O_WRONLY | O_CLOEXEC);
   ASSERT_GE(writer, 0);
   ASSERT_EQ(::flock(writer, LOCK_EX), 0);
-  kept.insert(".velmora-update-Wrt123");
+  kept.insert(writing);
   // Someone else's file (only root can give one away; CI runs as root).
   if (::geteuid() == 0) {
-    test::put(d / ".velmora-update-Other1", "another user's");
-    ASSERT_EQ(::chown((d / ".velmora-update-Other1").c_str(), 65534, 65534), 0);
-    kept.insert(".velmora-update-Other1");
+    const std::string other = test::leave_update_leftover(d, "another user's");
+    ASSERT_EQ(::chown((d / other).c_str(), 65534, 65534), 0);
+    kept.insert(other);
   }
 
   EXPECT_EQ(replace_executable(d / "velmora", "new program"), std::nullopt);
@@ -141,6 +159,26 @@ TEST(UpdateLeftovers, AnInstallUnderWayIsNeverTakenForALeftover) {
   cleaner.join();
   EXPECT_EQ(test::slurp(exe), program + "4");
   EXPECT_EQ(names_in(dir.path()), std::set<std::string>{"velmora"});
+}
+
+// An install killed at any byte of the new program (a file-size limit ends the process there, as a
+// kill would) leaves the old program in place and nothing beside it.
+TEST(UpdateLeftovers, AnInstallKilledWhileWritingLeavesNothing) {
+  test::TempDir dir;
+  const fs::path exe = dir.path() / "velmora";
+  test::put(exe, "old program");
+  const std::string program(1 << 20, 'p');
+  for (const rlim_t limit :
+       {rlim_t{0}, rlim_t{4096}, rlim_t{program.size() / 2}, rlim_t{program.size() - 1}}) {
+    SCOPED_TRACE(limit);
+    const int status = test::run_in_child([&] {
+      const rlimit r{limit, limit};
+      return ::setrlimit(RLIMIT_FSIZE, &r) == 0 && !replace_executable(exe, program) ? 0 : 1;
+    });
+    EXPECT_EQ(status, 128 + SIGXFSZ);
+    EXPECT_EQ(names_in(dir.path()), std::set<std::string>{"velmora"});
+    EXPECT_EQ(test::slurp(exe), "old program");
+  }
 }
 
 }  // namespace
