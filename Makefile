@@ -42,8 +42,10 @@ run: deps-run configure
 test: deps build
 	@$(MAKE) --no-print-directory test-layers format-check test-unit test-asan test-tsan test-pages test-e2e
 
-test-layers:
-	@scripts/check-layers.sh
+# The checks of what the compiler made of src/ (includes, outside libraries, threads): steps of every
+# build (cmake/include-checks.cmake, link-seams.cmake, thread-owners.cmake); this runs only them.
+test-layers: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target vm_includes vm_seams vm_threads
 
 # Every suite runs with a private HOME and XDG directories (tests/private-home.sh).
 test-unit:

@@ -1,56 +1,69 @@
 #!/usr/bin/env bash
-# scripts/check-layers.sh cannot be fooled: in a temporary copy of src/, each planted include below
-# breaks the layer rule in a way a plain reading of quoted paths misses, and the check must fail on
-# it and name the planted line. The untouched copy must pass.
+# The build holds the include rule of src/ from what the compiler follows: in a temporary copy of the
+# tree, each planted include below breaks the rule in a way a reading of the text or the include
+# directories alone misses, and the layer's include check (a step of the build) must fail and name the
+# planted file. The untouched copy passes.
 set -uo pipefail
 repo=$(cd "$(dirname "$0")/../.." && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+tree=$work/tree
+build=$work/build
+mkdir -p "$tree"
+cp -a "$repo/CMakeLists.txt" "$repo/cmake" "$repo/scripts" "$repo/src" "$tree/"
+# What the application build reads and nothing plants in.
+ln -s "$repo/assets" "$repo/dist" "$tree/"
 failed=0
+fail() { echo "FAIL: $*"; failed=1; }
 
-fresh_copy() {
-  rm -rf "$work/tree"
-  mkdir -p "$work/tree/scripts"
-  cp "$repo/scripts/check-layers.sh" "$work/tree/scripts/"
-  cp -a "$repo/src" "$work/tree/"
-}
-
-fresh_copy
-if ! out=$("$work/tree/scripts/check-layers.sh" 2>&1); then
-  echo "FAIL: the untouched tree does not pass:"; echo "$out"; exit 1
+# The planted files exist (empty) before the configure step, so the checks of them are in the build.
+planted=(src/core/planted.cpp src/settings/planted.cpp src/platform/planted.cpp src/windows/planted.cpp
+  src/tray/planted.cpp src/platform/gtk/planted.cpp src/base/planted.h)
+for file in "${planted[@]}"; do : >"$tree/$file"; done
+if ! out=$(cmake -S "$tree" -B "$build" -G "Unix Makefiles" -DVM_TESTS=OFF 2>&1); then
+  echo "FAIL: the copy does not configure:"; echo "$out"; exit 1
 fi
+# Only the include checks of the layer, not the libraries below it.
+check() { make -C "$build" --no-print-directory "$1_includes/fast" 2>&1; }
+for layer in core settings platform windows tray gtk base; do
+  out=$(check "vm_$layer") || { echo "FAIL: the untouched copy fails in vm_$layer:"; echo "$out"; exit 1; }
+done
 
+bom=$(printf '\xef\xbb\xbf')
 # file | planted text (printf format: \n between lines)
 cases=(
   'src/core/planted.cpp|#include "../app/run.h"'
-  'src/core/planted.cpp|#include <app/tick.h>'
-  'src/core/planted.cpp|#define VM_PLANTED "app/run.h"\n#include VM_PLANTED'
-  'src/core/planted.cpp|#include <gio/gio.h>'
-  'src/settings/planted.cpp|#include <glib.h>'
-  'src/core/planted.cpp|#include <libnotify/notify.h>'
-  'src/platform/planted.cpp|#include <libsecret/secret.h>'
-  'src/windows/planted.cpp|#include <epoxy/gl.h>'
-  'src/tray/planted.cpp|#include <cairo.h>'
-  'src/core/planted.cpp|#include "core/../app/run.h"'
+  "src/core/planted.cpp|${bom}#include \"../app/run.h\""
+  'src/core/planted.cpp|/* x */ #include "../app/run.h"'
+  'src/core/planted.cpp|# /* x */ include "../app/run.h"'
+  'src/core/planted.cpp|#define VM_PLANTED "../app/run.h"\n/* x */ #include VM_PLANTED'
+  'src/core/planted.cpp|#include "core/../../app/run.h"'
   'src/core/planted.cpp|#include \\\n  "../app/run.h"'
   'src/windows/planted.cpp|#include "../tray/tray.h"'
-  'src/core/planted.cpp|#include <platform/gtk/gtk_shell.h>'
+  'src/core/planted.cpp|#include "../platform/gtk/worker.h"'
   'src/platform/gtk/planted.cpp|#include "../../core/app.h"'
-  'src/base/planted.h|#include "settings/settings.h"'
-  'src/core/planted.cpp|#include "../../tests/unit/fake_shell.h"'
+  'src/base/planted.h|#include "../settings/settings.h"'
+  'src/core/planted.cpp|#include "../../cmake/planted.h"'
+  'src/tray/planted.cpp|#include <X11/Xlib.h>'
+  'src/settings/planted.cpp|#include <libnotify/notify.h>'
+  'src/core/planted.cpp|#include <app/tick.h>'
 )
 for c in "${cases[@]}"; do
   file=${c%%|*}
   text=${c#*|}
-  fresh_copy
-  printf "// planted\n$text\n" > "$work/tree/$file"
-  if out=$("$work/tree/scripts/check-layers.sh" 2>&1); then
-    echo "FAIL: passes with $file: $text"; failed=1; continue
+  layer=$(basename "$(dirname "$file")")
+  # shellcheck disable=SC2059 # the planted text is a format: \n between lines
+  printf "$text\n" >"$tree/$file"
+  : >"$tree/cmake/planted.h"
+  if out=$(check "vm_$layer"); then
+    fail "passes with $file: $text"
+  elif ! grep -q "^$file" <<<"$out"; then
+    fail "$file: $text: the planted file is not named:"; echo "$out"
+  elif ! grep -q "docs/ARCHITECTURE.md" <<<"$out"; then
+    fail "$file: $text: the message does not point to docs/ARCHITECTURE.md:"; echo "$out"
   fi
-  if ! grep -q "^$file:[23]:" <<<"$out"; then
-    echo "FAIL: $file: $text: the planted line is not named:"; echo "$out"; failed=1; continue
-  fi
-  grep -q "docs/ARCHITECTURE.md" <<<"$out" || { echo "FAIL: the message does not point to docs/ARCHITECTURE.md"; failed=1; }
+  : >"$tree/$file"
+  rm -f "$tree/cmake/planted.h"
 done
-[ "$failed" = 0 ] && echo "layers check: every planted include fails"
+[ "$failed" = 0 ] && echo "include checks: every planted include fails the build, naming the file"
 exit "$failed"
