@@ -177,6 +177,19 @@ class AccountTest : public CoreTest {
     return done();
   }
 
+  void write_file(const std::string& text) { std::ofstream(dir_ / "account.json") << text; }
+  // The application quits (its threads joined) and starts again, signed out, over the same files and
+  // credential store.
+  void restart() {
+    make_app(settings_);
+    auto next = std::make_shared<AccountClient>();
+    next->api = client_->api;
+    next->store = client_->store;
+    next->save_wait = client_->save_wait;
+    client_ = next;
+    install_account_commands(app(), client_);
+  }
+
   std::string account_file() {
     std::ifstream in(dir_ / "account.json");
     return std::string(std::istreambuf_iterator<char>(in), {});

@@ -201,20 +201,7 @@ TEST(AccountFileRemoval, AFileInAFolderThatCannotBeWrittenIsEmptiedInstead) {
   }
 }
 
-class AccountStartTest : public AccountTest {
- protected:
-  void write_file(const std::string& text) { std::ofstream(dir_ / "account.json") << text; }
-  // The application quits (its threads joined) and starts again, signed out, over the same files.
-  void restart() {
-    make_app(settings_);
-    auto next = std::make_shared<AccountClient>();
-    next->api = client_->api;
-    next->store = client_->store;
-    next->save_wait = client_->save_wait;
-    client_ = next;
-    install_account_commands(app(), client_);
-  }
-};
+class AccountStartTest : public AccountTest {};
 
 TEST_F(AccountStartTest, TheTokenComesFromTheStoreAndAMissingFileMeansSignedOut) {
   store_->set("T");
