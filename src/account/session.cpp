@@ -133,13 +133,25 @@ void start_account(App& app, const std::shared_ptr<AccountClient>& client) {
   (void)app.threads.spawn([&app, client, file, gen, current] {
     const std::stop_token stop = app.threads.stop_token();
     const Account& acc = file.account;
+    // Writes the file without a token, in place where it cannot be replaced, and records the session the
+    // store holds; nothing when a later state was written or the session replaced meanwhile.
+    const auto file_step = [&](bool rewrite, const std::optional<std::string>& stored) {
+      std::lock_guard lk(client->file_mu);
+      if (gen < client->file_generation || !current()) return false;
+      if (rewrite) (void)write_account_file(app.data_dir, Account{"", acc.email, acc.nick}, true);
+      if (stored) client->saved = Pair{acc.email, *stored};
+      return true;
+    };
+    // A token left in an old-form file is taken out of it at once, whatever the store does: an unlock
+    // prompt may wait for ever, and without the store the session lives in memory until quit.
+    if (!acc.token.empty() && !file_step(true, std::nullopt)) return;
+    if (!client->store) return;
     CredentialStore::Lookup found;
     bool adopted = false;
-    if (client->store) {
+    {
       std::lock_guard lk(client->store_mu);
       if (gen < client->store_generation || !current()) return;
       if (!acc.token.empty()) {
-        // An old-form file: the token moves into the store, then out of the file below.
         if (!client->store->store(acc.email, acc.token, stop)) found.token = acc.token;
       } else {
         found = client->store->lookup(acc.email, stop);
@@ -154,13 +166,7 @@ void start_account(App& app, const std::shared_ptr<AccountClient>& client) {
           });
       }
     }
-    std::lock_guard lk(client->file_mu);
-    if (gen < client->file_generation || !current()) return;
-    // A token left in an old-form file is taken out of it whether or not the store took it: without the
-    // store the session lives in memory until quit. A file that cannot be replaced is rewritten in place.
-    if (!acc.token.empty() || adopted)
-      (void)write_account_file(app.data_dir, Account{"", acc.email, acc.nick}, true);
-    if (found.token && !found.error) client->saved = Pair{acc.email, *found.token};
+    if (found.token && !found.error) (void)file_step(adopted, found.token);
   });
 }
 
