@@ -311,6 +311,16 @@ TEST_F(AccountStartTest, AStoreThatDoesNotAnswerHoldsUpNoCommand) {
   EXPECT_FALSE(std::filesystem::exists(dir_ / "account.json")) << "the file step waited on the store";
   store_->hold(false);
   EXPECT_TRUE(wait_for([&] { return !store_->token(); }));
+
+  // Signed in and out again while the store never answers: no file names the account meanwhile, nor
+  // once the store answers both in turn.
+  store_->hold(true);
+  (void)call_task("auth_verify", R"({"email":"a@b.c","code":"1","agree":false})");
+  EXPECT_EQ(call_task("auth_logout"), R"({"ok":{"keyringKept":true}})");
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "account.json"));
+  store_->hold(false);
+  EXPECT_TRUE(wait_for([&] { return store_->waiting() == 0 && !store_->token(); }));
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "account.json"));
 }
 
 // The start's move of an old-form token into a store that does not answer holds up no sign-out: the
