@@ -1,6 +1,9 @@
 // Sign-in, nickname, sign-out and the account file with the token in the credential store.
 
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 #include <future>
 
@@ -203,6 +206,16 @@ TEST(AccountFileRemoval, AFileInAFolderThatCannotBeWrittenIsEmptiedInstead) {
 
 class AccountStartTest : public AccountTest {};
 
+// Runs `body` in a child process (which may change what it likes of its own mounts) and gives its
+// exit status.
+int run_in_child(const std::function<int()>& body) {
+  const pid_t pid = ::fork();
+  if (pid == 0) ::_exit(body());
+  int status = 0;
+  if (pid < 0 || ::waitpid(pid, &status, 0) != pid) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
 TEST_F(AccountStartTest, TheTokenComesFromTheStoreAndAMissingFileMeansSignedOut) {
   store_->set("T");
   start_account(app(), client_);  // no file: nothing is read from the store
@@ -342,6 +355,26 @@ TEST_F(AccountStartTest, ASignOutDoesNotWaitOnTheStartsMove) {
   store_->hold(false);
   EXPECT_EQ(account_file(), "");
   ::chmod(dir_.c_str(), 0700);
+}
+
+// An old-form file on a file system that takes no change at all: the sign-out says so, and gives no
+// advice to delete what cannot be deleted there either. (Mounting a read-only file system for the
+// check needs root, as in CI.)
+TEST_F(AccountStartTest, ASignOutOnAReadOnlyFileSystemSaysSo) {
+  if (::geteuid() != 0) GTEST_SKIP() << "mounting needs root";
+  client_->api.base = "http://127.0.0.1:1";
+  const std::string file = (dir_ / "account.json").string();
+  const int status = run_in_child([&] {
+    if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        ::mount("tmpfs", dir_.c_str(), "tmpfs", 0, "mode=0700") != 0)
+      return 10;
+    write_file(R"({"token":"OLD","email":"a@b.c","nick":null})");
+    if (::mount(nullptr, dir_.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0) return 11;
+    sign_in("OLD");
+    if (call_task("auth_logout") != R"({"ok":{"readOnly":true,"tokenKeptIn":")" + file + R"("}})") return 1;
+    return account_file() == R"({"token":"OLD","email":"a@b.c","nick":null})" ? 0 : 2;
+  });
+  EXPECT_EQ(status, 0);
 }
 
 // The session used is always that of the account shown. With a store that is locked (its unlock
