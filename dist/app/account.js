@@ -17,6 +17,8 @@
     backupErr: '',
     backupErrAt: 0,
     tokenKeptIn: '',
+    keptReadOnly: false,
+    keyringKept: false,
   });
   A.acc = fresh();
   const acc = () => A.acc;
@@ -169,10 +171,18 @@
     out.push(
       A.head('account', 'acc_d'),
       // Signed out here, but a file Velmora could not change still holds the session: the next start
-      // would sign in again unless the user deletes it.
+      // would sign in again unless the user deletes it (or, on a read-only file system, signs out again
+      // once it can be written). Otherwise the keyring may still hold a session that nothing uses.
       a.tokenKeptIn
-        ? h('p', { class: 'err', id: 'accKept', role: 'alert', text: t('logout_kept', { f: a.tokenKeptIn }) })
-        : null,
+        ? h('p', {
+            class: 'err',
+            id: 'accKept',
+            role: 'alert',
+            text: t(a.keptReadOnly ? 'logout_kept_ro' : 'logout_kept', { f: a.tokenKeptIn }),
+          })
+        : a.keyringKept
+          ? h('p', { class: 'err', id: 'accKept', role: 'alert', text: t('logout_keyring') })
+          : null,
       h(
         'div',
         { class: 'perks' },
@@ -309,16 +319,17 @@
         A.btn(
           t('logout'),
           async () => {
-            let kept = '';
+            let r = null;
             try {
-              const r = await A.invoke('auth_logout', {});
-              if (r && typeof r.tokenKeptIn === 'string') kept = r.tokenKeptIn;
+              r = await A.invoke('auth_logout', {});
             } catch (e) {
               A.toast(A.errMsg(e));
             }
             A.mineCache = null;
             A.acc = fresh();
-            A.acc.tokenKeptIn = kept;
+            if (r && typeof r.tokenKeptIn === 'string') A.acc.tokenKeptIn = r.tokenKeptIn;
+            A.acc.keptReadOnly = !!(r && r.readOnly === true);
+            A.acc.keyringKept = !!(r && r.keyringKept === true);
             await A.refresh().catch((e) => A.toast(A.errMsg(e)));
           },
           'ghost',

@@ -283,6 +283,14 @@
       '로그아웃했지만 {f} 파일에 로그인 정보가 남아 있어요. Velmora가 이 파일을 바꾸거나 지울 수 없어서 다음에 실행하면 다시 로그인돼요. 로그아웃한 채로 두려면 이 파일을 지워 주세요.',
       'Signed out, but {f} still holds your session and Velmora cannot change or delete it, so the next start signs you in again. Delete that file to stay signed out.',
     ],
+    logout_kept_ro: [
+      '로그아웃했지만 {f} 파일에 로그인 정보가 남아 있어요. 이 파일은 읽기 전용 파일 시스템에 있어서 바꾸거나 지울 수 없으므로 다음에 실행하면 다시 로그인돼요. 그 파일 시스템에 쓸 수 있게 되면 다시 로그아웃해 주세요.',
+      'Signed out, but {f} still holds your session: it is on a read-only file system, where it cannot be changed or deleted, so the next start signs you in again. Sign out again once that file system can be written.',
+    ],
+    logout_keyring: [
+      '로그아웃했지만 키링이 잠겨 있거나 응답하지 않아서 키링에 로그인 정보가 남아 있을 수 있어요. Velmora는 이 정보를 다시 쓰지 않아요. 지우려면 키링 잠금을 풀고 비밀번호 관리자에서 “Velmora account session” 항목을 지워 주세요.',
+      'Signed out, but the keyring is locked or has not answered, so it may still hold your session. Velmora will not use it again. To remove it, unlock the keyring and delete “Velmora account session” in your password manager.',
+    ],
     not_signed: ['로그인 안 함', 'Not signed in'],
     my_clocks: ['내 시계', 'My clocks'],
     // Messages

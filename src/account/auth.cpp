@@ -65,16 +65,24 @@ Outcome<json> auth_nick(App& app, AccountClient& client, const std::string& nick
   return json(stored);
 }
 
-std::optional<std::filesystem::path> auth_logout(App& app, AccountClient& client) {
+Logout auth_logout(App& app, AccountClient& client) {
   try {
     (void)api_request(client.api, "POST", "/api/auth/logout", session_token(app), json::object());
   } catch (...) {  // the server's answer, or none, changes nothing
   }
-  replace_account(app, client, Account{});
-  // An old-form file that could be neither removed nor emptied still holds the token, and the next
-  // start signs in with it: the user is the only one who can take it away.
-  if (read_account_file(app.data_dir).account.token.empty()) return std::nullopt;
-  return account_file_path(app.data_dir);
+  const SaveResult saved = replace_account(app, client, Account{});
+  Logout out;
+  out.store_kept = saved.store != SaveResult::Store::done;
+  // A file that could be neither removed nor emptied leads the next start to a session when it holds
+  // the token itself, or names an account whose store item stayed.
+  if (saved.file != FileKept::no) {
+    const AccountFile left = read_account_file(app.data_dir);
+    if (!left.account.token.empty() || (left.exists && out.store_kept)) {
+      out.file_kept = account_file_path(app.data_dir);
+      out.why = saved.file;
+    }
+  }
+  return out;
 }
 
 }  // namespace vm

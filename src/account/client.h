@@ -15,6 +15,7 @@
 #include <string>
 #include <variant>
 
+#include "account/account_file.h"
 #include "account/api.h"
 #include "core/account.h"
 #include "platform/credential_store.h"
@@ -33,9 +34,25 @@ struct AccountClient : std::enable_shared_from_this<AccountClient> {
   std::chrono::milliseconds save_wait{3000};
 
   std::mutex push_mu;                        // one backup upload at a time
-  std::mutex file_mu;                        // account.json and the credential store, in generation order
   std::atomic<std::uint64_t> generation{0};  // bumped under the account lock at every replace
-  std::uint64_t saved_generation = 0;        // under file_mu
+  // account.json, in generation order; never held across a call into the credential store.
+  std::mutex file_mu;
+  std::uint64_t file_generation = 0;  // under file_mu: the newest state written
+  // Under file_mu: the e-mail and token that account.json and the store both hold, once both do.
+  std::optional<std::pair<std::string, std::string>> saved;
+  // The credential store, in generation order.
+  std::mutex store_mu;
+  std::uint64_t store_generation = 0;  // under store_mu
+};
+
+// What a save did by the time it answered.
+struct SaveResult {
+  FileKept file = FileKept::no;  // what stayed of an account.json that had to go
+  enum class Store {
+    done,     // stored or removed, or nothing to do there
+    failed,   // the store refused, or an item stayed locked
+    waiting,  // no answer yet: an unlock prompt, or a store that never answers
+  } store = Store::done;
 };
 
 // Either a value or an error text: the answer of a task command.
@@ -46,9 +63,11 @@ using Outcome = std::variant<T, std::string>;
 // Start-up: reads account.json now; the credential store is asked on a thread of its own, which also
 // moves a token found in an old-form file to the store and rewrites the file without it.
 void start_account(App& app, const std::shared_ptr<AccountClient>& client);
-// Replaces the whole account and saves it: the file and the store item exist only while signed in. The
-// save runs on a thread of its own when the client is shared; this waits for it at most `save_wait`.
-void replace_account(App& app, AccountClient& client, Account next);
+// Replaces the whole account and saves it: the file and the store item exist only while signed in, and
+// the file names a new account only once its token is stored. The file step is done at once; the
+// store's runs on a thread of its own when the client is shared, and this waits for it at most
+// `save_wait`.
+SaveResult replace_account(App& app, AccountClient& client, Account next);
 // Changes the account only while its session is still `session` (checked under the account lock), then
 // saves it as replace_account does; false, and nothing changed, when the session was replaced meanwhile.
 bool change_session_account(App& app, AccountClient& client, const std::string& session,
@@ -60,9 +79,14 @@ bool change_session_account(App& app, AccountClient& client, const std::string& 
 [[nodiscard]] Outcome<nlohmann::json> auth_verify(App& app, AccountClient& client, const std::string& email,
                                                   const std::string& code, bool agree);
 [[nodiscard]] Outcome<nlohmann::json> auth_nick(App& app, AccountClient& client, const std::string& nick);
-// Signs out; answers the account file when it still holds the session token (an old-form file that
-// could be neither removed nor emptied), so the next start would sign in again.
-[[nodiscard]] std::optional<std::filesystem::path> auth_logout(App& app, AccountClient& client);
+// Signs out; answers what stayed behind: an account.json that could be neither removed nor emptied, and
+// a store item that could not be removed (yet).
+struct Logout {
+  std::optional<std::filesystem::path> file_kept;  // only when it still leads the next start to a session
+  FileKept why = FileKept::no;
+  bool store_kept = false;
+};
+[[nodiscard]] Logout auth_logout(App& app, AccountClient& client);
 
 // ---- backup ----
 // Downloads the backup document; an empty answer is null, no backup. A download that did not read

@@ -34,8 +34,15 @@ void install_account_commands(App& app, const std::shared_ptr<AccountClient>& cl
     return auth_nick(a, c, *nick);
   });
   task("auth_logout", [](App& a, AccountClient& c, CommandArgs&) -> Outcome<json> {
-    if (const auto kept = auth_logout(a, c)) return json{{"tokenKeptIn", kept->string()}};
-    return json(nullptr);
+    const Logout left = auth_logout(a, c);
+    if (!left.file_kept && !left.store_kept) return json(nullptr);
+    json out = json::object();
+    if (left.file_kept) {
+      out["tokenKeptIn"] = left.file_kept->string();
+      out["readOnly"] = left.why == FileKept::read_only;
+    }
+    if (left.store_kept) out["keyringKept"] = true;
+    return out;
   });
   task("sync_push", [](App& a, AccountClient& c, CommandArgs&) -> Outcome<json> {
     auto r = push_backup(a, c);

@@ -43,10 +43,6 @@ bool BackgroundThreads::stopping() const {
   return stopping_;
 }
 
-StopHandle BackgroundThreads::on_stop(std::function<void()> wake) {
-  return std::make_unique<std::stop_callback<std::function<void()>>>(stop_.get_token(), std::move(wake));
-}
-
 void BackgroundThreads::stop() {
   std::list<std::thread> running;
   {
@@ -56,7 +52,7 @@ void BackgroundThreads::stop() {
     finished_.clear();
   }
   cv_.notify_all();
-  stop_.request_stop();  // runs the callbacks still registered; a second call does nothing
+  stop_.request_stop();  // ends the calls that took the token; a second call does nothing
   // Joined outside the lock: a thread that ends takes it to record that it has.
   const auto self = std::this_thread::get_id();
   for (auto& t : running) {

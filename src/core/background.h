@@ -16,11 +16,6 @@
 
 namespace vm {
 
-// Keeps a callback registered with BackgroundThreads::on_stop; destroying it unregisters the callback,
-// waiting for it to return if stop() is running it on another thread. It holds only the shared stop
-// state, never the owner, so it may outlive the owner too.
-using StopHandle = std::unique_ptr<std::stop_callback<std::function<void()>>>;
-
 class BackgroundThreads {
  public:
   BackgroundThreads() = default;
@@ -34,10 +29,6 @@ class BackgroundThreads {
   // Sleeps up to `d`; false as soon as stop() is called (the thread should then end).
   [[nodiscard]] bool sleep_for(std::chrono::milliseconds d);
   [[nodiscard]] bool stopping() const;
-  // `wake` is called once by stop(), before it joins, unless the handle went first: it ends a wait
-  // that is not one of sleep_for's. Keep the handle in the scope of the work that waits, so the
-  // callback goes with that work (and with what it captured). Called at once when already stopping.
-  [[nodiscard]] StopHandle on_stop(std::function<void()> wake);
   // Requested by stop(): what a blocking call takes to end early (the credential store's calls).
   [[nodiscard]] std::stop_token stop_token() const { return stop_.get_token(); }
   // Asks every thread to end, wakes their waits and joins each. Safe to call twice.
@@ -50,7 +41,7 @@ class BackgroundThreads {
   std::condition_variable cv_;
   std::list<std::thread> threads_;         // started and not joined yet
   std::vector<std::thread::id> finished_;  // of those, the ones whose work has returned
-  std::stop_source stop_;                  // its own state, which handles share: requested once, by stop()
+  std::stop_source stop_;                  // requested once, by stop()
   bool stopping_ = false;
 };
 

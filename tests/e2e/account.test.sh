@@ -396,11 +396,11 @@ case_without_an_unlocked_keyring_the_session_lasts_until_quit() {
   w=$(main_page) || { fail "no main window page with the probe"; return; }
   sign_in "$w"
   # The keyring starts on demand but cannot store without a prompt: the sign-in answers anyway, the
-  # session lives in memory, and account.json holds the e-mail and nickname, never the token.
+  # session lives in memory, and no account.json names an account whose token the keyring did not take.
   local acct="$XDG_CONFIG_HOME/velmora/account.json"
   expect_shown "$w" '#accName' kim 60
   screenshot "$w" account-no-keyring >/dev/null
-  wait_for 60 grep -q '"nick":"kim"' "$acct" || fail "account.json after the sign-in: $(cat "$acct" 2>&1)"
+  [ ! -e "$acct" ] || fail "account.json after a sign-in the keyring did not take: $(cat "$acct" 2>&1)"
   no_token_under_home
   restarts_signed_out_without_a_keyring || return
   # An old-form file whose token the keyring cannot take: the session lives in memory, the file loses
@@ -417,17 +417,25 @@ case_without_an_unlocked_keyring_the_session_lasts_until_quit() {
 }
 
 # An old-form account file in a settings folder that this user cannot write (as an ordinary user: root
-# ignores permissions). Signing out cannot remove the file, so it empties it and the next start is
-# signed out; where the file cannot be written either, the pane says which file still holds the session.
+# ignores permissions). Signing out cannot remove the file, so it empties it (a read-only file of the
+# user's own is made writable for that) and the next start is signed out; where the file is another
+# user's and cannot be written, the pane says which file still holds the session.
 case_sign_out_in_a_folder_that_cannot_be_written() {
   start_server read-only
   local mode acct w
-  for mode in 600 400; do
+  local modes=(600 400 444)
+  [ "$(id -u)" = 0 ] && modes+=(foreign)
+  for mode in "${modes[@]}"; do
     quiet_home "read-only-$mode"
     acct="$XDG_CONFIG_HOME/velmora/account.json"
     printf '{"token":"%s","email":"e2e@example.com","nick":"kim"}' "$token" > "$acct"
-    chmod "$mode" "$acct"
     give_home_to_user
+    if [ "$mode" = foreign ]; then
+      chown 0:0 "$acct"
+      chmod 644 "$acct"
+    else
+      chmod "$mode" "$acct"
+    fi
     chmod 500 "$XDG_CONFIG_HOME/velmora"
     as_user touch "$XDG_CONFIG_HOME/velmora/probe" 2>/dev/null && { fail "the user can write the folder: not a permission test"; return; }
     start_computer as_user || { fail "the application did not start as an ordinary user"; return; }
@@ -436,7 +444,7 @@ case_sign_out_in_a_folder_that_cannot_be_written() {
     expect_shown "$w" '#accName' kim
     press "$w" "$sel_logout"
     wait_for 60 seen "$w" '#accEmail' >/dev/null || fail "no e-mail form after signing out: $(xdotool getwindowname "$w")"
-    if [ "$mode" = 600 ]; then
+    if [ "$mode" != foreign ]; then
       check "account.json is emptied: $(cat "$acct" 2>&1)" wait_for 60 eval "[ -f '$acct' ] && [ ! -s '$acct' ]"
       check "a plain sign-out says nothing of a file" eval "! seen $w '#accKept' >/dev/null"
       check_console

@@ -1,12 +1,14 @@
-// The credential store over a real Secret Service: gnome-keyring, unlocked, on a private session bus;
-// and over one that never answers (see with-keyring.sh).
+// The credential store over a real Secret Service: gnome-keyring, unlocked at first, on a private session
+// bus (gdbus locks it); and over one that never answers (see with-keyring.sh).
 
 #include "platform/gtk/secret_store.h"
 
 #include <gtest/gtest.h>
+#include <libsecret/secret.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -20,22 +22,74 @@
 namespace vm {
 namespace {
 
-TEST(SecretStore, StoresLooksUpReplacesAndClears) {
+// Every item of our schemas in the login collection, as "label account" lines, locked ones too.
+std::string items_listed() {
+  std::string out;
+  FILE* p = ::popen(
+      "gdbus call --session --dest org.freedesktop.secrets --object-path /org/freedesktop/secrets "
+      "--method org.freedesktop.Secret.Service.SearchItems \"{'service':'vm_user'}\"",
+      "r");
+  if (!p) return "<gdbus failed>";
+  char buf[512];
+  while (std::fgets(buf, sizeof buf, p)) out += buf;
+  ::pclose(p);
+  return out;
+}
+
+void lock_keyring() {
+  ASSERT_EQ(std::system("gdbus call --session --dest org.freedesktop.secrets --object-path "
+                        "/org/freedesktop/secrets --method org.freedesktop.Secret.Service.Lock "
+                        "\"['/org/freedesktop/secrets/collection/login']\" >/dev/null"),
+            0);
+}
+
+// An item as an earlier version stored it: under its own schema, naming no account.
+void store_unnamed(const char* token) {
+  SecretSchema old{};
+  old.name = "app.velmora.Desktop.Session";
+  old.attributes[0] = {"service", SECRET_SCHEMA_ATTRIBUTE_STRING};
+  ASSERT_TRUE(secret_password_store_sync(&old, SECRET_COLLECTION_DEFAULT, "old", token, nullptr, nullptr,
+                                         "service", "vm_user", nullptr));
+}
+
+// One item per account: a look-up for one account never answers another's token; an earlier version's
+// item is taken over once; with the keyring locked (and no one to unlock it: the prompt cannot show
+// here) nothing is passed off as done: a removal, a look-up and a store fail, and the item stays.
+TEST(SecretStore, OneItemPerAccountAndALockedKeyringIsNoAnswer) {
   auto store = gtk::make_secret_store();
   const std::stop_token go;  // never stopped
-  ASSERT_FALSE(store->clear(go)) << "clearing a missing item counts as cleared";
-  auto none = store->lookup(go);
+  ASSERT_FALSE(store->clear("a@b.c", go)) << "clearing a missing item counts as cleared";
+  auto none = store->lookup("a@b.c", go);
   EXPECT_FALSE(none.error) << *none.error;
   EXPECT_FALSE(none.token);
+  EXPECT_FALSE(store->adopt_unnamed("a@b.c", go).token);
 
-  ASSERT_EQ(store->store("first\ttoken", go), std::nullopt);
-  EXPECT_EQ(store->lookup(go).token, "first\ttoken");
-  ASSERT_EQ(store->store("second", go), std::nullopt);
-  EXPECT_EQ(store->lookup(go).token, "second");
+  store_unnamed("LEGACY");
+  ASSERT_FALSE(store->lookup("a@b.c", go).token) << "an earlier version's item is no account's";
+  auto adopted = store->adopt_unnamed("a@b.c", go);
+  EXPECT_EQ(adopted.token, "LEGACY");
+  EXPECT_FALSE(adopted.error);
+  EXPECT_EQ(store->lookup("a@b.c", go).token, "LEGACY");
+  EXPECT_FALSE(store->adopt_unnamed("b@b.c", go).token) << "taken over once";
 
-  EXPECT_EQ(store->clear(go), std::nullopt);
-  EXPECT_FALSE(store->lookup(go).token);
-  EXPECT_EQ(store->clear(go), std::nullopt);
+  ASSERT_EQ(store->store("a@b.c", "first\ttoken", go), std::nullopt);
+  ASSERT_EQ(store->store("b@b.c", "B", go), std::nullopt);
+  EXPECT_EQ(store->lookup("a@b.c", go).token, "first\ttoken");
+  EXPECT_EQ(store->lookup("b@b.c", go).token, "B");
+  EXPECT_FALSE(store->lookup("c@b.c", go).token);
+  store_unnamed("STRAY");
+  EXPECT_EQ(store->clear("a@b.c", go), std::nullopt);
+  EXPECT_FALSE(store->lookup("a@b.c", go).token);
+  EXPECT_FALSE(store->adopt_unnamed("a@b.c", go).token) << "a removal takes an earlier version's item too";
+  EXPECT_EQ(store->lookup("b@b.c", go).token, "B");
+
+  lock_keyring();
+  const std::string before = items_listed();
+  EXPECT_TRUE(store->clear("b@b.c", go)) << "a locked item was not removed";
+  EXPECT_TRUE(store->lookup("b@b.c", go).error) << "a locked item is not the same as none";
+  EXPECT_TRUE(store->store("c@b.c", "C", go));
+  EXPECT_EQ(items_listed(), before);
+  EXPECT_NE(before.find("/login/"), std::string::npos) << before;
 }
 
 // The calls the silent service has taken so far (one line each).
@@ -52,9 +106,9 @@ TEST(SilentSecretStore, AStopEndsEveryCall) {
   auto store = gtk::make_secret_store();
   using Call = std::function<std::optional<std::string>(std::stop_token)>;
   const std::vector<std::pair<const char*, Call>> calls = {
-      {"lookup", [&](std::stop_token s) { return store->lookup(s).error; }},
-      {"store", [&](std::stop_token s) { return store->store("tok", s); }},
-      {"clear", [&](std::stop_token s) { return store->clear(s); }},
+      {"lookup", [&](std::stop_token s) { return store->lookup("a@b.c", s).error; }},
+      {"store", [&](std::stop_token s) { return store->store("a@b.c", "tok", s); }},
+      {"clear", [&](std::stop_token s) { return store->clear("a@b.c", s); }},
   };
   for (const auto& [name, call] : calls) {
     SCOPED_TRACE(name);

@@ -225,12 +225,25 @@ test('a session without an e-mail address is shown signed in, named as the accou
   }
 });
 
-test('a sign-out that left the session in a file says so, naming the file', async () => {
+test('a sign-out that left the session behind says where, and what the user can do', async () => {
   const file = '/home/mina/.config/velmora/account.json';
-  const words = {
-    en: `Signed out, but ${file} still holds your session and Velmora cannot change or delete it, so the next start signs you in again. Delete that file to stay signed out.`,
-    ko: `로그아웃했지만 ${file} 파일에 로그인 정보가 남아 있어요. Velmora가 이 파일을 바꾸거나 지울 수 없어서 다음에 실행하면 다시 로그인돼요. 로그아웃한 채로 두려면 이 파일을 지워 주세요.`,
-  };
+  const rows = [
+    {
+      left: { tokenKeptIn: file, readOnly: false },
+      en: `Signed out, but ${file} still holds your session and Velmora cannot change or delete it, so the next start signs you in again. Delete that file to stay signed out.`,
+      ko: `로그아웃했지만 ${file} 파일에 로그인 정보가 남아 있어요. Velmora가 이 파일을 바꾸거나 지울 수 없어서 다음에 실행하면 다시 로그인돼요. 로그아웃한 채로 두려면 이 파일을 지워 주세요.`,
+    },
+    {
+      left: { tokenKeptIn: file, readOnly: true, keyringKept: true },
+      en: `Signed out, but ${file} still holds your session: it is on a read-only file system, where it cannot be changed or deleted, so the next start signs you in again. Sign out again once that file system can be written.`,
+      ko: `로그아웃했지만 ${file} 파일에 로그인 정보가 남아 있어요. 이 파일은 읽기 전용 파일 시스템에 있어서 바꾸거나 지울 수 없으므로 다음에 실행하면 다시 로그인돼요. 그 파일 시스템에 쓸 수 있게 되면 다시 로그아웃해 주세요.`,
+    },
+    {
+      left: { keyringKept: true },
+      en: 'Signed out, but the keyring is locked or has not answered, so it may still hold your session. Velmora will not use it again. To remove it, unlock the keyring and delete “Velmora account session” in your password manager.',
+      ko: '로그아웃했지만 키링이 잠겨 있거나 응답하지 않아서 키링에 로그인 정보가 남아 있을 수 있어요. Velmora는 이 정보를 다시 쓰지 않아요. 지우려면 키링 잠금을 풀고 비밀번호 관리자에서 “Velmora account session” 항목을 지워 주세요.',
+    },
+  ];
   const signedIn = { email: 'mina@example.com', nick: 'Mina' };
   const signOut = async (page) => {
     await page.evaluate(() => {
@@ -239,27 +252,28 @@ test('a sign-out that left the session in a file says so, naming the file', asyn
     await page.click('#pane .who .btn');
     await page.waitForSelector('#accEmail');
   };
-  for (const lang of ['en', 'ko']) {
-    const page = await openApp(ctx, {
-      all: getAll({ account: signedIn, lang }),
-      extra: { auth_logout: { tokenKeptIn: file } },
-    });
-    await page.click('#accBtn');
-    await signOut(page);
-    assert.equal(await page.textContent('#accKept'), words[lang]);
-    await page.click('.tab[data-pane=mini]');
-    await page.click('#accBtn');
-    assert.equal(await page.textContent('#accKept'), words[lang], 'still said after another pane');
-    // Signed in again, then out with nothing left behind: a plain sign-out.
-    await page.evaluate((acc) => {
-      window.__vmAnswers.get_all.account = acc;
-      window.__vmAnswers.auth_logout = null;
-      return window.VMApp.refresh();
-    }, signedIn);
-    await signOut(page);
-    assert.equal(await page.locator('#accKept').count(), 0);
-    await closeApp(page);
-  }
+  for (const row of rows)
+    for (const lang of ['en', 'ko']) {
+      const page = await openApp(ctx, {
+        all: getAll({ account: signedIn, lang }),
+        extra: { auth_logout: row.left },
+      });
+      await page.click('#accBtn');
+      await signOut(page);
+      assert.equal(await page.textContent('#accKept'), row[lang]);
+      await page.click('.tab[data-pane=mini]');
+      await page.click('#accBtn');
+      assert.equal(await page.textContent('#accKept'), row[lang], 'still said after another pane');
+      // Signed in again, then out with nothing left behind: a plain sign-out.
+      await page.evaluate((acc) => {
+        window.__vmAnswers.get_all.account = acc;
+        window.__vmAnswers.auth_logout = null;
+        return window.VMApp.refresh();
+      }, signedIn);
+      await signOut(page);
+      assert.equal(await page.locator('#accKept').count(), 0);
+      await closeApp(page);
+    }
 });
 
 // A backup is large because of what the account holds (the clocks made on the website and other

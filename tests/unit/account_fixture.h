@@ -16,37 +16,67 @@
 
 namespace vm::test {
 
+// One item per account, plus the item of an earlier version that names none (under the key "").
+// `locked` refuses what a locked keyring whose unlock prompt was dismissed refuses.
 class MemoryStore final : public CredentialStore {
  public:
-  Lookup lookup(std::stop_token stop) override {
+  Lookup lookup(const std::string& account, std::stop_token stop) override {
     std::unique_lock lk(mu_);
     if (!answered(lk, stop)) return {std::nullopt, "stopped"};
-    return {token_, std::nullopt};
+    if (locked_) return {std::nullopt, "locked"};
+    return {find(account), std::nullopt};
   }
-  std::optional<std::string> store(const std::string& token, std::stop_token stop) override {
+  std::optional<std::string> store(const std::string& account, const std::string& token,
+                                   std::stop_token stop) override {
     std::unique_lock lk(mu_);
     if (!answered(lk, stop)) return std::string("stopped");
-    if (broken_) return std::string("no store");
-    token_ = token;
+    if (broken_ || locked_) return std::string("no store");
+    items_[account] = token;
+    items_.erase("");
     return std::nullopt;
   }
-  std::optional<std::string> clear(std::stop_token stop) override {
+  std::optional<std::string> clear(const std::string& account, std::stop_token stop) override {
     std::unique_lock lk(mu_);
     if (!answered(lk, stop)) return std::string("stopped");
-    token_.reset();
+    if (locked_ && (items_.count(account) || items_.count(""))) return std::string("locked");
+    items_.erase(account);
+    items_.erase("");
     return std::nullopt;
   }
-  std::optional<std::string> token() {
-    std::lock_guard lk(mu_);
-    return token_;
+  Lookup adopt_unnamed(const std::string& account, std::stop_token stop) override {
+    std::unique_lock lk(mu_);
+    if (!answered(lk, stop)) return {std::nullopt, "stopped"};
+    if (locked_) return {std::nullopt, "locked"};
+    auto t = find("");
+    if (!t) return {};
+    if (broken_) return {t, "no store"};
+    items_[account] = *t;
+    items_.erase("");
+    return {t, std::nullopt};
   }
-  void set(std::optional<std::string> t) {
+  // The token of the one account signed in in most cases.
+  std::optional<std::string> token(const std::string& account = "a@b.c") {
     std::lock_guard lk(mu_);
-    token_ = std::move(t);
+    return find(account);
+  }
+  void set(std::optional<std::string> t, const std::string& account = "a@b.c") {
+    std::lock_guard lk(mu_);
+    if (t)
+      items_[account] = *t;
+    else
+      items_.erase(account);
+  }
+  std::map<std::string, std::string> items() {
+    std::lock_guard lk(mu_);
+    return items_;
   }
   void set_broken(bool b) {
     std::lock_guard lk(mu_);
     broken_ = b;
+  }
+  void set_locked(bool b) {
+    std::lock_guard lk(mu_);
+    locked_ = b;
   }
   // While held, every call waits (a store waiting for an unlock prompt nobody answers) until it is
   // let go or the call's stop is requested.
@@ -72,9 +102,15 @@ class MemoryStore final : public CredentialStore {
     return go;
   }
 
+  std::optional<std::string> find(const std::string& account) const {
+    auto it = items_.find(account);
+    return it == items_.end() ? std::nullopt : std::optional(it->second);
+  }
+
   std::mutex mu_;
-  std::optional<std::string> token_;
+  std::map<std::string, std::string> items_;
   bool broken_ = false;
+  bool locked_ = false;
   bool held_ = false;
   int waiting_ = 0;
   std::condition_variable_any answer_;
@@ -139,6 +175,19 @@ class AccountTest : public CoreTest {
          waited += std::chrono::milliseconds(10))
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     return done();
+  }
+
+  void write_file(const std::string& text) { std::ofstream(dir_ / "account.json") << text; }
+  // The application quits (its threads joined) and starts again, signed out, over the same files and
+  // credential store.
+  void restart() {
+    make_app(settings_);
+    auto next = std::make_shared<AccountClient>();
+    next->api = client_->api;
+    next->store = client_->store;
+    next->save_wait = client_->save_wait;
+    client_ = next;
+    install_account_commands(app(), client_);
   }
 
   std::string account_file() {

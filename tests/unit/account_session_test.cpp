@@ -1,6 +1,9 @@
 // Sign-in, nickname, sign-out and the account file with the token in the credential store.
 
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 #include <future>
 
@@ -59,7 +62,10 @@ TEST_F(AccountTest, VerifyAnswersAreJudgedInOrder) {
     script("GET /api/auth/me", row.me);
     script("GET /api/me/backup", row.backup);
     EXPECT_EQ(call_task("auth_verify", R"({"email":"a@b.c","code":"123456","agree":false})"), row.reply);
-    EXPECT_EQ(store_->token(), row.stored ? std::optional<std::string>("T0K3N") : std::nullopt);
+    const auto want =
+        row.stored ? std::map<std::string, std::string>{{json::parse(row.reply)["ok"]["email"], "T0K3N"}}
+                   : std::map<std::string, std::string>{};
+    EXPECT_EQ(store_->items(), want) << "the token is stored under the account's address";
     EXPECT_EQ(session_token(app()), row.stored ? "T0K3N" : "");
     EXPECT_EQ(account_file().find("T0K3N"), std::string::npos);
     EXPECT_EQ(std::filesystem::exists(dir_ / "account.json"), row.stored);
@@ -80,7 +86,7 @@ TEST_F(AccountTest, VerifyAnswersAreJudgedInOrder) {
             "{\n  \"agree\": {\n    \"privacy\": true,\n    \"terms\": true\n  },\n  \"code\": \"1\",\n"
             "  \"email\": \"a@b.c\"\n}");
   EXPECT_EQ((it - 1)->header("Cookie"), "vm_user=T0K3N");
-  EXPECT_EQ(account_file(), R"({"email":"a@b.c","nick":"kim"})");
+  EXPECT_EQ(account_file(), R"({"email":"a@b.c","keyring":"per-account","nick":"kim"})");
 }
 
 TEST_F(AccountTest, VerifyWithoutAnAnswerFromMeStoresNothing) {
@@ -125,7 +131,7 @@ TEST_F(AccountTest, SendNickAndLogout) {
   script("POST /api/auth/nick", {200, "{}"});
   EXPECT_EQ(call_task("auth_nick", R"({"nick":"kim"})"), R"({"ok":""})");
   EXPECT_EQ(app().account.copy().nick, "");
-  EXPECT_EQ(account_file(), R"({"email":"a@b.c","nick":""})");
+  EXPECT_EQ(account_file(), R"({"email":"a@b.c","keyring":"per-account","nick":""})");
 
   // Sign-out with the server unreachable still signs out.
   client_->api.base = "http://127.0.0.1:1";
@@ -147,7 +153,8 @@ TEST_F(AccountTest, ANicknameAnsweredAfterTheSessionChangedChangesNothing) {
     script("POST /api/auth/nick", nick);
     EXPECT_EQ(call_task("auth_nick", R"({"nick":"kim"})"), R"({"err":"login_required"})");
     EXPECT_EQ(app().account.copy(), next);
-    EXPECT_EQ(store_->token(), next.token.empty() ? std::nullopt : std::optional(next.token));
+    EXPECT_EQ(store_->token(next.token.empty() ? "a@b.c" : next.email),
+              next.token.empty() ? std::nullopt : std::optional(next.token));
     EXPECT_EQ(std::filesystem::exists(dir_ / "account.json"), !next.token.empty());
     EXPECT_EQ(account_file().find("kim"), std::string::npos);
   }
@@ -170,10 +177,10 @@ TEST(AccountFileText, StrictReading) {
 }
 
 // A sign-out in a folder this user cannot write: the file cannot be removed, so it is emptied in place,
-// which reads as no file; one that cannot be written either stays as it was (the sign-out reports it).
+// which reads as no file; a read-only file is this user's own, so it is made writable for that first.
 TEST(AccountFileRemoval, AFileInAFolderThatCannotBeWrittenIsEmptiedInstead) {
   const std::string old_form = R"({"token":"OLD","email":"a@b.c","nick":null})";
-  for (const auto& [mode, left] : {std::pair<int, std::string>{0600, ""}, {0400, old_form}}) {
+  for (const int mode : {0600, 0400, 0444}) {
     SCOPED_TRACE(mode);
     std::string made = (std::filesystem::temp_directory_path() / "vm-account-XXXXXX").string();
     ASSERT_TRUE(::mkdtemp(made.data()));
@@ -184,29 +191,30 @@ TEST(AccountFileRemoval, AFileInAFolderThatCannotBeWrittenIsEmptiedInstead) {
     give_to_ordinary_user(dir);
     ::chmod(dir.c_str(), 0500);
 
-    EXPECT_EQ(run_as_ordinary_user([&] {
-                remove_account_file(dir);
-                return 0;
-              }),
-              0);
+    EXPECT_EQ(run_as_ordinary_user([&] { return remove_account_file(dir) == FileKept::no ? 0 : 1; }), 0);
     std::ifstream in(dir / "account.json");
     EXPECT_TRUE(in.good()) << "the folder could not be written: the file is still there";
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), left);
-    EXPECT_EQ(read_account_file(dir).exists, !left.empty());
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "");
+    EXPECT_FALSE(read_account_file(dir).exists);
+    struct stat st {};
+    ASSERT_EQ(::stat((dir / "account.json").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, static_cast<unsigned>(mode)) << "the file keeps its mode";
     ::chmod(dir.c_str(), 0700);
     std::filesystem::remove_all(dir);
   }
 }
 
-class AccountStartTest : public AccountTest {
- protected:
-  void write_file(const std::string& text) { std::ofstream(dir_ / "account.json") << text; }
-  // The application quits (its threads joined) and starts again, signed out, over the same files.
-  void restart() {
-    make_app(settings_);
-    install_account_commands(app(), client_);
-  }
-};
+class AccountStartTest : public AccountTest {};
+
+// Runs `body` in a child process (which may change what it likes of its own mounts) and gives its
+// exit status.
+int run_in_child(const std::function<int()>& body) {
+  const pid_t pid = ::fork();
+  if (pid == 0) ::_exit(body());
+  int status = 0;
+  if (pid < 0 || ::waitpid(pid, &status, 0) != pid) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
 
 TEST_F(AccountStartTest, TheTokenComesFromTheStoreAndAMissingFileMeansSignedOut) {
   store_->set("T");
@@ -228,24 +236,43 @@ TEST_F(AccountStartTest, AnOldFormTokenMovesToTheStore) {
   write_file(R"({"token":"OLD","email":"a@b.c","nick":"n"})");
   start_account(app(), client_);
   EXPECT_EQ(session_token(app()), "OLD");
-  // The file is rewritten first, then the token goes into the store.
-  EXPECT_TRUE(wait_for([&] { return store_->token() == "OLD"; }));
-  EXPECT_EQ(account_file(), R"({"email":"a@b.c","nick":"n"})");
+  EXPECT_TRUE(
+      wait_for([&] { return account_file() == R"({"email":"a@b.c","keyring":"per-account","nick":"n"})"; }));
+  EXPECT_EQ(store_->token(), "OLD");
   struct stat st {};
   ASSERT_EQ(::stat((dir_ / "account.json").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
+// In a folder this user cannot write, the old-form file cannot be replaced: once the token is in the
+// store, the file is rewritten in place without it.
+TEST_F(AccountStartTest, AnOldFormTokenLeavesAFileThatCannotBeReplaced) {
+  write_file(R"({"token":"OLD","email":"a@b.c","nick":null})");
+  ::chmod((dir_ / "account.json").c_str(), 0400);
+  give_to_ordinary_user(dir_);
+  ::chmod(dir_.c_str(), 0500);
+  EXPECT_EQ(run_as_ordinary_user([&] {
+              start_account(app(), client_);
+              app().threads.stop();  // the move has ended
+              return store_->token() == "OLD" ? 0 : 1;
+            }),
+            0);
+  EXPECT_EQ(account_file(), R"({"email":"a@b.c","keyring":"per-account","nick":null})");
+  ::chmod(dir_.c_str(), 0700);
+}
+
 // Without a working credential store the session lives in memory until quit and no file keeps a
-// token: an old-form token is taken out of the file, a sign-in still rewrites the file, and the next
-// start is signed out rather than signed in as an older session.
+// token: an old-form token is taken out of the file, a sign-in leaves no file naming the new address
+// (its token is nowhere to be found at the next start), and the next start is signed out rather than
+// signed in as an older session.
 TEST_F(AccountStartTest, WithoutAWorkingStoreNoTokenIsKeptAnywhere) {
   script("POST /api/auth/verify", {200, "{}", {kCookie}});
   script("GET /api/auth/me", {200, R"({"email":"new@b.c"})"});
   for (const bool has_store : {false, true}) {
     SCOPED_TRACE(has_store);
     // A store that still holds an older session but refuses to take a new one.
-    store_->set("OLD");
+    store_->set("OLD", "old@b.c");
+    store_->set("OLDER", "new@b.c");
     store_->set_broken(true);
     client_->store = has_store ? store_ : nullptr;
     restart();
@@ -253,23 +280,26 @@ TEST_F(AccountStartTest, WithoutAWorkingStoreNoTokenIsKeptAnywhere) {
 
     start_account(app(), client_);
     EXPECT_EQ(session_token(app()), "OLD");
-    EXPECT_TRUE(wait_for([&] { return account_file() == R"({"email":"old@b.c","nick":null})"; }));
+    EXPECT_TRUE(wait_for(
+        [&] { return account_file() == R"({"email":"old@b.c","keyring":"per-account","nick":null})"; }));
     EXPECT_EQ(session_token(app()), "OLD");
 
     EXPECT_EQ(call_task("auth_verify", R"({"email":"new@b.c","code":"1","agree":false})"),
               R"({"ok":{"email":"new@b.c","nick":null,"remote":null}})");
     EXPECT_EQ(session_token(app()), "T0K3N");
-    EXPECT_EQ(account_file(), R"({"email":"new@b.c","nick":null})");
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "account.json"));
 
     restart();
     start_account(app(), client_);
     app().threads.stop();  // the start's look into the store has ended
     EXPECT_TRUE(session_token(app()).empty());
+    store_->set_broken(false);
   }
 }
 
 // A credential store that does not answer (an unlock prompt with nobody to answer it) holds up neither
-// the sign-in, the nickname nor the sign-out; the file (without the token) is written at once.
+// the sign-in, the nickname nor the sign-out: the file names the account once its token is stored,
+// and a sign-out takes the file away at once and says the store has not answered.
 TEST_F(AccountStartTest, AStoreThatDoesNotAnswerHoldsUpNoCommand) {
   client_->save_wait = std::chrono::milliseconds(100);
   store_->hold(true);
@@ -278,20 +308,132 @@ TEST_F(AccountStartTest, AStoreThatDoesNotAnswerHoldsUpNoCommand) {
   EXPECT_EQ(call_task("auth_verify", R"({"email":"a@b.c","code":"1","agree":false})"),
             R"({"ok":{"email":"a@b.c","nick":"kim","remote":null}})");
   EXPECT_EQ(session_token(app()), "T0K3N");
-  EXPECT_TRUE(wait_for([&] { return account_file() == R"({"email":"a@b.c","nick":"kim"})"; }));
   script("POST /api/auth/nick", {200, R"({"nick":"lee"})"});
   EXPECT_EQ(call_task("auth_nick", R"({"nick":"lee"})"), R"({"ok":"lee"})");
   EXPECT_EQ(app().account.copy().nick, "lee");
   EXPECT_FALSE(store_->token());
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "account.json"));
   store_->hold(false);
-  EXPECT_TRUE(wait_for([&] { return account_file() == R"({"email":"a@b.c","nick":"lee"})"; }));
+  EXPECT_TRUE(wait_for(
+      [&] { return account_file() == R"({"email":"a@b.c","keyring":"per-account","nick":"lee"})"; }));
   EXPECT_EQ(store_->token(), "T0K3N");
 
   store_->hold(true);
-  EXPECT_EQ(call_task("auth_logout"), R"({"ok":null})");
+  EXPECT_EQ(call_task("auth_logout"), R"({"ok":{"keyringKept":true}})");
   EXPECT_EQ(session_token(app()), "");
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "account.json")) << "the file step waited on the store";
   store_->hold(false);
-  EXPECT_TRUE(wait_for([&] { return !std::filesystem::exists(dir_ / "account.json") && !store_->token(); }));
+  EXPECT_TRUE(wait_for([&] { return !store_->token(); }));
+
+  // Signed in and out again while the store never answers: no file names the account meanwhile, nor
+  // once the store answers both in turn.
+  store_->hold(true);
+  (void)call_task("auth_verify", R"({"email":"a@b.c","code":"1","agree":false})");
+  EXPECT_EQ(call_task("auth_logout"), R"({"ok":{"keyringKept":true}})");
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "account.json"));
+  store_->hold(false);
+  EXPECT_TRUE(wait_for([&] { return store_->waiting() == 0 && !store_->token(); }));
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "account.json"));
+}
+
+// The start's move of an old-form token into a store that does not answer holds up no sign-out: the
+// file, which this user cannot replace, is emptied at once, and the answer says so truly.
+TEST_F(AccountStartTest, ASignOutDoesNotWaitOnTheStartsMove) {
+  client_->save_wait = std::chrono::milliseconds(100);
+  client_->api.base = "http://127.0.0.1:1";
+  write_file(R"({"token":"OLD","email":"a@b.c","nick":null})");
+  give_to_ordinary_user(dir_);
+  ::chmod(dir_.c_str(), 0500);
+  store_->hold(true);
+  EXPECT_EQ(run_as_ordinary_user([&] {
+              start_account(app(), client_);
+              if (!wait_for([&] { return store_->waiting() == 1; })) return 1;
+              if (call_task("auth_logout") != R"({"ok":{"keyringKept":true}})") return 2;
+              return read_account_file(dir_).exists ? 3 : 0;
+            }),
+            0);
+  store_->hold(false);
+  EXPECT_EQ(account_file(), "");
+  ::chmod(dir_.c_str(), 0700);
+}
+
+// An old-form file on a file system that takes no change at all: the sign-out says so, and gives no
+// advice to delete what cannot be deleted there either. (Mounting a read-only file system for the
+// check needs root, as in CI.)
+TEST_F(AccountStartTest, ASignOutOnAReadOnlyFileSystemSaysSo) {
+  if (::geteuid() != 0) GTEST_SKIP() << "mounting needs root";
+  client_->api.base = "http://127.0.0.1:1";
+  const std::string file = (dir_ / "account.json").string();
+  const int status = run_in_child([&] {
+    if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        ::mount("tmpfs", dir_.c_str(), "tmpfs", 0, "mode=0700") != 0)
+      return 10;
+    write_file(R"({"token":"OLD","email":"a@b.c","nick":null})");
+    if (::mount(nullptr, dir_.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0) return 11;
+    sign_in("OLD");
+    if (call_task("auth_logout") != R"({"ok":{"readOnly":true,"tokenKeptIn":")" + file + R"("}})") return 1;
+    return account_file() == R"({"token":"OLD","email":"a@b.c","nick":null})" ? 0 : 2;
+  });
+  EXPECT_EQ(status, 0);
+}
+
+// The session used is always that of the account shown. With a store that is locked (its unlock
+// refused) a sign-out cannot remove the token and says so, and a sign-in cannot store its own; no later
+// start, once the store is unlocked, pairs an address with another account's token.
+TEST_F(AccountStartTest, TheSessionAlwaysBelongsToTheAccountShown) {
+  script("POST /api/auth/verify", {200, "{}", {"Set-Cookie: vm_user=TB; Path=/"}});
+  script("GET /api/auth/me", {200, R"({"email":"b@b.c"})"});
+  client_->api.base = "http://127.0.0.1:1";
+  for (const bool locked : {false, true}) {
+    SCOPED_TRACE(locked);
+    restart();
+    client_->api.base = "http://127.0.0.1:1";
+    replace_account(app(), *client_, Account{"TA", "a@b.c", std::nullopt});
+    restart();
+    start_account(app(), client_);
+    ASSERT_TRUE(wait_for([&] { return session_token(app()) == "TA"; }));
+
+    store_->set_locked(locked);
+    EXPECT_EQ(call_task("auth_logout"), locked ? R"({"ok":{"keyringKept":true}})" : R"({"ok":null})");
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "account.json"));
+    restart();
+    start_account(app(), client_);
+    app().threads.stop();
+    EXPECT_EQ(session_token(app()), "") << "a sign-out the store did not take still signs out";
+
+    restart();
+    client_->api.base = server_->origin();
+    (void)call_task("auth_verify", R"({"email":"b@b.c","code":"1","agree":false})");
+    store_->set_locked(false);
+    restart();
+    start_account(app(), client_);
+    app().threads.stop();
+    EXPECT_EQ(app().account.copy().token, locked ? "" : "TB");
+    if (!locked) {
+      EXPECT_EQ(app().account.copy().email, "b@b.c");
+    }
+    client_->api.base = "http://127.0.0.1:1";
+    (void)call_task("auth_logout");
+  }
+}
+
+// An item of an earlier version names no account: the first start takes it over for the account its
+// account.json names, and only then; a file written since never takes such an item.
+TEST_F(AccountStartTest, AnEarlierVersionsItemIsTakenOverOnce) {
+  store_->set("LEGACY", "");
+  write_file(R"({"email":"a@b.c","nick":null})");
+  start_account(app(), client_);
+  EXPECT_TRUE(wait_for([&] { return session_token(app()) == "LEGACY"; }));
+  EXPECT_TRUE(
+      wait_for([&] { return account_file() == R"({"email":"a@b.c","keyring":"per-account","nick":null})"; }));
+  EXPECT_EQ(store_->items(), (std::map<std::string, std::string>{{"a@b.c", "LEGACY"}}));
+
+  restart();
+  store_->set(std::nullopt);
+  store_->set("STRAY", "");
+  start_account(app(), client_);
+  app().threads.stop();
+  EXPECT_EQ(session_token(app()), "");
 }
 
 // At quit the threads stop while a call waits on a store that does not answer (an unlock prompt nobody

@@ -42,43 +42,14 @@ TEST_F(Threads, StopEndsAndJoinsEveryThreadThatWorksOnTheApp) {
     return nlohmann::json(1);
   });
   invoke_handler(a, CommandCall{"main", "t", nlohmann::json::object(), [](std::string) {}});
-  bool woken = false;
-  const StopHandle wake = a.threads.on_stop([&] { woken = true; });
   EXPECT_GE(live_threads(), before + 3);
 
   a.threads.stop();
   EXPECT_EQ(live_threads(), before);
   EXPECT_TRUE(task_ran);
-  EXPECT_TRUE(woken);
   EXPECT_TRUE(shell_.window("ident-m0")) << "a stop does not close the card";
   EXPECT_FALSE(a.threads.spawn([] {})) << "nothing starts after the stop";
   a.threads.stop();  // twice is harmless
-}
-
-// A stop callback belongs to the work that registered it: one whose work has ended is never run (it
-// may capture what that work owned), and its handle may even outlive the owner. One still held runs
-// once at the stop, and one registered after the stop runs at once.
-TEST(StopCallbacks, GoWithTheWorkThatRegisteredThem) {
-  auto threads = std::make_unique<BackgroundThreads>();
-  std::atomic<bool> ended{false};
-  ASSERT_TRUE(threads->spawn([&] {
-    auto state = std::make_unique<int>(0);
-    const StopHandle wake = threads->on_stop([s = state.get()] { ++*s; });
-    ended = true;
-  }));
-  int held_runs = 0;
-  StopHandle held = threads->on_stop([&] { ++held_runs; });
-  while (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-
-  threads->stop();  // under AddressSanitizer, running the ended task's callback is a use after free
-  EXPECT_EQ(held_runs, 1);
-  int late_runs = 0;
-  StopHandle late = threads->on_stop([&] { ++late_runs; });
-  EXPECT_EQ(late_runs, 1) << "registered after the stop";
-  threads->stop();
-  EXPECT_EQ(held_runs, 1) << "a second stop runs nothing again";
-  threads.reset();
-  held.reset();  // after the owner: touches nothing of it
 }
 
 }  // namespace

@@ -3,13 +3,29 @@
 #include <libsecret/secret.h>
 
 #include <functional>
+#include <memory>
+#include <optional>
+#include <string>
 
 #include "platform/gtk/glib_util.h"
 
 namespace vm::gtk {
 namespace {
 
+// Items of this version name their account; earlier versions kept one item under a schema of its own
+// that names none.
 const SecretSchema* schema() {
+  static const SecretSchema s = [] {
+    SecretSchema v{};
+    v.name = "app.velmora.Desktop.Account";
+    v.flags = SECRET_SCHEMA_NONE;
+    v.attributes[0] = {"service", SECRET_SCHEMA_ATTRIBUTE_STRING};
+    v.attributes[1] = {"account", SECRET_SCHEMA_ATTRIBUTE_STRING};
+    return v;
+  }();
+  return &s;
+}
+const SecretSchema* unnamed_schema() {
   static const SecretSchema s = [] {
     SecretSchema v{};
     v.name = "app.velmora.Desktop.Session";
@@ -91,43 +107,131 @@ GObjectPtr<GAsyncResult> run_call(const std::stop_token& stop, const Start& star
   return result;
 }
 
+struct HashTableDeleter {
+  void operator()(GHashTable* t) const { g_hash_table_unref(t); }
+};
+struct ItemListDeleter {
+  void operator()(GList* l) const { g_list_free_full(l, g_object_unref); }
+};
+using ItemList = std::unique_ptr<GList, ItemListDeleter>;
+
+// No Secret Service on the bus at all: it holds nothing, so there is nothing to find or remove.
+bool no_service(const GErrorOut& err) {
+  return err && (g_error_matches(err.get(), G_DBUS_ERROR, G_DBUS_ERROR_SERVICE_UNKNOWN) ||
+                 g_error_matches(err.get(), G_DBUS_ERROR, G_DBUS_ERROR_NAME_HAS_NO_OWNER));
+}
+
+// The items of our schema for `account`, or of the earlier schema when `account` is null; a locked one is
+// offered for unlocking (the store's prompt) first.
+struct Search {
+  ItemList items;
+  std::optional<std::string> error;
+};
+Search search(const std::stop_token& stop, const std::string* account, bool load_secrets) {
+  if (stop.stop_requested()) return {nullptr, kStopped};
+  const auto got = run_call(stop, [](GCancellable* c, GAsyncReadyCallback done, gpointer data) {
+    secret_service_get(SECRET_SERVICE_NONE, c, done, data);
+  });
+  if (!got) return {nullptr, kStopped};
+  GErrorOut err;
+  const GObjectPtr<SecretService> service(secret_service_get_finish(got.get(), err.out()));
+  if (no_service(err)) return {};
+  if (!service) return {nullptr, error_text(err).value_or("no credential store")};
+
+  const std::unique_ptr<GHashTable, HashTableDeleter> attrs(g_hash_table_new(g_str_hash, g_str_equal));
+  g_hash_table_insert(attrs.get(), const_cast<char*>("service"), const_cast<char*>(kService));
+  if (account)
+    g_hash_table_insert(attrs.get(), const_cast<char*>("account"), const_cast<char*>(account->c_str()));
+  const auto flags = static_cast<SecretSearchFlags>(SECRET_SEARCH_ALL | SECRET_SEARCH_UNLOCK |
+                                                    (load_secrets ? SECRET_SEARCH_LOAD_SECRETS : 0));
+  const SecretSchema* which = account ? schema() : unnamed_schema();
+  const auto found = run_call(stop, [&](GCancellable* c, GAsyncReadyCallback done, gpointer data) {
+    secret_service_search(service.get(), which, attrs.get(), flags, c, done, data);
+  });
+  if (!found) return {nullptr, kStopped};
+  ItemList items(secret_service_search_finish(service.get(), found.get(), err.out()));
+  if (no_service(err)) return {};
+  return {std::move(items), error_text(err)};
+}
+
+constexpr const char* kLocked = "the credential store is locked";
+
+// The first unlocked item's token; an error when the only items stayed locked.
+CredentialStore::Lookup first_token(const Search& s) {
+  if (s.error) return {std::nullopt, s.error};
+  bool locked = false;
+  for (GList* i = s.items.get(); i; i = i->next) {
+    auto* item = SECRET_ITEM(i->data);
+    if (secret_item_get_locked(item)) {
+      locked = true;
+      continue;
+    }
+    SecretValue* value = secret_item_get_secret(item);
+    if (!value) continue;
+    std::optional<std::string> token;
+    if (const char* text = secret_value_get_text(value)) token = text;
+    secret_value_unref(value);
+    if (token) return {token, std::nullopt};
+  }
+  if (locked) return {std::nullopt, kLocked};
+  return {};
+}
+
+// Deletes every item found; one that stayed locked, or that the store would not delete, is an error.
+std::optional<std::string> delete_all(const std::stop_token& stop, const Search& s) {
+  if (s.error) return s.error;
+  std::optional<std::string> first_error;
+  for (GList* i = s.items.get(); i; i = i->next) {
+    auto* item = SECRET_ITEM(i->data);
+    if (secret_item_get_locked(item)) {
+      first_error = first_error.value_or(kLocked);
+      continue;
+    }
+    const auto result = run_call(stop, [item](GCancellable* c, GAsyncReadyCallback done, gpointer data) {
+      secret_item_delete(item, c, done, data);
+    });
+    if (!result) return std::string(kStopped);
+    GErrorOut err;
+    (void)secret_item_delete_finish(item, result.get(), err.out());
+    if (auto e = error_text(err); e && !first_error) first_error = e;
+  }
+  return first_error;
+}
+
 class SecretStore final : public CredentialStore {
  public:
-  Lookup lookup(std::stop_token stop) override {
-    if (stop.stop_requested()) return {std::nullopt, kStopped};
-    const auto result = run_call(stop, [](GCancellable* c, GAsyncReadyCallback done, gpointer data) {
-      secret_password_lookup(schema(), c, done, data, "service", kService, nullptr);
-    });
-    if (!result) return {std::nullopt, kStopped};
-    GErrorOut err;
-    const GCharPtr v(secret_password_lookup_finish(result.get(), err.out()));
-    return {v ? std::optional<std::string>(v.get()) : std::nullopt, error_text(err)};
+  Lookup lookup(const std::string& account, std::stop_token stop) override {
+    return first_token(search(stop, &account, true));
   }
 
-  std::optional<std::string> store(const std::string& token, std::stop_token stop) override {
+  std::optional<std::string> store(const std::string& account, const std::string& token,
+                                   std::stop_token stop) override {
     if (stop.stop_requested()) return std::string(kStopped);
-    const auto result = run_call(stop, [&token](GCancellable* c, GAsyncReadyCallback done, gpointer data) {
+    const auto result = run_call(stop, [&](GCancellable* c, GAsyncReadyCallback done, gpointer data) {
       secret_password_store(schema(), SECRET_COLLECTION_DEFAULT, "Velmora account session", token.c_str(), c,
-                            done, data, "service", kService, nullptr);
+                            done, data, "service", kService, "account", account.c_str(), nullptr);
     });
     if (!result) return std::string(kStopped);
     GErrorOut err;
     const gboolean ok = secret_password_store_finish(result.get(), err.out());
     if (auto e = error_text(err)) return e;
     if (!ok) return std::string("the credential store refused the item");
+    // An earlier version's item belongs to an earlier session: it must never be taken over later. A
+    // failure here leaves it to the next sign-in or sign-out.
+    (void)delete_all(stop, search(stop, nullptr, false));
     return std::nullopt;
   }
 
-  std::optional<std::string> clear(std::stop_token stop) override {
-    if (stop.stop_requested()) return std::string(kStopped);
-    const auto result = run_call(stop, [](GCancellable* c, GAsyncReadyCallback done, gpointer data) {
-      secret_password_clear(schema(), c, done, data, "service", kService, nullptr);
-    });
-    if (!result) return std::string(kStopped);
-    GErrorOut err;
-    // FALSE without an error means there was no item: that is cleared too.
-    (void)secret_password_clear_finish(result.get(), err.out());
-    return error_text(err);
+  std::optional<std::string> clear(const std::string& account, std::stop_token stop) override {
+    const auto named = delete_all(stop, search(stop, &account, false));
+    const auto unnamed = delete_all(stop, search(stop, nullptr, false));
+    return named ? named : unnamed;
+  }
+
+  Lookup adopt_unnamed(const std::string& account, std::stop_token stop) override {
+    Lookup found = first_token(search(stop, nullptr, true));
+    if (!found.token) return found;
+    return {found.token, store(account, *found.token, stop)};
   }
 };
 
