@@ -85,7 +85,7 @@ fonts() {  # fonts DELAY_MS: the loopback font service, answering after DELAY_MS
   [ -n "$font_server" ] && { kill "$font_server" 2>/dev/null; wait "$font_server" 2>/dev/null; font_server=; }
   [ "$1" = none ] || [ -z "$font_port" ] && return
   node "$here/helpers/font_server.mjs" "$font_port" "$1" & font_server=$!
-  pids+=($font_server)
+  pids+=("$font_server")
   sleep 0.3
 }
 
@@ -127,7 +127,7 @@ percent() { awk -v t="$1" -v hz="$(getconf CLK_TCK)" -v s="$secs" 'BEGIN { print
 #   chromium PAGE | bare PAGE  an anchor page in a Chromium kiosk window or in the bare engine window
 launch() {
   local what=$1 arg=$2 extra=${3:-} t0 look class role name=
-  rm -rf "$work/home"
+  rm -rf "${work:?}/home"
   private_home "$work/home"
   win="" t_paint=""
   t0=$(now_ms)
@@ -142,7 +142,7 @@ launch() {
       t0=$(now_ms)
       VELMORA_COMPOSITING=$mode "$app" --autostart >"$HOME/app.log" 2>&1 &
       class='^Velmora$' role=clock-m0 name=Velmora
-      [ "$arg" = none ] && { pid=$!; pids+=($pid); sleep 3; return 0; } ;;
+      [ "$arg" = none ] && { pid=$!; pids+=("$pid"); sleep 3; return 0; } ;;
     chromium)
       chromium --kiosk --no-sandbox --no-first-run --no-default-browser-check --disable-background-networking \
         --disable-component-update --disable-sync --password-store=basic --noerrdialogs \
@@ -153,7 +153,7 @@ launch() {
       class='^Vm_bare_webkit$' role=bare-webkit name=Vm_bare_webkit ;;
   esac
   pid=$!
-  pids+=($pid)
+  pids+=("$pid")
   # Our own windows: the first picture is looked for in the server's pixels every few milliseconds.
   if [ -n "$name" ] && [ -z "$extra" ]; then
     local t1
@@ -232,7 +232,7 @@ cover=$(printf ',"schedule":{"enabled":true,"off":"%s","on":"%s"}' "$(date -d '-
 echo "clock windows against their anchors: $rounds round(s) of $secs s per row ($sweep_secs s for a sweeping hand), Xvfb 1920x1080, $(nproc) cores," \
   "load $(cut -d' ' -f1-3 /proc/loadavg), compositing $mode"
 fonts 0
-for r in $(seq "$rounds"); do
+for _ in $(seq "$rounds"); do
   run_window chr-clock chromium "$anchors/clock.html"
   run_window vm-flip vm flip
   run_window bare-turn bare "$anchors/turn_floor.html"

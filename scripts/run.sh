@@ -6,7 +6,7 @@
 #   BUILD_DIR/run-shots/<time>/, prints where, and stops it. The app's output and the session bus's
 #   go to logs beside the screenshots, so the terminal shows only what this script says.
 set -uo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/.." || exit 1
 build=${1:-build}
 app="$build/velmora"
 if [ ! -x "$app" ]; then
@@ -55,7 +55,7 @@ fi
 echo "run: starting Velmora on a virtual display (private home: $HOME)"
 "$app" >"$shots/velmora.log" 2>&1 &
 app_pid=$!
-pids+=($app_pid)
+pids+=("$app_pid")
 
 visible_windows() {
   local w

@@ -106,7 +106,7 @@ case_bridge_round_trip_identify_and_event() {
   local card_log="$E2E_WORK/ident-m0.log" watcher
   watch_window ident-m0 "$card_log" &
   watcher=$!
-  e2e_pids+=($watcher)
+  e2e_pids+=("$watcher")
   E2E_APP="$E2E_BUILD/velmora-e2e" VELMORA_TEST_MAIN_URL=test/bridge.html start_app
   local w title want
   w=$(wait_for_window main 60) || { fail "no main window"; return; }
@@ -141,9 +141,9 @@ case_bridge_round_trip_identify_and_event() {
 # manager follows (the window changes), then to (X1, Y1) until the window has GEOMETRY ("x y w h"),
 # and releases. A press the window did not take yet (its page still loading) is released and tried again.
 drag() {
-  local w=$1 x0=$2 y0=$3 x1=$4 y1=$5 want=$6 before tries
+  local w=$1 x0=$2 y0=$3 x1=$4 y1=$5 want=$6 before
   before=$(window_geometry "$w")
-  for tries in 1 2 3 4 5 6; do
+  for _ in 1 2 3 4 5 6; do
     xdotool mousemove "$x0" "$y0" mousedown 1
     if wait_for 10 drag_moves "$w" "$before" $(((x0 + x1) / 2)) $(((y0 + y1) / 2)); then
       xdotool mousemove "$x1" "$y1"
