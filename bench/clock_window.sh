@@ -26,8 +26,9 @@
 #   VM_BENCH_ONLY=REGEX    runs only the rows whose name matches (e.g. 'analog|bare-anim')
 #   VM_BENCH_RECTS=DIR     writes each row's repainted rectangles, one picture a line, to DIR/ROW.rects
 #   VM_BENCH_DESIGNS=LIST  catalogue designs, each a row "vm-d-ID" (default: two with a sweeping second hand);
-#                          a dial with a sweeping hand is held to the bare window turning an SVG hand, another
-#                          that moves between seconds to the Chromium animated clock, the others to the timer clock
+#                          a dial with a sweeping hand is held per frame to the bare window turning an SVG hand
+#                          (as the analog face is), another that moves between seconds to the Chromium animated
+#                          clock, the others to the timer clock
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "${1:-build-bench}" && pwd)
@@ -378,7 +379,8 @@ frame_row() {
   # The same frame rate within a tenth, or the comparison says it is not.
   verdict+=", same frame rate: $(awk -v f="$f" -v g="$g" 'BEGIN { if (f == "-" || g == "-" || g + 0 == 0) print "?";
     else print (f / g >= 0.9 && f / g <= 1.1) ? "yes" : "NO" }')"
-  line "$1" "$c" "$(mean "$2" native)" "$f" "$(mean "$2" area)" "$(mean "$2" pss)" "$4" "$a" "$(ratio "$c" "$a")" "$verdict"
+  line "$1" "$c" "$(mean "$2" native)" "$f" "$(mean "$2" area)" "$(mean "$2" pss)" "$4" "$a" "$g" "$(ratio "$c" "$a")" \
+    "$(per_frame "$c" "$f" "$a" "$g")" "$verdict"
   echo "    frame rates: $f pictures/s against the anchor's $g; CPU per picture $(per "$c" "$f") ms against $(per "$a" "$g") ms"
   local w=${why[$2@$3]:-${why[$2]:-}}
   if [[ "$verdict" == *"NOT met"* || "$verdict" == *"NO"* ]] && [ -n "$w" ]; then echo "    why not: $w"; fi
@@ -388,7 +390,10 @@ row "rings" vm-rings chr-anim "Chromium clock-hand.html" 1.0 50
 row "design fireflies" vm-fireflies chr-anim "Chromium clock-hand.html" 1.0 50
 for d in $designs; do
   case $(design "p:$d" moves) in
-    hand) sweep_why "vm-d-$d" "the dial is larger than the anchor's"; row "design $d (sweeping hand)" "vm-d-$d" bare-anim "bare WebKit clock-hand.html" 1.0 50 ;;
+    hand)
+      sweep_why "vm-d-$d" "the dial is larger than the anchor's"
+      frame_row "design $d (sweeping hand)" "vm-d-$d" bare-anim "bare WebKit clock-hand.html" 1.2
+      ;;
     1) row "design $d (moving)" "vm-d-$d" chr-anim "Chromium clock-hand.html" 1.0 50 ;;
     *) row "design $d" "vm-d-$d" bare-timer "bare WebKit timer clock" 1.0 ;;
   esac
