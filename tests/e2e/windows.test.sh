@@ -11,6 +11,13 @@ start_session 1280x800
 
 KEY=$(monitor_key)
 
+# settle WID: the application owning WID and the window manager have handled every request the
+# application made of the display until now (tools/settle.c).
+cc -O1 -o "$E2E_WORK/settle" "$E2E_HERE/tools/settle.c" -lX11 || exit 1
+settle() { "$E2E_WORK/settle" "$1" 60; }
+# title_has_probe WID SELECTOR: the page probe in the window's name reports SELECTOR shown.
+title_has_probe() { xdotool getwindowname "$1" 2>/dev/null | grep -qF "\"$2\":"; }
+
 quiet='"general":{"autostart":false,"start_hidden":true,"keep_awake":false}'
 
 case_main_window_shows() {
@@ -24,15 +31,21 @@ case_main_window_shows() {
 }
 
 case_autostart_hidden_then_second_launch() {
+  [ -x "$E2E_BUILD/velmora-e2e" ] || { fail "no velmora-e2e test binary"; return; }
+  local E2E_APP="$E2E_BUILD/velmora-e2e" w
   new_home hidden "{$quiet}"
-  start_app --autostart
-  wait_for 60 find_window main >/dev/null || { fail "no main window created"; return; }
-  sleep 1
-  is_mapped "$(find_window main)" && fail "main window shown despite --autostart and start_hidden"
-  # A second launch by the login item changes nothing; a plain one shows the window.
+  VELMORA_TEST_PROBE='#themeBtn' start_app --autostart
+  w=$(wait_for 60 find_window main) || { fail "no main window created"; return; }
+  # Start-up is over once the hidden window's page is drawn from the settings (it loads last); a show
+  # asked for by then has reached the display once the application and the window manager settle.
+  wait_for 60 title_has_probe "$w" '#themeBtn' || fail "the hidden main window's page was not drawn: $(xdotool getwindowname "$w")"
+  settle "$w" || fail "the application or the window manager did not settle"
+  is_mapped "$w" && fail "main window shown despite --autostart and start_hidden"
+  # A second launch by the login item changes nothing; a plain one shows the window. A launch ends once
+  # the running application has handled it.
   timeout 120 "$E2E_APP" --autostart >>"$HOME/second.log" 2>&1 || fail "second launch (--autostart) failed"
-  sleep 1
-  is_mapped "$(find_window main)" && fail "a second --autostart launch showed the main window"
+  settle "$w" || fail "the application or the window manager did not settle"
+  is_mapped "$w" && fail "a second --autostart launch showed the main window"
   timeout 120 "$E2E_APP" >>"$HOME/second.log" 2>&1 || fail "second launch did not hand over and end"
   wait_for_window main 60 >/dev/null || fail "a second launch did not show the main window"
   check "only one main window" [ "$(for w in $(app_windows); do window_role "$w"; done | grep -cx main)" = 1 ]
