@@ -15,6 +15,13 @@ CXX_SOURCES = git ls-files '*.cpp' '*.h' '*.c'
 # (the page side of the bridge, the pages of the end-to-end and GTK tests, the benchmarks' scripts).
 PAGE_SOURCES = dist tests/pages
 OTHER_SCRIPTS = git ls-files '*.js' '*.mjs' '*.cjs' ':!:dist/' ':!:tests/pages/'
+# eslint also reads the scripts inside every web page of the tree (the benchmarks' anchor pages keep
+# theirs inline).
+HTML_PAGES = git ls-files '*.html'
+# shellcheck (warning level, .shellcheckrc) reads every shell script: the *.sh files and the files
+# whose first line names a shell.
+SHELL_SCRIPTS = { git ls-files '*.sh'; git ls-files -z | \
+  xargs -0 awk 'FNR == 1 && /^\#!.*[\/ ](ba|da)?sh$$/ { print FILENAME } { nextfile }'; } | sort -u
 
 .PHONY: all deps deps-run configure build run test test-layers test-unit test-asan test-tsan test-pages test-e2e bench fuzz \
   format format-check release install deb clean
@@ -107,7 +114,8 @@ format: deps
 format-check:
 	@$(CXX_SOURCES) | xargs clang-format --dry-run --Werror
 	@npx --no-install prettier --log-level warn --check $(PAGE_SOURCES) $$($(OTHER_SCRIPTS))
-	@npx --no-install eslint --max-warnings 0 $(PAGE_SOURCES) $$($(OTHER_SCRIPTS))
+	@npx --no-install eslint --max-warnings 0 $(PAGE_SOURCES) $$($(OTHER_SCRIPTS)) $$($(HTML_PAGES))
+	@shellcheck --severity=warning $$($(SHELL_SCRIPTS))
 
 clean:
 	rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-fuzz $(BUILD)-asan $(BUILD)-tsan $(RELEASE)

@@ -2,6 +2,7 @@
 // the test and benchmark scripts): the recommended set, and one style of declaration.
 import js from '@eslint/js';
 import globals from 'globals';
+import html from 'eslint-plugin-html';
 
 // What one page script leaves on window for the others (and for the tests' page-side code).
 const pageGlobals = {
@@ -43,6 +44,13 @@ export default [
   {
     // Plain scripts run in a web view: the bridge, and the pages the end-to-end and GTK tests load.
     files: ['src/**/*.js', 'tests/e2e/pages/*.js', 'tests/gtk/pages/*.js'],
+    languageOptions: { sourceType: 'script', globals: { ...globals.browser } },
+  },
+  {
+    // The scripts inside web pages (the benchmarks' anchor pages keep theirs inline, as a page written
+    // the usual way does), each page's scripts read as one browser script.
+    files: ['**/*.html'],
+    plugins: { html },
     languageOptions: { sourceType: 'script', globals: { ...globals.browser } },
   },
 ];

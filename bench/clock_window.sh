@@ -26,8 +26,9 @@
 #   VM_BENCH_ONLY=REGEX    runs only the rows whose name matches (e.g. 'analog|bare-anim')
 #   VM_BENCH_RECTS=DIR     writes each row's repainted rectangles, one picture a line, to DIR/ROW.rects
 #   VM_BENCH_DESIGNS=LIST  catalogue designs, each a row "vm-d-ID" (default: two with a sweeping second hand);
-#                          a dial with a sweeping hand is held to the bare window turning an SVG hand, another
-#                          that moves between seconds to the Chromium animated clock, the others to the timer clock
+#                          a dial with a sweeping hand is held per frame to the bare window turning an SVG hand
+#                          (as the analog face is), another that moves between seconds to the Chromium animated
+#                          clock, the others to the timer clock
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "${1:-build-bench}" && pwd)
@@ -85,7 +86,7 @@ fonts() {  # fonts DELAY_MS: the loopback font service, answering after DELAY_MS
   [ -n "$font_server" ] && { kill "$font_server" 2>/dev/null; wait "$font_server" 2>/dev/null; font_server=; }
   [ "$1" = none ] || [ -z "$font_port" ] && return
   node "$here/helpers/font_server.mjs" "$font_port" "$1" & font_server=$!
-  pids+=($font_server)
+  pids+=("$font_server")
   sleep 0.3
 }
 
@@ -127,7 +128,7 @@ percent() { awk -v t="$1" -v hz="$(getconf CLK_TCK)" -v s="$secs" 'BEGIN { print
 #   chromium PAGE | bare PAGE  an anchor page in a Chromium kiosk window or in the bare engine window
 launch() {
   local what=$1 arg=$2 extra=${3:-} t0 look class role name=
-  rm -rf "$work/home"
+  rm -rf "${work:?}/home"
   private_home "$work/home"
   win="" t_paint=""
   t0=$(now_ms)
@@ -142,7 +143,7 @@ launch() {
       t0=$(now_ms)
       VELMORA_COMPOSITING=$mode "$app" --autostart >"$HOME/app.log" 2>&1 &
       class='^Velmora$' role=clock-m0 name=Velmora
-      [ "$arg" = none ] && { pid=$!; pids+=($pid); sleep 3; return 0; } ;;
+      [ "$arg" = none ] && { pid=$!; pids+=("$pid"); sleep 3; return 0; } ;;
     chromium)
       chromium --kiosk --no-sandbox --no-first-run --no-default-browser-check --disable-background-networking \
         --disable-component-update --disable-sync --password-store=basic --noerrdialogs \
@@ -153,7 +154,7 @@ launch() {
       class='^Vm_bare_webkit$' role=bare-webkit name=Vm_bare_webkit ;;
   esac
   pid=$!
-  pids+=($pid)
+  pids+=("$pid")
   # Our own windows: the first picture is looked for in the server's pixels every few milliseconds.
   if [ -n "$name" ] && [ -z "$extra" ]; then
     local t1
@@ -232,7 +233,7 @@ cover=$(printf ',"schedule":{"enabled":true,"off":"%s","on":"%s"}' "$(date -d '-
 echo "clock windows against their anchors: $rounds round(s) of $secs s per row ($sweep_secs s for a sweeping hand), Xvfb 1920x1080, $(nproc) cores," \
   "load $(cut -d' ' -f1-3 /proc/loadavg), compositing $mode"
 fonts 0
-for r in $(seq "$rounds"); do
+for _ in $(seq "$rounds"); do
   run_window chr-clock chromium "$anchors/clock.html"
   run_window vm-flip vm flip
   run_window bare-turn bare "$anchors/turn_floor.html"
@@ -378,7 +379,8 @@ frame_row() {
   # The same frame rate within a tenth, or the comparison says it is not.
   verdict+=", same frame rate: $(awk -v f="$f" -v g="$g" 'BEGIN { if (f == "-" || g == "-" || g + 0 == 0) print "?";
     else print (f / g >= 0.9 && f / g <= 1.1) ? "yes" : "NO" }')"
-  line "$1" "$c" "$(mean "$2" native)" "$f" "$(mean "$2" area)" "$(mean "$2" pss)" "$4" "$a" "$(ratio "$c" "$a")" "$verdict"
+  line "$1" "$c" "$(mean "$2" native)" "$f" "$(mean "$2" area)" "$(mean "$2" pss)" "$4" "$a" "$g" "$(ratio "$c" "$a")" \
+    "$(per_frame "$c" "$f" "$a" "$g")" "$verdict"
   echo "    frame rates: $f pictures/s against the anchor's $g; CPU per picture $(per "$c" "$f") ms against $(per "$a" "$g") ms"
   local w=${why[$2@$3]:-${why[$2]:-}}
   if [[ "$verdict" == *"NOT met"* || "$verdict" == *"NO"* ]] && [ -n "$w" ]; then echo "    why not: $w"; fi
@@ -388,7 +390,10 @@ row "rings" vm-rings chr-anim "Chromium clock-hand.html" 1.0 50
 row "design fireflies" vm-fireflies chr-anim "Chromium clock-hand.html" 1.0 50
 for d in $designs; do
   case $(design "p:$d" moves) in
-    hand) sweep_why "vm-d-$d" "the dial is larger than the anchor's"; row "design $d (sweeping hand)" "vm-d-$d" bare-anim "bare WebKit clock-hand.html" 1.0 50 ;;
+    hand)
+      sweep_why "vm-d-$d" "the dial is larger than the anchor's"
+      frame_row "design $d (sweeping hand)" "vm-d-$d" bare-anim "bare WebKit clock-hand.html" 1.2
+      ;;
     1) row "design $d (moving)" "vm-d-$d" chr-anim "Chromium clock-hand.html" 1.0 50 ;;
     *) row "design $d" "vm-d-$d" bare-timer "bare WebKit timer clock" 1.0 ;;
   esac

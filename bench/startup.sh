@@ -18,19 +18,8 @@ if [ -z "${VM_BENCH_IN_SESSION:-}" ]; then
 fi
 export NO_AT_BRIDGE=1
 quiet_secs=${VM_BENCH_QUIET_SECS:-10}
-work=$(mktemp -d /tmp/vm-bench.XXXXXX)
-pids=()
-cleanup() {
-  local p
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
 . "$(dirname "$0")/../scripts/app_session.sh"
-vm_start_display 1920x1080 || { echo "startup bench: the virtual display did not start"; exit 1; }
-pids+=("${VM_DISPLAY_PIDS[@]}")
+bench_setup "startup bench"
 key=$(monitor_key)
 
 run_once() {  # run_once MODE [ARG]
@@ -43,7 +32,7 @@ run_once() {  # run_once MODE [ARG]
   t0=$(now_ms)
   VELMORA_COMPOSITING=$mode "$app" $arg >"$HOME/app.log" 2>&1 &
   app_pid=$!
-  pids+=($app_pid)
+  pids+=("$app_pid")
   "$first_paint" Velmora clock-m0 12 >"$HOME/paint" &
   watcher=$!
   for _ in $(seq 600); do
@@ -54,9 +43,9 @@ run_once() {  # run_once MODE [ARG]
   sleep 3
   local ticks0 ticks1 hz
   hz=$(getconf CLK_TCK)
-  ticks0=$(cpu_ticks $(process_tree "$app_pid"))
+  ticks0=$(tree_cpu_ticks "$app_pid")
   sleep "$quiet_secs"
-  ticks1=$(cpu_ticks $(process_tree "$app_pid"))
+  ticks1=$(tree_cpu_ticks "$app_pid")
   local tree procs rss pss cpu
   tree=$(process_tree "$app_pid")
   procs=$(wc -l <<<"$tree")

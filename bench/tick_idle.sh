@@ -21,13 +21,8 @@ if [ -z "${VM_TICK_IDLE_IN_SESSION:-}" ]; then
   exec dbus-run-session -- "$0" "$build" "$secs" 2>/dev/null
 fi
 
-work=$(mktemp -d /tmp/vm-tick-idle.XXXXXX)
-pids=()
-trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done; wait 2>/dev/null; rm -rf "$work"' EXIT
-
 . "$(dirname "$0")/../scripts/app_session.sh"
-vm_start_display 1920x1080 || { echo "tick idle: the virtual display did not start"; exit 1; }
-pids+=("${VM_DISPLAY_PIDS[@]}")
+bench_setup "tick idle"
 
 private_home "$work/home"
 # Xvfb's one output is named "screen": one clock window on it, the main window hidden.
@@ -44,16 +39,15 @@ printf '{"general":{"start_hidden":true},"layout":{"on_start":true,"monitors":{"
   "$widgets" > "$(settings_file)"
 "$app" --autostart >"$work/app.log" 2>&1 &
 pid=$!
-pids+=($pid)
+pids+=("$pid")
 
 ticks=$(getconf CLK_TCK)
-tree_cpu() { cpu_ticks $(process_tree "$pid"); }  # with the web processes below it
 
 sleep 10  # start-up and first paint are not idling
 windows=$(xdotool search --onlyvisible --name '^Velmora$' 2>/dev/null | wc -l)
-own0=$(cpu_ticks "$pid"); tree0=$(tree_cpu); t0=$(date +%s.%N)
+own0=$(cpu_ticks "$pid"); tree0=$(tree_cpu_ticks "$pid"); t0=$(date +%s.%N)
 sleep "$secs"
-own1=$(cpu_ticks "$pid"); tree1=$(tree_cpu); t1=$(date +%s.%N)
+own1=$(cpu_ticks "$pid"); tree1=$(tree_cpu_ticks "$pid"); t1=$(date +%s.%N)
 rss=$(awk '/VmRSS/ {print $2}' "/proc/$pid/status")
 awk -v o0="$own0" -v o1="$own1" -v a0="$tree0" -v a1="$tree1" -v t0="$t0" -v t1="$t1" -v hz="$ticks" \
     -v w="$windows" -v rss="$rss" 'BEGIN {

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Helpers for running the real application on a virtual display and looking at it from outside,
 # shared by the end-to-end tests (tests/e2e/lib.sh) and the benchmarks (bench/*.sh). Source it, then:
 #   vm_start_display [WIDTHxHEIGHT] [LOG_DIR]   Xvfb + openbox on a free display (scripts/xdisplay.sh)
@@ -13,6 +14,7 @@
 #   painted WID                        the window's picture is no longer one flat colour
 #   process_tree PID                   the process and every process below it, one pid per line
 #   cpu_ticks PID...                   user + system clock ticks of those processes, summed
+#   tree_cpu_ticks PID                 the same for the process and every process below it
 #   smaps_kb FIELD PID...              a /proc/PID/smaps_rollup field (Rss, Pss, ...) in KiB, summed
 #   bench_setup NAME                   for a benchmark: $work (a fresh directory) and $pids, whose
 #                                      processes end and $work goes when the script exits, and a
@@ -81,6 +83,7 @@ _proc_sum() {
   echo "$total"
 }
 cpu_ticks() { _proc_sum stat '{ print $14 + $15 }' "$@"; }
+tree_cpu_ticks() { local tree; mapfile -t tree < <(process_tree "$1"); cpu_ticks "${tree[@]}"; }
 smaps_kb() { local f=$1; shift; _proc_sum smaps_rollup "\$1 == \"$f:\" { print \$2 }" "$@"; }
 
 bench_setup() {

@@ -4,7 +4,7 @@
 # helper servers) lives in folders under bench/ and is never run as a benchmark. A benchmark that fails
 # is named at the end and fails the whole run.
 set -uo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/.." || exit 1
 build=${1:-build-bench}
 failed=()
 run() {  # run NAME COMMAND...

@@ -7,7 +7,7 @@
 #   go to logs beside the screenshots, so the terminal shows only what this script says; where the
 #   pointer rested for the screenshots goes to run.log there.
 set -uo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/.." || exit 1
 build=${1:-build}
 app="$build/velmora"
 if [ ! -x "$app" ]; then
@@ -56,7 +56,7 @@ fi
 echo "run: starting Velmora on a virtual display (private home: $HOME)"
 "$app" >"$shots/velmora.log" 2>&1 &
 app_pid=$!
-pids+=($app_pid)
+pids+=("$app_pid")
 
 visible_windows() {
   local w

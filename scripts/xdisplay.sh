@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # A virtual X display with a window manager, shared by `make run` without a display, the end-to-end
 # tests and the benchmarks. Source it, then:
 #   vm_start_display [WIDTHxHEIGHT] [LOG_DIR]   Xvfb -noreset + openbox on a free display number

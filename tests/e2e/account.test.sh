@@ -37,7 +37,8 @@ start_server() {
   /usr/bin/python3 "$here/../fixtures/account_server.py" "$srv" "$srv/cert.pem" "$srv/key.pem" &
   e2e_pids+=($!)
   wait_for 60 test -s "$srv/port" || fail "the account server did not start"
-  export VM_ACCOUNT_ORIGIN="https://127.0.0.1:$(cat "$srv/port")" VM_TEST_CA_FILE="$srv/cert.pem"
+  VM_ACCOUNT_ORIGIN="https://127.0.0.1:$(cat "$srv/port")"
+  export VM_ACCOUNT_ORIGIN VM_TEST_CA_FILE="$srv/cert.pem"
 }
 
 # start_proxy NAME: a CONNECT proxy with its own state directory $prx; its process is $proxy_pid.
@@ -46,7 +47,7 @@ start_proxy() {
   mkdir -p "$prx"
   /usr/bin/python3 "$here/../fixtures/connect_proxy.py" "$prx" &
   proxy_pid=$!
-  e2e_pids+=($proxy_pid)
+  e2e_pids+=("$proxy_pid")
   wait_for 60 test -s "$prx/port" || { fail "the proxy did not start"; return 1; }
 }
 
@@ -297,7 +298,7 @@ PY
   before=$(wc -l < "$srv/requests.log")
   quiet_home second
   # ALL_PROXY comes first; the unreachable https_proxy after it must not be used.
-  ALL_PROXY="http://127.0.0.1:$(cat "$prx/port")" https_proxy=http://127.0.0.1:9 NO_PROXY= no_proxy= start_computer ||
+  ALL_PROXY="http://127.0.0.1:$(cat "$prx/port")" https_proxy=http://127.0.0.1:9 NO_PROXY='' no_proxy='' start_computer ||
     { fail "the application did not start"; return; }
   local w
   w=$(main_page) || { fail "no main window page with the probe"; return; }
@@ -348,14 +349,14 @@ case_proxy_failures_show_the_network_error() {
   make_cert "$other" || { fail "no second certificate"; return; }
   quiet_home third
   # The proxy reaches the server, but its certificate is not the one this build trusts.
-  VM_TEST_CA_FILE="$other/cert.pem" HTTPS_PROXY="http://127.0.0.1:$proxy_port" NO_PROXY= no_proxy= start_computer ||
+  VM_TEST_CA_FILE="$other/cert.pem" HTTPS_PROXY="http://127.0.0.1:$proxy_port" NO_PROXY='' no_proxy='' start_computer ||
     { fail "the application did not start"; return; }
   local w
   w=$(main_page) || { fail "no main window page with the probe"; return; }
   press "$w" '#accBtn'
   type_into "$w" '#accEmail' e2e@example.com
   press "$w" '#accSend'
-  expect_shown "$w" '#accErr' 'Can’t reach the internet.' 60
+  expect_shown "$w" '#accErr' "Can’t reach the internet." 60
   [ "$(lines "$prx/connects.log")" -gt 0 ] || fail "the request did not go to the proxy"
   [ "$(lines "$srv/requests.log")" = 0 ] || fail "a request reached the server over an untrusted certificate"
   screenshot "$w" account-network-error >/dev/null
@@ -369,7 +370,7 @@ case_proxy_failures_show_the_network_error() {
   expect_shown "$w" '#accErr' 'Check the email address.'
   type_into "$w" '#accEmail' e2e@example.com
   press "$w" '#accSend'
-  expect_shown "$w" '#accErr' 'Can’t reach the internet.' 60
+  expect_shown "$w" '#accErr' "Can’t reach the internet." 60
   [ "$(lines "$srv/requests.log")" = 0 ] || fail "a request reached the server"
   check_console
 }

@@ -13,6 +13,13 @@ start_session 1280x800
 quiet='"general":{"autostart":false,"start_hidden":true,"keep_awake":false'
 mine="{$quiet,\"lang\":\"ko\"},\"alarms\":[{\"id\":7,\"h\":6,\"m\":30,\"label\":\"mine\",\"on\":true,\"days\":[true,true,true,true,true,false,false]}]}"
 dir() { echo "$XDG_CONFIG_HOME/velmora"; }
+# only_in DIR NAME: DIR holds nothing but NAME.
+only_in() { [ -z "$(find "$1" -mindepth 1 -maxdepth 1 ! -name "$2")" ]; }
+# nothing_left_beside: no temporary or other file beside the settings link or beside its target.
+nothing_left_beside() {
+  only_in "$HOME/dotfiles" velmora.json || fail "left beside the target: $(ls -A "$HOME/dotfiles")"
+  only_in "$(dir)" settings.json || fail "left beside the link: $(ls -A "$(dir)")"
+}
 
 # Started as the user, running, and then quit like a user would (a quit saves the settings).
 run_once_as_user() {
@@ -75,8 +82,7 @@ case_linked_file_is_saved_through_the_link() {
   grep -q '^    "start_hidden": true,$' "$HOME/dotfiles/velmora.json" ||
     fail "the link's target was not saved: $(head -c 120 "$HOME/dotfiles/velmora.json")"
   grep -q '"label": "mine"' "$HOME/dotfiles/velmora.json" || fail "the saved target lost the alarm"
-  [ -z "$(ls -A "$HOME/dotfiles" | grep -vx velmora.json)" ] || fail "left beside the target: $(ls -A "$HOME/dotfiles")"
-  [ -z "$(ls -A "$(dir)" | grep -vx settings.json)" ] || fail "left beside the link: $(ls -A "$(dir)")"
+  nothing_left_beside
 }
 
 # The mini clock turned on with its shortcut, a quit, and a new start: the mini clock comes back only
@@ -127,8 +133,7 @@ case_link_into_a_read_only_folder() {
   [ "$(readlink "$(settings_file)")" = ../../dotfiles/velmora.json ] || fail "the link was replaced: $(ls -l "$(settings_file)")"
   tr -d ' \n' < "$HOME/dotfiles/velmora.json" | grep -q '"mini":{"on":true' ||
     fail "the file at the link's end does not hold the change: $(head -c 200 "$HOME/dotfiles/velmora.json")"
-  [ -z "$(ls -A "$HOME/dotfiles" | grep -vx velmora.json)" ] || fail "left beside the target: $(ls -A "$HOME/dotfiles")"
-  [ -z "$(ls -A "$(dir)" | grep -vx settings.json)" ] || fail "left beside the link: $(ls -A "$(dir)")"
+  nothing_left_beside
   grep -q 'cannot save' "$HOME/app.log" && fail "a save failed: $(grep 'cannot save' "$HOME/app.log")"
 }
 

@@ -69,7 +69,7 @@ case_flip_cards_show_the_time() {
   }
   local dir=$E2E_WORK/flip n=0 shots=() times=() refs=0 d
   mkdir -p "$dir"
-  cc -O1 -o "$E2E_WORK/window_picture" "$E2E_HERE/tools/window_picture.c" $(pkg-config --cflags --libs x11) ||
+  cc -O1 -o "$E2E_WORK/window_picture" "$E2E_HERE/tools/window_picture.c" -lX11 ||
     { fail "the window picture tool did not build"; return; }
   wait_for 60 picture_shows "$w" || fail "the clock window stays blank"
   # Pictures until every digit has been on the seconds' last card (ten seconds, more for the pictures

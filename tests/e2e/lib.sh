@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # A small library for end-to-end tests of the real binary. Source it from a *.test.sh file:
 #
 #   . "$(dirname "$0")/lib.sh"
@@ -75,22 +76,25 @@ new_home() {
 # session bus; what it is asked goes to $desk_log, one line per call.
 start_fake_desktop() {
   mkdir -p "$E2E_WORK/tools"
-  cc -O1 -o "$E2E_WORK/tools/fake_desktop" "$E2E_HERE/tools/fake_desktop.c" \
-    $(pkg-config --cflags --libs gio-2.0) || return 1
+  local gio
+  read -ra gio < <(pkg-config --cflags --libs gio-2.0) || return 1
+  cc -O1 -o "$E2E_WORK/tools/fake_desktop" "$E2E_HERE/tools/fake_desktop.c" "${gio[@]}" || return 1
   desk_log="$E2E_WORK/desktop.log"
   : > "$desk_log"
   coproc FAKE { exec "$E2E_WORK/tools/fake_desktop" "$desk_log"; }
-  e2e_pids+=($FAKE_PID)
+  e2e_pids+=("$FAKE_PID")
   read -r -t 60 _ <&"${FAKE[0]}"
 }
 
 start_app() {
   "$E2E_APP" "$@" >>"$HOME/app.log" 2>&1 &
   app_pid=$!
-  e2e_pids+=($app_pid)
+  e2e_pids+=("$app_pid")
 }
 
 # stop_app [SIGNAL]: ends the application and waits for it; its exit status in $app_status.
+# (The *.test.sh files pass the signal and read $app_status; shellcheck reads this file on its own too.)
+# shellcheck disable=SC2120,SC2034
 stop_app() {
   [ -n "$app_pid" ] || return 0
   kill "-${1:-TERM}" "$app_pid" 2>/dev/null

@@ -18,7 +18,7 @@ player_log="$E2E_WORK/player.log"
 start_player() {
   : > "$player_log"
   coproc PLAYER { exec "$E2E_BUILD/vm_fake_player" --log "$player_log" "$@"; }
-  e2e_pids+=($PLAYER_PID)
+  e2e_pids+=("$PLAYER_PID")
   read -r -t 10 _ <&"${PLAYER[0]}" || fail "the fake player did not start"
 }
 stop_player() { kill "$PLAYER_PID" 2>/dev/null; wait "$PLAYER_PID" 2>/dev/null; }

@@ -15,7 +15,7 @@ case_sigterm_while_the_keyring_never_answers() {
   local calls="$E2E_WORK/secrets.log"
   : > "$calls"
   coproc SECRETS { exec "$E2E_BUILD/vm_silent_secrets" "$calls"; }
-  e2e_pids+=($SECRETS_PID)
+  e2e_pids+=("$SECRETS_PID")
   read -r -t 60 _ <&"${SECRETS[0]}" || { fail "the silent Secret Service did not start"; return; }
   start_app
   wait_for 60 test -s "$calls" || { fail "the application never asked the keyring: $(cat "$HOME/app.log")"; return; }

@@ -49,7 +49,7 @@ case_bad_shortcuts_reported() {
   [ -x "$E2E_TEST_APP" ] || { fail "no velmora-e2e test binary"; return; }
   "$tools/grab_key" j 12 > "$E2E_WORK/grab.out" &   # Control+Alt+J held by another client
   local grab=$!
-  e2e_pids+=($grab)
+  e2e_pids+=("$grab")
   wait_for 60 grep -q grabbed "$E2E_WORK/grab.out" || fail "the helper could not grab its key"
   new_home keys "{$quiet}"
   E2E_APP="$E2E_TEST_APP" VELMORA_TEST_MAIN_URL="test/tick.html?keys" start_ready --autostart

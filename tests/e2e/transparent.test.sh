@@ -20,7 +20,7 @@ start_compositor() {
   command -v xcompmgr >/dev/null || { fail "no xcompmgr (scripts/deps.sh installs it)"; return 1; }
   xcompmgr >"$E2E_WORK/xcompmgr.log" 2>&1 &
   compositor_pid=$!
-  e2e_pids+=($compositor_pid)
+  e2e_pids+=("$compositor_pid")
 }
 stop_compositor() {
   [ -n "$compositor_pid" ] || return 0

@@ -42,7 +42,7 @@ publish() {
 title() { local w; w=$(find_window main) && window_name "$w"; }
 title_has() { title | grep -qF -- "$1"; }
 notes_for() { grep -c $'^notify\tVelmora\tVersion '"$1"' is available' "$desk_log"; }
-no_temp_files() { ! ls -A "$app_dir" | grep -q '^\.velmora-update-'; }
+no_temp_files() { [ -z "$(find "$app_dir" -mindepth 1 -maxdepth 1 -name '.velmora-update-*')" ]; }
 same_program() { cmp -s "$E2E_APP" "$E2E_WORK/velmora.orig"; }
 
 quiet='"general":{"autostart":false,"start_hidden":true,"keep_awake":false,"notify":true,"auto_update":true}'

@@ -11,6 +11,13 @@ start_session 1280x800
 
 KEY=$(monitor_key)
 
+# settle WID: the application owning WID and the window manager have handled every request the
+# application made of the display until now (tools/settle.c).
+cc -O1 -o "$E2E_WORK/settle" "$E2E_HERE/tools/settle.c" -lX11 || exit 1
+settle() { "$E2E_WORK/settle" "$1" 60; }
+# title_has_probe WID SELECTOR: the page probe in the window's name reports SELECTOR shown.
+title_has_probe() { xdotool getwindowname "$1" 2>/dev/null | grep -qF "\"$2\":"; }
+
 quiet='"general":{"autostart":false,"start_hidden":true,"keep_awake":false}'
 
 case_main_window_shows() {
@@ -24,15 +31,21 @@ case_main_window_shows() {
 }
 
 case_autostart_hidden_then_second_launch() {
+  [ -x "$E2E_BUILD/velmora-e2e" ] || { fail "no velmora-e2e test binary"; return; }
+  local E2E_APP="$E2E_BUILD/velmora-e2e" w
   new_home hidden "{$quiet}"
-  start_app --autostart
-  wait_for 60 find_window main >/dev/null || { fail "no main window created"; return; }
-  sleep 1
-  is_mapped "$(find_window main)" && fail "main window shown despite --autostart and start_hidden"
-  # A second launch by the login item changes nothing; a plain one shows the window.
+  VELMORA_TEST_PROBE='#themeBtn' start_app --autostart
+  w=$(wait_for 60 find_window main) || { fail "no main window created"; return; }
+  # Start-up is over once the hidden window's page is drawn from the settings (it loads last); a show
+  # asked for by then has reached the display once the application and the window manager settle.
+  wait_for 60 title_has_probe "$w" '#themeBtn' || fail "the hidden main window's page was not drawn: $(xdotool getwindowname "$w")"
+  settle "$w" || fail "the application or the window manager did not settle"
+  is_mapped "$w" && fail "main window shown despite --autostart and start_hidden"
+  # A second launch by the login item changes nothing; a plain one shows the window. A launch ends once
+  # the running application has handled it.
   timeout 120 "$E2E_APP" --autostart >>"$HOME/second.log" 2>&1 || fail "second launch (--autostart) failed"
-  sleep 1
-  is_mapped "$(find_window main)" && fail "a second --autostart launch showed the main window"
+  settle "$w" || fail "the application or the window manager did not settle"
+  is_mapped "$w" && fail "a second --autostart launch showed the main window"
   timeout 120 "$E2E_APP" >>"$HOME/second.log" 2>&1 || fail "second launch did not hand over and end"
   wait_for_window main 60 >/dev/null || fail "a second launch did not show the main window"
   check "only one main window" [ "$(for w in $(app_windows); do window_role "$w"; done | grep -cx main)" = 1 ]
@@ -106,7 +119,7 @@ case_bridge_round_trip_identify_and_event() {
   local card_log="$E2E_WORK/ident-m0.log" watcher
   watch_window ident-m0 "$card_log" &
   watcher=$!
-  e2e_pids+=($watcher)
+  e2e_pids+=("$watcher")
   E2E_APP="$E2E_BUILD/velmora-e2e" VELMORA_TEST_MAIN_URL=test/bridge.html start_app
   local w title want
   w=$(wait_for_window main 60) || { fail "no main window"; return; }
@@ -141,9 +154,9 @@ case_bridge_round_trip_identify_and_event() {
 # manager follows (the window changes), then to (X1, Y1) until the window has GEOMETRY ("x y w h"),
 # and releases. A press the window did not take yet (its page still loading) is released and tried again.
 drag() {
-  local w=$1 x0=$2 y0=$3 x1=$4 y1=$5 want=$6 before tries
+  local w=$1 x0=$2 y0=$3 x1=$4 y1=$5 want=$6 before
   before=$(window_geometry "$w")
-  for tries in 1 2 3 4 5 6; do
+  for _ in 1 2 3 4 5 6; do
     xdotool mousemove "$x0" "$y0" mousedown 1
     if wait_for 10 drag_moves "$w" "$before" $(((x0 + x1) / 2)) $(((y0 + y1) / 2)); then
       xdotool mousemove "$x1" "$y1"

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Shared by the install tests: what an install holds, and small checks.
 
 # Every file an install puts under its prefix, sorted.
