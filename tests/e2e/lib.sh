@@ -37,7 +37,8 @@ e2e_init() {
     # The session bus's notes and those of the services it starts (the accessibility bus that WebKit
     # asks for) are not the suite's results: they go to a log beside the suite's pictures.
     mkdir -p "$E2E_ARTIFACTS"
-    export E2E_IN_SESSION=1 VM_BUS_LOG="$E2E_ARTIFACTS/$(basename "$0" .test.sh)-session-bus.log"
+    VM_BUS_LOG="$E2E_ARTIFACTS/$(basename "$0" .test.sh)-session-bus.log"
+    export E2E_IN_SESSION=1 VM_BUS_LOG
     : > "$VM_BUS_LOG"
     exec dbus-run-session --dbus-daemon="$E2E_HERE/../../scripts/session-bus-daemon.sh" -- bash "$0" "$@"
   fi
