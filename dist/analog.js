@@ -8,7 +8,7 @@
 // Shapes are in dial units: the dial spans -100..100 on both axes, angles turn clockwise from twelve.
 (function () {
   'use strict';
-  const D = document;
+  const doc = document;
   const NS = 'http://www.w3.org/2000/svg';
   const rad = (deg) => (deg * Math.PI) / 180;
 
@@ -63,14 +63,14 @@
     const w = Math.ceil(m.e + area[2] * k) - x0,
       h = Math.ceil(m.f + area[3] * k) - y0;
     if (w <= 0 || h <= 0) return;
-    let big = D.createElement('canvas');
+    let big = doc.createElement('canvas');
     big.width = 4 * w;
     big.height = 4 * h;
     const bx = big.getContext('2d');
     bx.translate(4 * (m.e - x0), 4 * (m.f - y0));
     draw(bx, 4 * k);
     for (let n = 2; n >= 1; n /= 2) {
-      const half = D.createElement('canvas');
+      const half = doc.createElement('canvas');
       half.width = n * w;
       half.height = n * h;
       half.getContext('2d').drawImage(big, 0, 0, n * w, n * h);
@@ -158,7 +158,7 @@
     // How far a shadow reaches past its shape, in dial units: three deviations of its blur.
     const reach = shadow ? 1.5 * shadow.blur : 0;
     const svg = (tag, attrs, parent) => {
-      const e = D.createElementNS(NS, tag);
+      const e = doc.createElementNS(NS, tag);
       for (const k in attrs) e.setAttribute(k, attrs[k]);
       parent.appendChild(e);
       return e;
@@ -166,15 +166,15 @@
 
     // The still picture: the dial (painted once per size and date on `bare`, out of the page) with the
     // hour and minute hands and their shadows, drawn again only where a hand has moved.
-    const still = D.createElement('canvas');
+    const still = doc.createElement('canvas');
     still.className = 'dial';
     still.setAttribute('aria-hidden', 'true');
     box.appendChild(still);
-    const bare = D.createElement('canvas');
+    const bare = doc.createElement('canvas');
     // The area being drawn again is composed here, out of the page, and copied onto `still`: the engine
     // repaints the box of whatever a shown canvas draws, clip or not, and a stroke's box is its whole
     // line with a margin of five times its width; a copy's box is the area alone.
-    const scratch = D.createElement('canvas');
+    const scratch = doc.createElement('canvas');
 
     // Over it the second hand: its line and the line's shadow are turned by their transform attribute,
     // so a frame repaints the line's box alone; its dot with the dot's shadow, and the pin, are round
@@ -263,7 +263,7 @@
     // Paints the svg image `img` over the area [x0, y0, width, height] (dial units) with `draw(cx)`, in
     // dial units on a canvas of the area's device pixels, so the picture is shown pixel for pixel.
     function picture(img, [x0, y0, w, h], draw) {
-      const c = D.createElement('canvas');
+      const c = doc.createElement('canvas');
       c.width = Math.round(w * perUnit);
       c.height = Math.round(h * perUnit);
       const cx = c.getContext('2d');
@@ -389,12 +389,12 @@
     const letters = window.VMLetters.watcher(fonts);
     const watch = window.ResizeObserver ? new ResizeObserver(() => fit(true)) : null;
     if (watch) watch.observe(box);
-    if (D.fonts && D.fonts.addEventListener) D.fonts.addEventListener('loadingdone', fonts);
+    if (doc.fonts && doc.fonts.addEventListener) doc.fonts.addEventListener('loadingdone', fonts);
     function destroy() {
       dead = true;
       if (watch) watch.disconnect();
       unwatchScale();
-      if (D.fonts && D.fonts.removeEventListener) D.fonts.removeEventListener('loadingdone', fonts);
+      if (doc.fonts && doc.fonts.removeEventListener) doc.fonts.removeEventListener('loadingdone', fonts);
     }
 
     // Every call turns every hand to its angle. Values that did not change are not written again, so

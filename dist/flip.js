@@ -5,7 +5,7 @@
 // again in every picture the flap passes through. The turn itself is the stylesheet's.
 (function () {
   'use strict';
-  const D = document;
+  const doc = document;
 
   // Lengths are in parts of the row's font size (em); the card's own size is the stylesheet's.
   const LOOK = Object.freeze({
@@ -32,7 +32,7 @@
   ]);
 
   function el(tag, cls, parent) {
-    const e = D.createElement(tag);
+    const e = doc.createElement(tag);
     if (cls) e.className = cls;
     parent.appendChild(e);
     return e;
@@ -188,7 +188,7 @@
   // turning the cards that change when `turn`.
   function mount(face) {
     const row = face.querySelector('.fr');
-    const bg = D.createElement('canvas');
+    const bg = doc.createElement('canvas');
     bg.className = 'bg';
     face.prepend(bg);
     const cards = [];
@@ -227,7 +227,10 @@
       };
     }
     // The blank halves and a canvas to draw digits on, one of each for the four parts of every card.
-    const pics = PARTS.map(() => ({ blank: D.createElement('canvas'), scratch: D.createElement('canvas') }));
+    const pics = PARTS.map(() => ({
+      blank: doc.createElement('canvas'),
+      scratch: doc.createElement('canvas'),
+    }));
     let blanksFor = null;
     function paint(part) {
       if (!size || part.shown === part.want) return;
@@ -267,7 +270,7 @@
       watch.observe(row);
     }
     window.VMScale.watch(repaint);
-    if (D.fonts && D.fonts.addEventListener) D.fonts.addEventListener('loadingdone', repaint);
+    if (doc.fonts && doc.fonts.addEventListener) doc.fonts.addEventListener('loadingdone', repaint);
     const letters = window.VMLetters.watcher(repaint);
 
     function setCard(card, v, turn) {
