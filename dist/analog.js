@@ -148,10 +148,10 @@
    * painter `dial(cx, key)`, its hands { y1, y2, w, color, dot? } (`second` null for none), an optional
    * `shadow` { dy, blur, color, alpha } (its offset down, its blur as a CSS drop shadow's, its colour and
    * opacity), `pin` { r, color } over the centre and `font`, the canvas font of the dial's texts if any.
-   * Returns { still, sweep, set({ h, m, s, key }), destroy() }: angles in degrees, called once per frame
-   * of a sweep; a new `key` (the face's date) paints the dial again. `still`, the canvas of the dial with
-   * its hour and minute hands, and `sweep`, the svg of the second hand over it, are styled by the page;
-   * the second hand's parts have the class `S`.
+   * Returns { set({ h, m, s, key }), destroy() }: angles in degrees, called once per frame of a sweep; a
+   * new `key` (the face's date) paints the dial again; destroy takes the dial out of `box` and stops its
+   * watchers. The dial is a canvas (the dial with its hour and minute hands) under an svg (the second
+   * hand), both of class `dial`, which the page styles; the second hand's parts have the class `S`.
    */
   function mount(box, look) {
     const { shadow = null } = look;
@@ -395,6 +395,8 @@
       if (watch) watch.disconnect();
       unwatchScale();
       if (doc.fonts && doc.fonts.removeEventListener) doc.fonts.removeEventListener('loadingdone', fonts);
+      still.remove();
+      sweep.remove();
     }
 
     // Every call turns every hand to its angle. Values that did not change are not written again, so
@@ -428,7 +430,7 @@
         for (const [e, pre] of turning) e.setAttribute('transform', pre + v);
       }
     }
-    return { still, sweep, set, destroy };
+    return { set, destroy };
   }
 
   window.VMAnalog = Object.freeze({ mount, FACE, disc, marks });

@@ -184,10 +184,12 @@
   }
 
   // Paints the background of `face` and builds the cards of its `.fr` row (hours, minutes, seconds; the
-  // seconds group and its separator carry class sg). Returns set(digits, turn): shows six digits,
-  // turning the cards that change when `turn`.
+  // seconds group and its separator carry class sg). Returns { set(digits, turn), destroy() }: set
+  // shows six digits, turning the cards that change when `turn`; destroy takes the background and the
+  // cards away and stops what watches for a new size, scale or letters.
   function mount(face) {
     const row = face.querySelector('.fr');
+    const rowBefore = row.childNodes.length;
     const bg = doc.createElement('canvas');
     bg.className = 'bg';
     face.prepend(bg);
@@ -246,12 +248,14 @@
       part.want = digit;
       paint(part);
     }
+    let dead = false; // destroyed: nothing is painted any more
     // A new size, a new screen scale or newly loaded letters (announced, or asked for by `letters`)
     // paint every card again.
     // The glow, smooth as it is, is painted at half the resolution and stretched (a quarter of the
     // memory, at the same cost per picture); a page without a background (a transparent window) keeps
     // no picture of it.
     function repaint() {
+      if (dead) return;
       const dpr = window.devicePixelRatio || 1;
       const w = Math.round((face.clientWidth * dpr) / 2),
         h = Math.round((face.clientHeight * dpr) / 2);
@@ -264,12 +268,12 @@
           paint(part);
         }
     }
-    if (window.ResizeObserver) {
-      const watch = new ResizeObserver(repaint);
+    const watch = window.ResizeObserver ? new ResizeObserver(repaint) : null;
+    if (watch) {
       watch.observe(face);
       watch.observe(row);
     }
-    window.VMScale.watch(repaint);
+    const unwatchScale = window.VMScale.watch(repaint);
     if (doc.fonts && doc.fonts.addEventListener) doc.fonts.addEventListener('loadingdone', repaint);
     const letters = window.VMLetters.watcher(repaint);
 
@@ -299,7 +303,16 @@
       cards.forEach((c, i) => setCard(c, digits[i], turn));
       if (size) letters(fontOf(size), '0123456789');
     }
-    return { set };
+    function destroy() {
+      dead = true;
+      if (watch) watch.disconnect();
+      unwatchScale();
+      if (doc.fonts && doc.fonts.removeEventListener) doc.fonts.removeEventListener('loadingdone', repaint);
+      for (const c of cards) clearTimeout(c.timer);
+      bg.remove();
+      while (row.childNodes.length > rowBefore) row.lastChild.remove();
+    }
+    return { set, destroy };
   }
 
   window.VMFlip = Object.freeze({ mount });

@@ -8,7 +8,7 @@
 //   set(t) shows the time t = { h, m, s, ms, d, fresh }: hour, minute, second and milliseconds
 //     in the page's zone, `d` the Date of the whole second, `fresh` when the second or the settings
 //     changed.
-//   destroy() takes away what mount added.
+//   destroy() takes away what mount added and stops the watchers it started.
 // A face with `sweeps` moves between seconds: the page calls its `set` in every frame while seconds are
 // shown (and motion is not reduced); every other face is called once a second, always `fresh`.
 (function (root) {

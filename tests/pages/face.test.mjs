@@ -804,10 +804,47 @@ test('a design code shows the design once it decodes; one that fails keeps flip'
 });
 
 // The contract of a built-in face (faces/kit.js): mounted on a fresh copy of its markup it shows a time,
-// and destroy takes away the parts it added. The flip cards stay for the page's life by design.
+// and destroy takes away the parts it added and stops the watchers it started (of the screen's scale,
+// of its box's size, of arriving fonts).
 test('every built-in face mounts on its markup, shows a time, and destroy takes its parts away', async () => {
   const page = await openFace(browser, server.base, 'face=minimal&embed=1');
   const got = await page.evaluate(async (keys) => {
+    // Every watcher started from here on, while it runs.
+    const live = new Set();
+    const scale = window.VMScale;
+    window.VMScale = {
+      watch(changed) {
+        const token = {};
+        live.add(token);
+        const stop = scale.watch(changed);
+        return () => {
+          live.delete(token);
+          stop();
+        };
+      },
+    };
+    window.ResizeObserver = class extends window.ResizeObserver {
+      observe(e) {
+        live.add(this);
+        super.observe(e);
+      }
+      disconnect() {
+        live.delete(this);
+        super.disconnect();
+      }
+    };
+    const fonts = document.fonts,
+      listen = fonts.addEventListener.bind(fonts),
+      unlisten = fonts.removeEventListener.bind(fonts);
+    fonts.addEventListener = (type, fn) => {
+      live.add(fn);
+      listen(type, fn);
+    };
+    fonts.removeEventListener = (type, fn) => {
+      live.delete(fn);
+      unlisten(type, fn);
+    };
+
     const html = await (await fetch('/face.html')).text();
     const markup = new DOMParser().parseFromString(html, 'text/html');
     const stage = document.getElementById('stage');
@@ -831,14 +868,16 @@ test('every built-in face mounts on its markup, shows a time, and destroy takes 
       face.set({ h: 15, m: 42, s: 27, ms: 0, d: new Date(2026, 2, 14, 15, 42, 27), fresh: true });
       const shown = box.textContent !== text || parts(box) !== before;
       face.destroy();
-      out[key] = { shown, restored: parts(box) === before };
+      out[key] = { shown, restored: parts(box) === before, watching: live.size };
+      live.clear();
       box.remove();
     }
     return out;
   }, FACES);
   for (const key of FACES) {
     assert.ok(got[key].shown, `${key} shows the time`);
-    assert.equal(got[key].restored, key !== 'flip', `${key}: destroy takes away what mount added`);
+    assert.ok(got[key].restored, `${key}: destroy takes away what mount added`);
+    assert.equal(got[key].watching, 0, `${key}: destroy stops the watchers mount started`);
   }
   assert.deepEqual(page.realErrors(), []);
   await page.context().close();
