@@ -48,37 +48,43 @@
     cx.restore();
   }
 
-  // Draws with `draw(cx, px)` within `area` [x0, y0, x1, y1] (dial units of `cx`) at four times the
-  // pixels, then halved twice, each pixel the mean of four; `cx` then has its origin at the dial's centre
-  // and `px` pixels to a unit, and is not scaled: a font engine fits letters to the pixel grid at the
-  // size a font is given, not at the size a scaled canvas shows it. Small letters drawn straight at the
-  // dial's size lose strokes: a stem thinner than a pixel falls between pixel centres and vanishes (a
-  // T without its stem). Drawn large and at their size, every stroke covers pixels, and the means keep
-  // it as a fainter line.
-  function finely(cx, area, draw) {
+  // Draws `text` centred on (0, y) (dial units of `cx`, whose origin is the dial's centre), in `font(px)`
+  // of `size` units with `spacing` units after each letter, as the engine sets a page text: at its size
+  // in device pixels, each letter from a whole pixel, on a baseline on a whole pixel. A font engine fits
+  // letters to the pixel grid at the size it is given, not at the size a scaled canvas shows them: small
+  // letters drawn in dial units and scaled down lose strokes (a T without its stem). Letters that start
+  // at a fraction of a pixel, or are drawn larger and averaged down, spread each stem over two columns
+  // at part strength and look dimmer than their colour.
+  function gridText(cx, text, y, font, size, spacing, colour) {
     const m = cx.getTransform(),
       k = m.a;
-    const x0 = Math.floor(m.e + area[0] * k),
-      y0 = Math.floor(m.f + area[1] * k);
-    const w = Math.ceil(m.e + area[2] * k) - x0,
-      h = Math.ceil(m.f + area[3] * k) - y0;
-    if (w <= 0 || h <= 0) return;
-    let big = doc.createElement('canvas');
-    big.width = 4 * w;
-    big.height = 4 * h;
-    const bx = big.getContext('2d');
-    bx.translate(4 * (m.e - x0), 4 * (m.f - y0));
-    draw(bx, 4 * k);
-    for (let n = 2; n >= 1; n /= 2) {
-      const half = doc.createElement('canvas');
-      half.width = n * w;
-      half.height = n * h;
-      half.getContext('2d').drawImage(big, 0, 0, n * w, n * h);
-      big = half;
-    }
     cx.save();
     cx.setTransform(1, 0, 0, 1, 0, 0);
-    cx.drawImage(big, x0, y0);
+    cx.font = font(size * k);
+    cx.fillStyle = colour;
+    cx.textAlign = 'left';
+    cx.textBaseline = 'middle';
+    let base = m.f + y * k;
+    // How far the baseline lies above the middle of the line.
+    const above = cx.measureText(text).alphabeticBaseline;
+    if (Number.isFinite(above)) {
+      cx.textBaseline = 'alphabetic';
+      base -= above;
+    }
+    base = Math.round(base);
+    if ('letterSpacing' in cx) {
+      // One line, laid out by the engine as it lays out a page text.
+      cx.letterSpacing = spacing * k + 'px';
+      cx.fillText(text, Math.round(m.e - cx.measureText(text).width / 2), base);
+    } else {
+      const letters = Array.from(text),
+        widths = letters.map((c) => cx.measureText(c).width);
+      let x = m.e - widths.reduce((s, w) => s + w + spacing * k, 0) / 2;
+      letters.forEach((c, i) => {
+        cx.fillText(c, Math.round(x), base);
+        x += widths[i] + spacing * k;
+      });
+    }
     cx.restore();
   }
 
@@ -122,24 +128,7 @@
         1,
       );
       marks(cx, (major) => (major ? ['#e8e8e8', 2.6, 1, 77] : ['#6a6a72', 1, 1, 85]));
-      if (!date) return;
-      // Letter by letter with 0.8 units between them, centred on (0, 50).
-      const chars = Array.from(date),
-        gap = 0.8;
-      cx.font = this.font;
-      const width = chars.reduce((s, c) => s + cx.measureText(c).width + gap, 0);
-      finely(cx, [-width / 2 - 2, 44, width / 2 + 2, 56], (tx, px) => {
-        tx.font = dateFont(7.5 * px);
-        tx.fillStyle = '#9a9aa2';
-        tx.textBaseline = 'middle';
-        tx.textAlign = 'left';
-        const widths = chars.map((c) => tx.measureText(c).width);
-        let x = -widths.reduce((s, w) => s + w + gap * px, 0) / 2;
-        chars.forEach((c, i) => {
-          tx.fillText(c, x, 50 * px);
-          x += widths[i] + gap * px;
-        });
-      });
+      if (date) gridText(cx, date, 50, dateFont, 7.5, 0.8, '#9a9aa2');
     },
   });
 
@@ -364,8 +353,17 @@
         if (reported === true) destroy();
         return;
       }
-      const px = Math.round(box.clientWidth * (window.devicePixelRatio || 1));
-      if (!px || px === side) return;
+      const dpr = window.devicePixelRatio || 1;
+      // The box's width as laid out, fractions of a pixel included (clientWidth rounds them).
+      const w = parseFloat(getComputedStyle(box).width) || 0;
+      const px = Math.round(w * dpr);
+      if (!px) return;
+      // The canvas is shown at its own size in device pixels, centred on the box: a canvas shown a
+      // fraction of a pixel larger or smaller is resampled, which blurs its thin lines and letters.
+      const css = px / dpr,
+        at = (w - css) / 2 + 'px';
+      Object.assign(still.style, { width: css + 'px', height: css + 'px', left: at, top: at });
+      if (px === side) return;
       side = px;
       perUnit = px / 200;
       bare.width = bare.height = still.width = still.height = px;
