@@ -8,7 +8,7 @@
 // Shapes are in dial units: the dial spans -100..100 on both axes, angles turn clockwise from twelve.
 (function () {
   'use strict';
-  const D = document;
+  const doc = document;
   const NS = 'http://www.w3.org/2000/svg';
   const rad = (deg) => (deg * Math.PI) / 180;
 
@@ -48,37 +48,43 @@
     cx.restore();
   }
 
-  // Draws with `draw(cx, px)` within `area` [x0, y0, x1, y1] (dial units of `cx`) at four times the
-  // pixels, then halved twice, each pixel the mean of four; `cx` then has its origin at the dial's centre
-  // and `px` pixels to a unit, and is not scaled: a font engine fits letters to the pixel grid at the
-  // size a font is given, not at the size a scaled canvas shows it. Small letters drawn straight at the
-  // dial's size lose strokes: a stem thinner than a pixel falls between pixel centres and vanishes (a
-  // T without its stem). Drawn large and at their size, every stroke covers pixels, and the means keep
-  // it as a fainter line.
-  function finely(cx, area, draw) {
+  // Draws `text` centred on (0, y) (dial units of `cx`, whose origin is the dial's centre), in `font(px)`
+  // of `size` units with `spacing` units after each letter, as the engine sets a page text: at its size
+  // in device pixels, each letter from a whole pixel, on a baseline on a whole pixel. A font engine fits
+  // letters to the pixel grid at the size it is given, not at the size a scaled canvas shows them: small
+  // letters drawn in dial units and scaled down lose strokes (a T without its stem). Letters that start
+  // at a fraction of a pixel, or are drawn larger and averaged down, spread each stem over two columns
+  // at part strength and look dimmer than their colour.
+  function gridText(cx, text, y, font, size, spacing, colour) {
     const m = cx.getTransform(),
       k = m.a;
-    const x0 = Math.floor(m.e + area[0] * k),
-      y0 = Math.floor(m.f + area[1] * k);
-    const w = Math.ceil(m.e + area[2] * k) - x0,
-      h = Math.ceil(m.f + area[3] * k) - y0;
-    if (w <= 0 || h <= 0) return;
-    let big = D.createElement('canvas');
-    big.width = 4 * w;
-    big.height = 4 * h;
-    const bx = big.getContext('2d');
-    bx.translate(4 * (m.e - x0), 4 * (m.f - y0));
-    draw(bx, 4 * k);
-    for (let n = 2; n >= 1; n /= 2) {
-      const half = D.createElement('canvas');
-      half.width = n * w;
-      half.height = n * h;
-      half.getContext('2d').drawImage(big, 0, 0, n * w, n * h);
-      big = half;
-    }
     cx.save();
     cx.setTransform(1, 0, 0, 1, 0, 0);
-    cx.drawImage(big, x0, y0);
+    cx.font = font(size * k);
+    cx.fillStyle = colour;
+    cx.textAlign = 'left';
+    cx.textBaseline = 'middle';
+    let base = m.f + y * k;
+    // How far the baseline lies above the middle of the line.
+    const above = cx.measureText(text).alphabeticBaseline;
+    if (Number.isFinite(above)) {
+      cx.textBaseline = 'alphabetic';
+      base -= above;
+    }
+    base = Math.round(base);
+    if ('letterSpacing' in cx) {
+      // One line, laid out by the engine as it lays out a page text.
+      cx.letterSpacing = spacing * k + 'px';
+      cx.fillText(text, Math.round(m.e - cx.measureText(text).width / 2), base);
+    } else {
+      const letters = Array.from(text),
+        widths = letters.map((c) => cx.measureText(c).width);
+      let x = m.e - widths.reduce((s, w) => s + w + spacing * k, 0) / 2;
+      letters.forEach((c, i) => {
+        cx.fillText(c, Math.round(x), base);
+        x += widths[i] + spacing * k;
+      });
+    }
     cx.restore();
   }
 
@@ -122,24 +128,7 @@
         1,
       );
       marks(cx, (major) => (major ? ['#e8e8e8', 2.6, 1, 77] : ['#6a6a72', 1, 1, 85]));
-      if (!date) return;
-      // Letter by letter with 0.8 units between them, centred on (0, 50).
-      const chars = Array.from(date),
-        gap = 0.8;
-      cx.font = this.font;
-      const width = chars.reduce((s, c) => s + cx.measureText(c).width + gap, 0);
-      finely(cx, [-width / 2 - 2, 44, width / 2 + 2, 56], (tx, px) => {
-        tx.font = dateFont(7.5 * px);
-        tx.fillStyle = '#9a9aa2';
-        tx.textBaseline = 'middle';
-        tx.textAlign = 'left';
-        const widths = chars.map((c) => tx.measureText(c).width);
-        let x = -widths.reduce((s, w) => s + w + gap * px, 0) / 2;
-        chars.forEach((c, i) => {
-          tx.fillText(c, x, 50 * px);
-          x += widths[i] + gap * px;
-        });
-      });
+      if (date) gridText(cx, date, 50, dateFont, 7.5, 0.8, '#9a9aa2');
     },
   });
 
@@ -148,17 +137,17 @@
    * painter `dial(cx, key)`, its hands { y1, y2, w, color, dot? } (`second` null for none), an optional
    * `shadow` { dy, blur, color, alpha } (its offset down, its blur as a CSS drop shadow's, its colour and
    * opacity), `pin` { r, color } over the centre and `font`, the canvas font of the dial's texts if any.
-   * Returns { still, sweep, set({ h, m, s, key }), destroy() }: angles in degrees, called once per frame
-   * of a sweep; a new `key` (the face's date) paints the dial again. `still`, the canvas of the dial with
-   * its hour and minute hands, and `sweep`, the svg of the second hand over it, are styled by the page;
-   * the second hand's parts have the class `S`.
+   * Returns { set({ h, m, s, key }), destroy() }: angles in degrees, called once per frame of a sweep; a
+   * new `key` (the face's date) paints the dial again; destroy takes the dial out of `box` and stops its
+   * watchers. The dial is a canvas (the dial with its hour and minute hands) under an svg (the second
+   * hand), both of class `dial`, which the page styles; the second hand's parts have the class `S`.
    */
   function mount(box, look) {
     const { shadow = null } = look;
     // How far a shadow reaches past its shape, in dial units: three deviations of its blur.
     const reach = shadow ? 1.5 * shadow.blur : 0;
     const svg = (tag, attrs, parent) => {
-      const e = D.createElementNS(NS, tag);
+      const e = doc.createElementNS(NS, tag);
       for (const k in attrs) e.setAttribute(k, attrs[k]);
       parent.appendChild(e);
       return e;
@@ -166,15 +155,15 @@
 
     // The still picture: the dial (painted once per size and date on `bare`, out of the page) with the
     // hour and minute hands and their shadows, drawn again only where a hand has moved.
-    const still = D.createElement('canvas');
+    const still = doc.createElement('canvas');
     still.className = 'dial';
     still.setAttribute('aria-hidden', 'true');
     box.appendChild(still);
-    const bare = D.createElement('canvas');
+    const bare = doc.createElement('canvas');
     // The area being drawn again is composed here, out of the page, and copied onto `still`: the engine
     // repaints the box of whatever a shown canvas draws, clip or not, and a stroke's box is its whole
     // line with a margin of five times its width; a copy's box is the area alone.
-    const scratch = D.createElement('canvas');
+    const scratch = doc.createElement('canvas');
 
     // Over it the second hand: its line and the line's shadow are turned by their transform attribute,
     // so a frame repaints the line's box alone; its dot with the dot's shadow, and the pin, are round
@@ -263,7 +252,7 @@
     // Paints the svg image `img` over the area [x0, y0, width, height] (dial units) with `draw(cx)`, in
     // dial units on a canvas of the area's device pixels, so the picture is shown pixel for pixel.
     function picture(img, [x0, y0, w, h], draw) {
-      const c = D.createElement('canvas');
+      const c = doc.createElement('canvas');
       c.width = Math.round(w * perUnit);
       c.height = Math.round(h * perUnit);
       const cx = c.getContext('2d');
@@ -364,8 +353,17 @@
         if (reported === true) destroy();
         return;
       }
-      const px = Math.round(box.clientWidth * (window.devicePixelRatio || 1));
-      if (!px || px === side) return;
+      const dpr = window.devicePixelRatio || 1;
+      // The box's width as laid out, fractions of a pixel included (clientWidth rounds them).
+      const w = parseFloat(getComputedStyle(box).width) || 0;
+      const px = Math.round(w * dpr);
+      if (!px) return;
+      // The canvas is shown at its own size in device pixels, centred on the box: a canvas shown a
+      // fraction of a pixel larger or smaller is resampled, which blurs its thin lines and letters.
+      const css = px / dpr,
+        at = (w - css) / 2 + 'px';
+      Object.assign(still.style, { width: css + 'px', height: css + 'px', left: at, top: at });
+      if (px === side) return;
       side = px;
       perUnit = px / 200;
       bare.width = bare.height = still.width = still.height = px;
@@ -389,12 +387,14 @@
     const letters = window.VMLetters.watcher(fonts);
     const watch = window.ResizeObserver ? new ResizeObserver(() => fit(true)) : null;
     if (watch) watch.observe(box);
-    if (D.fonts && D.fonts.addEventListener) D.fonts.addEventListener('loadingdone', fonts);
+    if (doc.fonts && doc.fonts.addEventListener) doc.fonts.addEventListener('loadingdone', fonts);
     function destroy() {
       dead = true;
       if (watch) watch.disconnect();
       unwatchScale();
-      if (D.fonts && D.fonts.removeEventListener) D.fonts.removeEventListener('loadingdone', fonts);
+      if (doc.fonts && doc.fonts.removeEventListener) doc.fonts.removeEventListener('loadingdone', fonts);
+      still.remove();
+      sweep.remove();
     }
 
     // Every call turns every hand to its angle. Values that did not change are not written again, so
@@ -428,7 +428,7 @@
         for (const [e, pre] of turning) e.setAttribute('transform', pre + v);
       }
     }
-    return { still, sweep, set, destroy };
+    return { set, destroy };
   }
 
   window.VMAnalog = Object.freeze({ mount, FACE, disc, marks });

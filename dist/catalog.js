@@ -3,9 +3,9 @@
 // the same entry get different element ids (and so different design codes).
 (function () {
   'use strict';
-  const D = typeof VMD === 'object' && VMD && typeof VMD.el === 'function' ? VMD : null;
+  const engine = typeof VMD === 'object' && VMD && typeof VMD.el === 'function' ? VMD : null;
   // Without the engine there is nothing to build designs with; pages fall back to an empty list.
-  if (!D) return;
+  if (!engine) return;
   const own = Object.prototype.hasOwnProperty;
 
   const CATS = ['minimal', 'retro', 'neon', 'gradient', 'nature', 'analog', 'typo', 'art', 'data', 'photo'];
@@ -38,9 +38,9 @@
 
   // The photo templates sit over the engine's own default background rather than the catalogue's.
   function engineBg() {
-    if (typeof D.clean === 'function') {
+    if (typeof engine.clean === 'function') {
       try {
-        const bg = D.clean({}).bg;
+        const bg = engine.clean({}).bg;
         if (bg && typeof bg === 'object') return bg;
       } catch (e) {
         /* fall through */
@@ -1433,8 +1433,8 @@
   // when it carries them, the copies above otherwise.
   const TEMPLATE_COUNT = 10;
   const engineTemplates = {};
-  if (Array.isArray(D.PHOTO_TEMPLATES)) {
-    D.PHOTO_TEMPLATES.forEach(function (t) {
+  if (Array.isArray(engine.PHOTO_TEMPLATES)) {
+    engine.PHOTO_TEMPLATES.forEach(function (t) {
       if (t && typeof t.id === 'string' && typeof t.make === 'function') engineTemplates[t.id] = t.make;
     });
   }
@@ -1445,7 +1445,7 @@
       portrait = def[4] || null;
     return function make() {
       const els = elDefs.map(function (e) {
-        return D.el(e[0], copy(e[1]));
+        return engine.el(e[0], copy(e[1]));
       });
       const pl = {};
       if (portrait) {

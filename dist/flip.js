@@ -5,7 +5,7 @@
 // again in every picture the flap passes through. The turn itself is the stylesheet's.
 (function () {
   'use strict';
-  const D = document;
+  const doc = document;
 
   // Lengths are in parts of the row's font size (em); the card's own size is the stylesheet's.
   const LOOK = Object.freeze({
@@ -32,7 +32,7 @@
   ]);
 
   function el(tag, cls, parent) {
-    const e = D.createElement(tag);
+    const e = doc.createElement(tag);
     if (cls) e.className = cls;
     parent.appendChild(e);
     return e;
@@ -184,11 +184,13 @@
   }
 
   // Paints the background of `face` and builds the cards of its `.fr` row (hours, minutes, seconds; the
-  // seconds group and its separator carry class sg). Returns set(digits, turn): shows six digits,
-  // turning the cards that change when `turn`.
+  // seconds group and its separator carry class sg). Returns { set(digits, turn), destroy() }: set
+  // shows six digits, turning the cards that change when `turn`; destroy takes the background and the
+  // cards away and stops what watches for a new size, scale or letters.
   function mount(face) {
     const row = face.querySelector('.fr');
-    const bg = D.createElement('canvas');
+    const rowBefore = row.childNodes.length;
+    const bg = doc.createElement('canvas');
     bg.className = 'bg';
     face.prepend(bg);
     const cards = [];
@@ -227,7 +229,10 @@
       };
     }
     // The blank halves and a canvas to draw digits on, one of each for the four parts of every card.
-    const pics = PARTS.map(() => ({ blank: D.createElement('canvas'), scratch: D.createElement('canvas') }));
+    const pics = PARTS.map(() => ({
+      blank: doc.createElement('canvas'),
+      scratch: doc.createElement('canvas'),
+    }));
     let blanksFor = null;
     function paint(part) {
       if (!size || part.shown === part.want) return;
@@ -243,12 +248,14 @@
       part.want = digit;
       paint(part);
     }
+    let dead = false; // destroyed: nothing is painted any more
     // A new size, a new screen scale or newly loaded letters (announced, or asked for by `letters`)
     // paint every card again.
     // The glow, smooth as it is, is painted at half the resolution and stretched (a quarter of the
     // memory, at the same cost per picture); a page without a background (a transparent window) keeps
     // no picture of it.
     function repaint() {
+      if (dead) return;
       const dpr = window.devicePixelRatio || 1;
       const w = Math.round((face.clientWidth * dpr) / 2),
         h = Math.round((face.clientHeight * dpr) / 2);
@@ -261,13 +268,13 @@
           paint(part);
         }
     }
-    if (window.ResizeObserver) {
-      const watch = new ResizeObserver(repaint);
+    const watch = window.ResizeObserver ? new ResizeObserver(repaint) : null;
+    if (watch) {
       watch.observe(face);
       watch.observe(row);
     }
-    window.VMScale.watch(repaint);
-    if (D.fonts && D.fonts.addEventListener) D.fonts.addEventListener('loadingdone', repaint);
+    const unwatchScale = window.VMScale.watch(repaint);
+    if (doc.fonts && doc.fonts.addEventListener) doc.fonts.addEventListener('loadingdone', repaint);
     const letters = window.VMLetters.watcher(repaint);
 
     function setCard(card, v, turn) {
@@ -296,7 +303,16 @@
       cards.forEach((c, i) => setCard(c, digits[i], turn));
       if (size) letters(fontOf(size), '0123456789');
     }
-    return { set };
+    function destroy() {
+      dead = true;
+      if (watch) watch.disconnect();
+      unwatchScale();
+      if (doc.fonts && doc.fonts.removeEventListener) doc.fonts.removeEventListener('loadingdone', repaint);
+      for (const c of cards) clearTimeout(c.timer);
+      bg.remove();
+      while (row.childNodes.length > rowBefore) row.lastChild.remove();
+    }
+    return { set, destroy };
   }
 
   window.VMFlip = Object.freeze({ mount });

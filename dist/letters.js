@@ -4,7 +4,7 @@
 // has come, so the picture can be painted again.
 (function () {
   'use strict';
-  const D = document;
+  const doc = document;
 
   // Returns ask(font, text): `font` a canvas font ('500 20px Oswald, sans-serif'), `text` the letters
   // drawn. When the faces they need are not loaded yet, loads them and calls `arrived` once they are.
@@ -14,17 +14,17 @@
     let waiting = false,
       next = 0;
     return function ask(font, text) {
-      if (waiting || !font || !D.fonts || !D.fonts.check) return;
+      if (waiting || !font || !doc.fonts || !doc.fonts.check) return;
       const now = Date.now();
       if (now < next) return;
       next = now + 1000;
       try {
-        if (D.fonts.check(font, text)) return;
+        if (doc.fonts.check(font, text)) return;
       } catch (e) {
         return; // not a font the engine can read
       }
       waiting = true;
-      D.fonts.load(font, text).then(
+      doc.fonts.load(font, text).then(
         () => {
           waiting = false;
           arrived();

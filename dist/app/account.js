@@ -296,7 +296,7 @@
 
   function signedIn(out) {
     const a = acc();
-    const ac = A.D.account || {};
+    const ac = A.state.account || {};
     const email = String(ac.email || '');
     const nick = typeof ac.nick === 'string' && ac.nick ? ac.nick : '';
     // A session without an address (from an old account file) is named as the account itself.

@@ -6,8 +6,10 @@
   const A = (window.VMApp = window.VMApp || {});
   const t = (k, v) => A.t(k, v);
 
-  A.D = null;
-  A.S = {};
+  // What get_all answered (settings, rt, account, monitors, lang, ...), and its settings, which the
+  // panes change in place and `save` sends back.
+  A.state = null;
+  A.settings = {};
   A.page = 'design';
   A.selMon = null;
   A.saveT = null;
@@ -141,20 +143,20 @@
 
   // ---- Settings access -----------------------------------------------------------------------------
   A.get = (path, dflt) => {
-    const v = A.getPath(A.S, path);
+    const v = A.getPath(A.settings, path);
     return v === undefined ? dflt : v;
   };
-  A.set = (path, v) => A.setPath(A.S, path, v);
+  A.set = (path, v) => A.setPath(A.settings, path, v);
   // Signed in whenever a session exists: the native side sends a string e-mail then, which may be empty.
-  A.signedIn = () => !!(A.D && A.D.account && typeof A.D.account.email === 'string');
+  A.signedIn = () => !!(A.state && A.state.account && typeof A.state.account.email === 'string');
 
   // ---- Loading and saving --------------------------------------------------------------------------
   A.load = async function load() {
     const d = await A.invoke('get_all', {});
     if (!d || typeof d !== 'object') throw 'get_all';
-    A.D = d;
+    A.state = d;
     if (!d.settings || typeof d.settings !== 'object') d.settings = {};
-    A.S = d.settings;
+    A.settings = d.settings;
     if (!d.rt || typeof d.rt !== 'object') d.rt = {};
     if (!Array.isArray(d.monitors)) d.monitors = [];
     A.L = d.lang === 'ko' ? 'ko' : 'en';
@@ -164,11 +166,11 @@
 
   async function send() {
     A.lastSave = Date.now();
-    A.coerceSettings(A.S);
+    A.coerceSettings(A.settings);
     try {
-      const r = await A.invoke('set_settings', { settings: A.S });
+      const r = await A.invoke('set_settings', { settings: A.settings });
       A.badKeys = r && Array.isArray(r.badShortcuts) ? r.badShortcuts : [];
-      if (A.D) A.D.settings = A.S;
+      if (A.state) A.state.settings = A.settings;
       if (A.page === 'keys') A.renderPane();
     } catch (e) {
       A.toast(A.errMsg(e));
@@ -225,7 +227,7 @@
   };
   if (lightQuery && lightQuery.addEventListener) {
     lightQuery.addEventListener('change', () => {
-      if (!A.D) return;
+      if (!A.state) return;
       A.applyTheme();
       A.renderTop();
       A.renderLeft(true);
@@ -234,7 +236,7 @@
 
   // ---- Frame drawing -------------------------------------------------------------------------------
   A.renderAll = function renderAll(forceLeft) {
-    if (!A.D) return;
+    if (!A.state) return;
     // The pane goes in before the column, whose monitor map measures the laid-out page: one layout of
     // the whole frame instead of one before the pane and another after it.
     A.renderTop();
@@ -244,7 +246,7 @@
   };
 
   A.renderTop = function renderTop() {
-    const rt = A.D.rt || {};
+    const rt = A.state.rt || {};
     const box = document.getElementById('topBtns');
     const on = !!rt.clocks;
     const cta = h(
@@ -280,7 +282,7 @@
       },
       A.icon(light ? 'moon' : 'sun'),
     );
-    const acc = A.D.account || {};
+    const acc = A.state.account || {};
     const who = !A.signedIn() ? '' : (typeof acc.nick === 'string' && acc.nick ? acc.nick : acc.email) || '?';
     const accBtn = h(
       'button',
@@ -298,7 +300,7 @@
   };
 
   A.renderTabs = function renderTabs() {
-    const rt = A.D.rt || {};
+    const rt = A.state.rt || {};
     const nav = document.getElementById('tabs');
     const dots = { timer: !!rt.timer, mini: !!A.get('mini/on', false) };
     nav.replaceChildren(
@@ -347,7 +349,7 @@
     if (A.acc) A.acc.err = '';
     drawnPane = null;
     document.getElementById('pane').scrollTop = 0;
-    if (!A.D) return;
+    if (!A.state) return;
     A.renderTabs();
     A.renderPane();
   };
@@ -616,8 +618,8 @@
     if (!p || typeof p !== 'object') return;
     switch (p.t) {
       case 'state': {
-        if (!A.D) return;
-        const rt = A.D.rt;
+        if (!A.state) return;
+        const rt = A.state.rt;
         const before = shownState(rt);
         for (const k of ['clocks', 'saver', 'off', 'fs', 'timer', 'ringing', 'update'])
           if (k in p) rt[k] = p[k];

@@ -8,46 +8,49 @@
 
   /** The monitor's configuration, made on first use with a copy of the default look. */
   A.monCfg = function monCfg(key) {
-    if (!A.S.layout || typeof A.S.layout !== 'object') A.S.layout = { on_start: true, monitors: {} };
-    if (!A.S.layout.monitors || typeof A.S.layout.monitors !== 'object') A.S.layout.monitors = {};
-    const mons = A.S.layout.monitors;
+    if (!A.settings.layout || typeof A.settings.layout !== 'object')
+      A.settings.layout = { on_start: true, monitors: {} };
+    if (!A.settings.layout.monitors || typeof A.settings.layout.monitors !== 'object')
+      A.settings.layout.monitors = {};
+    const mons = A.settings.layout.monitors;
     if (!mons[key] || typeof mons[key] !== 'object') {
-      mons[key] = { mode: 'off', same: true, look: JSON.parse(JSON.stringify(A.S.look || {})) };
+      mons[key] = { mode: 'off', same: true, look: JSON.parse(JSON.stringify(A.settings.look || {})) };
     }
     return mons[key];
   };
-  const cfgOf = (key) => (A.S.layout && A.S.layout.monitors && A.S.layout.monitors[key]) || null;
+  const cfgOf = (key) =>
+    (A.settings.layout && A.settings.layout.monitors && A.settings.layout.monitors[key]) || null;
 
   A.lookChanged = function lookChanged() {
     A.clearPreviews();
   };
 
   function stepFace(step) {
-    A.S.look = A.S.look || {};
-    A.S.look.face = A.stepFace(A.S.look.face, step);
-    A.S.look.name = '';
+    A.settings.look = A.settings.look || {};
+    A.settings.look.face = A.stepFace(A.settings.look.face, step);
+    A.settings.look.name = '';
     A.lookChanged();
     A.save();
   }
   function flipLook(k) {
-    A.S.look = A.S.look || {};
-    A.S.look[k] = !A.S.look[k];
-    A.propagateLook(A.S);
+    A.settings.look = A.settings.look || {};
+    A.settings.look[k] = !A.settings.look[k];
+    A.propagateLook(A.settings);
     A.lookChanged();
     A.save();
   }
 
   let lastKey = null;
   A.renderLeft = function renderLeft(force) {
-    const D = A.D;
-    const mons = D.monitors || [];
+    const state = A.state;
+    const mons = state.monitors || [];
     A.selMon = A.pickMonitor(mons, A.selMon);
     const col = document.getElementById('left');
     const key = JSON.stringify([
-      A.S.look,
-      A.S.layout,
-      !!D.rt.clocks,
-      D.rt.fs || [],
+      A.settings.look,
+      A.settings.layout,
+      !!state.rt.clocks,
+      state.rt.fs || [],
       A.selMon,
       mons,
       A.L,
@@ -55,7 +58,7 @@
     ]);
     if (!force && key === lastKey) return;
     lastKey = key;
-    const look = A.S.look || {};
+    const look = A.settings.look || {};
 
     // The drawn monitor with the default clock.
     const pv = document.getElementById('lpv');
@@ -141,7 +144,7 @@
     ];
 
     const geo = A.mapGeometry(mons, col.clientWidth || 0);
-    const fs = Array.isArray(D.rt.fs) ? D.rt.fs : [];
+    const fs = Array.isArray(state.rt.fs) ? state.rt.fs : [];
     const map = h('div', {
       class: 'map',
       id: 'monMap',
@@ -225,7 +228,8 @@
         ),
       );
       if (mode !== 'off') kids.push(A.lookChoice('layout/monitors/' + m.key, cfg, 'mon'));
-      if (!D.rt.clocks && mode !== 'off') kids.push(h('p', { class: 'note', text: t('clocks_off_note') }));
+      if (!state.rt.clocks && mode !== 'off')
+        kids.push(h('p', { class: 'note', text: t('clocks_off_note') }));
     }
     block.replaceChildren(...kids);
   };
@@ -251,17 +255,17 @@
           onpick: (v) => {
             const r = base.startsWith('layout/monitors/')
               ? A.monCfg(base.slice('layout/monitors/'.length))
-              : A.getPath(A.S, base) || (A.setPath(A.S, base, {}), A.getPath(A.S, base));
+              : A.getPath(A.settings, base) || (A.setPath(A.settings, base, {}), A.getPath(A.settings, base));
             r.same = v;
             if (!v && (!r.look || typeof r.look !== 'object'))
-              r.look = JSON.parse(JSON.stringify(A.S.look || {}));
+              r.look = JSON.parse(JSON.stringify(A.settings.look || {}));
             A.save();
           },
         },
       ),
     );
     if (!same) {
-      const lk = (rec && rec.look) || A.S.look || {};
+      const lk = (rec && rec.look) || A.settings.look || {};
       const sw = A.swatch(lk);
       out.append(
         h(
@@ -284,7 +288,7 @@
   window.addEventListener('resize', () => {
     clearTimeout(resizeT);
     resizeT = setTimeout(() => {
-      if (A.D) A.renderLeft(true);
+      if (A.state) A.renderLeft(true);
     }, 150);
   });
 })();

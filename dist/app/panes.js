@@ -25,7 +25,7 @@
           t('opacity'),
           A.slider('mini/opacity', { min: 0.3, max: 1, step: 0.05, dflt: 1, label: t('opacity') }),
         ),
-        A.lookChoice('mini', A.S.mini, 'mini'),
+        A.lookChoice('mini', A.settings.mini, 'mini'),
       ),
       h('p', {
         class: 'hint',
@@ -66,17 +66,17 @@
           t('idle_after'),
           A.minChips('saver/idle_min', [1, 3, 5, 10, 15, 30, 60], { disabled: !on, dflt: 10 }),
         ),
-        A.lookChoice('saver', A.S.saver, 'saver'),
+        A.lookChoice('saver', A.settings.saver, 'saver'),
       ),
       h('h3', { class: 'sub', text: t('wall_h') }),
       h('p', { class: 'hint', text: t('wall_d') + (A.mac ? ' ' + t('wall_mac') : '') }),
     );
-    const mons = A.D.monitors || [];
+    const mons = A.state.monitors || [];
     out.push(
       grid(
         'two',
         mons.map((m, i) => {
-          const cfg = A.S.layout && A.S.layout.monitors && A.S.layout.monitors[m.key];
+          const cfg = A.settings.layout && A.settings.layout.monitors && A.settings.layout.monitors[m.key];
           const wall = !!cfg && cfg.mode === 'wallpaper';
           return h(
             'button',
@@ -86,10 +86,10 @@
               onclick: async () => {
                 const c = A.monCfg(m.key);
                 c.mode = c.mode === 'wallpaper' ? 'off' : 'wallpaper';
-                if (c.mode === 'wallpaper' && !A.D.rt.clocks) {
+                if (c.mode === 'wallpaper' && !A.state.rt.clocks) {
                   try {
                     await A.act('clocks_on');
-                    A.D.rt.clocks = true;
+                    A.state.rt.clocks = true;
                   } catch (e) {
                     A.toast(A.errMsg(e));
                   }
@@ -362,7 +362,7 @@
 
   // ---- Application settings ------------------------------------------------------------------------
   P.settings = (out) => {
-    const rt = A.D.rt || {};
+    const rt = A.state.rt || {};
     out.push(
       A.head('settings', 'set_d'),
       card(
@@ -413,7 +413,7 @@
         'span',
         null,
         h('b', { text: 'Velmora ' }),
-        h('span', { text: String(A.D.version || '') }),
+        h('span', { text: String(A.state.version || '') }),
         rt.update ? h('span', { class: 'accent', text: '  ' + t('new_ver', { v: rt.update }) }) : null,
       ),
       rt.update
@@ -458,7 +458,7 @@
         'span',
         null,
         h('b', { text: t('account') + '  ' }),
-        h('span', { class: 'muted', text: signed ? A.D.account.email : t('not_signed') }),
+        h('span', { class: 'muted', text: signed ? A.state.account.email : t('not_signed') }),
       ),
       A.btn(t(signed ? 'manage' : 'verify'), () => A.openPane('account'), 'ghost', 'account'),
     );

@@ -152,9 +152,9 @@
       A.toast(A.errMsg(e));
       return;
     }
-    A.S.look = A.S.look || {};
-    A.S.look.face = face;
-    A.S.look.name = name;
+    A.settings.look = A.settings.look || {};
+    A.settings.look.face = face;
+    A.settings.look.name = name;
     A.lookChanged();
     A.save();
   }
@@ -162,12 +162,12 @@
   A.PANES.design = (out) => {
     if (paneWatch) paneWatch.stop();
     paneWatch = Watcher(document.getElementById('pane'));
-    const look = A.S.look || {};
+    const look = A.settings.look || {};
     const tz = A.select('look/tz', [['', t('tz_local')]].concat(zoneList().map((z) => [z, z])), {
       dflt: '',
       label: t('tz'),
       after: () => {
-        A.propagateLook(A.S);
+        A.propagateLook(A.settings);
         A.lookChanged();
       },
     });
@@ -205,9 +205,9 @@
       for (const f of A.FACES) {
         gridEl.append(
           faceTile(f, look.face === f, '12:00', () => {
-            A.S.look = A.S.look || {};
-            A.S.look.face = f;
-            A.S.look.name = '';
+            A.settings.look = A.settings.look || {};
+            A.settings.look.face = f;
+            A.settings.look.name = '';
             A.lookChanged();
             A.save();
           }),
@@ -296,7 +296,7 @@
   // ---- Clock picker --------------------------------------------------------------------------------
   let pick = null;
   A.openPicker = function openPicker(path) {
-    const cur = A.getPath(A.S, path) || A.S.look || {};
+    const cur = A.getPath(A.settings, path) || A.settings.look || {};
     const face = String(cur.face || '');
     pick = {
       path,
@@ -440,15 +440,15 @@
       return;
     }
     if (pick !== p) return;
-    let lk = A.getPath(A.S, p.path);
+    let lk = A.getPath(A.settings, p.path);
     if (!lk || typeof lk !== 'object') {
-      lk = JSON.parse(JSON.stringify(A.S.look || {}));
+      lk = JSON.parse(JSON.stringify(A.settings.look || {}));
       if (p.path.startsWith('layout/monitors/')) A.monCfg(p.path.split('/')[2]);
     }
     lk.face = face;
     lk.name = A.FACES.includes(face) ? '' : name;
-    for (const k of ['h24', 'sec', 'date', 'tz']) lk[k] = (A.S.look || {})[k];
-    A.setPath(A.S, p.path, lk);
+    for (const k of ['h24', 'sec', 'date', 'tz']) lk[k] = (A.settings.look || {})[k];
+    A.setPath(A.settings, p.path, lk);
     A.closeModal();
     A.lookChanged();
     A.save();

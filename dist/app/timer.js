@@ -62,7 +62,7 @@
   }
   A.drawRing = function drawRing() {
     const bar = document.getElementById('ringbar');
-    const r = A.D && A.D.rt ? A.D.rt.ringing : null;
+    const r = A.state && A.state.rt ? A.state.rt.ringing : null;
     if (!r) {
       bar.hidden = true;
       bar.replaceChildren();
@@ -99,7 +99,7 @@
   // ---- Timer pane ----------------------------------------------------------------------------------
   let tickT = null;
   A.tickTimer = function tickTimer() {
-    const tm = A.D && A.D.rt ? A.D.rt.timer : null;
+    const tm = A.state && A.state.rt ? A.state.rt.timer : null;
     if (tm && !tickT) tickT = setInterval(A.tickTimer, 250);
     if (!tm && tickT) {
       clearInterval(tickT);
@@ -138,7 +138,7 @@
   }
 
   P.timer = (out) => {
-    const tm = A.D.rt.timer || null;
+    const tm = A.state.rt.timer || null;
     let sub = t('ready');
     if (tm && tm.kind === 'pomo')
       sub =
@@ -241,7 +241,7 @@
   const p2 = (n) => String(Number(n) || 0).padStart(2, '0');
   P.alarms = (out) => {
     out.push(A.head('alarms', 'alarm_d'));
-    const list = Array.isArray(A.S.alarms) ? A.S.alarms : [];
+    const list = Array.isArray(A.settings.alarms) ? A.settings.alarms : [];
     if (!list.length) out.push(h('p', { class: 'empty muted', text: t('no_alarm') }));
     list.forEach((al, i) => {
       const base = 'alarms/' + i;
@@ -299,7 +299,7 @@
             class: 'icon-btn del',
             'aria-label': '×',
             onclick: () => {
-              A.S.alarms.splice(i, 1);
+              A.settings.alarms.splice(i, 1);
               A.save();
             },
           },
@@ -312,8 +312,8 @@
       A.btn(
         t('add_alarm'),
         () => {
-          if (!Array.isArray(A.S.alarms)) A.S.alarms = [];
-          A.S.alarms.push(A.newAlarm(new Date()));
+          if (!Array.isArray(A.settings.alarms)) A.settings.alarms = [];
+          A.settings.alarms.push(A.newAlarm(new Date()));
           A.save();
         },
         'primary',

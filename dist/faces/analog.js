@@ -19,11 +19,7 @@
           h = (t.h % 12) + m / 60;
         dial.set({ h: h * 30, m: m * 6, s: s * 6, key: date });
       },
-      destroy() {
-        dial.destroy();
-        dial.still.remove();
-        dial.sweep.remove();
-      },
+      destroy: dial.destroy,
     };
   }
 

@@ -13,8 +13,7 @@
         texts(t);
         cards.set(root.VMDigits.six(t.h, t.m, t.s, page.settings.h24), !page.reduced());
       },
-      // The cards stay for the page's life: flip.js keeps them no handle to take away.
-      destroy() {},
+      destroy: cards.destroy,
     };
   }
 

@@ -8,12 +8,12 @@
 //   set(t) shows the time t = { h, m, s, ms, d, fresh }: hour, minute, second and milliseconds
 //     in the page's zone, `d` the Date of the whole second, `fresh` when the second or the settings
 //     changed.
-//   destroy() takes away what mount added.
+//   destroy() takes away what mount added and stops the watchers it started.
 // A face with `sweeps` moves between seconds: the page calls its `set` in every frame while seconds are
 // shown (and motion is not reduced); every other face is called once a second, always `fresh`.
 (function (root) {
   'use strict';
-  const D = root.document;
+  const doc = root.document;
   const kinds = {};
 
   function define(key, kind) {
@@ -21,13 +21,13 @@
   }
 
   function el(tag, cls, parent) {
-    const e = D.createElement(tag);
+    const e = doc.createElement(tag);
     if (cls) e.className = cls;
     if (parent) parent.appendChild(e);
     return e;
   }
   function svg(tag, attrs, parent) {
-    const e = D.createElementNS('http://www.w3.org/2000/svg', tag);
+    const e = doc.createElementNS('http://www.w3.org/2000/svg', tag);
     for (const k in attrs) e.setAttribute(k, attrs[k]);
     if (parent) parent.appendChild(e);
     return e;

@@ -95,7 +95,7 @@ test("map classes and screens follow each monitor's configuration", async () => 
   assert.match(bg[1], /181, 191, 168|#b5bfa8/i, "own: its own look's swatch");
   // Positions follow the shared geometry.
   const geo = await page.evaluate(() =>
-    window.VMApp.mapGeometry(window.VMApp.D.monitors, document.getElementById('left').clientWidth),
+    window.VMApp.mapGeometry(window.VMApp.state.monitors, document.getElementById('left').clientWidth),
   );
   assert.ok(Math.abs(b.l - geo.boxes[1].left) < 0.01 && Math.abs(b.t - geo.boxes[1].top) < 0.01);
   await closeApp(page);
@@ -152,18 +152,18 @@ test('previous and next step through the built-in faces; a design steps from the
   const page = await openApp(ctx, { all, clock: true });
   assert.equal(await page.textContent('#faceName'), 'Neon <b>x</b>');
   await page.click('#nextFace');
-  assert.deepEqual(await page.evaluate(() => [window.VMApp.S.look.face, window.VMApp.S.look.name]), [
-    'flip',
-    '',
-  ]);
+  assert.deepEqual(
+    await page.evaluate(() => [window.VMApp.settings.look.face, window.VMApp.settings.look.name]),
+    ['flip', ''],
+  );
   await page.click('#prevFace');
   await page.clock.runFor(200);
   assert.equal((await sets(page))[0].args.settings.look.face, 'minimal');
   await page.evaluate(() => {
-    window.VMApp.S.look.face = 'd:zQUJD';
+    window.VMApp.settings.look.face = 'd:zQUJD';
   });
   await page.click('#prevFace');
-  assert.equal(await page.evaluate(() => window.VMApp.S.look.face), 'serif');
+  assert.equal(await page.evaluate(() => window.VMApp.settings.look.face), 'serif');
   await closeApp(page);
 });
 

@@ -17,7 +17,7 @@ after(async () => {
 });
 
 const pane = (page, p) => page.click(`.tab[data-pane=${p}]`);
-const keyOf = (page, name) => page.evaluate((n) => window.VMApp.S.shortcuts[n], name);
+const keyOf = (page, name) => page.evaluate((n) => window.VMApp.settings.shortcuts[n], name);
 const capsOf = (page, name) =>
   page.$$eval(`.kbox[data-key=${name}] kbd`, (els) => els.map((e) => e.textContent));
 

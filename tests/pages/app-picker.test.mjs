@@ -25,7 +25,7 @@ const myDesign = (name) => ({
   els: [{ id: 'a1', type: 'time', s: 20 }],
   bg: { kind: 'solid', color: '#123456' },
 });
-const S = (page) => page.evaluate(() => window.VMApp.S);
+const S = (page) => page.evaluate(() => window.VMApp.settings);
 const decode = (page, face) => page.evaluate((f) => window.VMD.decode(f.slice(2)), face);
 
 for (const compress of [true, false]) {

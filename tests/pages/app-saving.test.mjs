@@ -77,7 +77,7 @@ test('a "settings" event from elsewhere replaces the page state', async () => {
   });
   await emit(page, 'desk', { t: 'settings' });
   await page.clock.runFor(10);
-  assert.equal(await page.evaluate(() => window.VMApp.S.look.face), 'nixie');
+  assert.equal(await page.evaluate(() => window.VMApp.settings.look.face), 'nixie');
   await closeApp(page);
 });
 
@@ -92,7 +92,7 @@ test('an edit followed at once by a "monitors" event is not lost', async () => {
     ['get_all', 'set_settings', 'get_all'],
     'the pending edit goes out before the reload',
   );
-  assert.equal(await page.evaluate(() => window.VMApp.S.look.sec), false);
+  assert.equal(await page.evaluate(() => window.VMApp.settings.look.sec), false);
   assert.equal(await page.getAttribute('.tog[data-k=sec]', 'aria-pressed'), 'false');
   await page.clock.runFor(1000);
   assert.equal((await sets(page)).length, 1, 'and is sent once');
@@ -158,7 +158,7 @@ test('set_settings answer: badShortcuts kept, an answer never replaces a later e
   await page.click('.tog[data-k=sec]');
   await page.clock.runFor(200);
   assert.deepEqual(await page.evaluate(() => window.VMApp.badKeys), [], 'an absent member counts as empty');
-  assert.equal(await page.evaluate(() => window.VMApp.S.look.sec), true);
+  assert.equal(await page.evaluate(() => window.VMApp.settings.look.sec), true);
   await closeApp(page);
 });
 
@@ -228,7 +228,7 @@ test('theme: stored, applied before the style sheet, switched by the top bar', a
   await page.click('#themeBtn');
   assert.equal(await page.getAttribute('html', 'data-theme'), 'light');
   assert.equal(await page.evaluate(() => localStorage.getItem('vmd-theme')), 'light');
-  assert.equal(await page.evaluate(() => window.VMApp.S.general.theme), 'light');
+  assert.equal(await page.evaluate(() => window.VMApp.settings.general.theme), 'light');
   // A reload paints the stored theme before any command answers.
   await page.evaluate(() => {
     window.__vmAnswers.get_all = new Promise(() => {});

@@ -204,7 +204,7 @@ test('a pomodoro phase change chimes and toasts its label', async () => {
   await emit(page, 'desk', { t: 'ring', kind: 'alarm', label: 'x' });
   assert.equal((await tones(page)).length, 3, 'alarm and timer rings sound through the ring bar only');
   await page.evaluate(() => {
-    window.VMApp.S.timers.sound = false;
+    window.VMApp.settings.timers.sound = false;
   });
   await emit(page, 'desk', { t: 'ring', kind: 'pomo', label: 'Focus' });
   assert.equal((await tones(page)).length, 3);

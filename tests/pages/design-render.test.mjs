@@ -37,6 +37,16 @@ async function open(opts = {}) {
 }
 // Where the web-font stylesheets a design asks for come from.
 const FONT_SHEETS = 'https://fonts.googleapis.com/css2?';
+// Resolves after `n` display frames of the page, the frame loop's among them.
+const nextFrame = (page, n = 1) =>
+  page.evaluate(
+    (n) =>
+      new Promise((done) => {
+        const step = () => (--n > 0 ? requestAnimationFrame(step) : done());
+        requestAnimationFrame(step);
+      }),
+    n,
+  );
 const texts = (page) =>
   page.evaluate(() => window.__view.design.els.map((e) => window.__view.node(e.id).textContent));
 
@@ -366,8 +376,8 @@ test('widgets: countdown, city difference, calendar and to-do', async () => {
     { type: 'widget', kind: 'dday', v: 'count', date: '2028-01-02' },
     { type: 'widget', kind: 'todo', v: 'check' },
   ];
+  // A view writes its texts as it mounts.
   await mountIn(page, { els }, { locale: 'en-US' });
-  await page.waitForTimeout(100);
   let t = await texts(page);
   assert.equal(t[0], 'D-12028-01-01');
   assert.equal(t[1], 'Delhi15:30+5.5h');
@@ -382,14 +392,14 @@ test('widgets: countdown, city difference, calendar and to-do', async () => {
     );
     VMD._.redrawAll();
   });
-  await page.waitForTimeout(100);
+  await nextFrame(page);
   t = await texts(page);
   assert.equal(t[0], 'D-3662029-01-01', 'a leap year ahead counts 366 days');
   assert.equal(t[4], 'milkbread');
   await page.evaluate(() =>
     window.__view.node(window.__view.design.els[4].id).querySelector('.todo').click(),
   );
-  await page.waitForTimeout(100);
+  await nextFrame(page);
   const x = await page.evaluate(() => JSON.parse(localStorage.getItem('velmora-x')));
   assert.deepEqual(x, { todo: ' milk \n\nbread\n', done: ['bread', 'milk'], other: 1 });
   assert.equal(await page.evaluate(() => window.__view.root.querySelectorAll('.todo.done').length), 2);
@@ -475,7 +485,14 @@ test('weather: cached geocoding, one shared fetch, no NaN, no fetch for zones wi
       { tz: 'Etc/GMT+3' },
     ),
   );
-  await page.waitForTimeout(300);
+  // Until the widget's attempt for that zone has ended: a request it made would be counted by then.
+  await until(
+    () =>
+      page.evaluate(() =>
+        [...VMD._.weatherCache].some(([key, entry]) => key.startsWith('tz:Etc/GMT+3') && !entry.busy),
+      ),
+    'the weather of a zone without a city',
+  );
   assert.equal(await page.evaluate(() => document.getElementById('a').lastChild.textContent), '--°GMT+3');
   assert.equal(hits.geo.length + hits.wx.length, 3);
   await page.context().close();
@@ -528,7 +545,7 @@ test('particles: the count follows the area and never passes 600', async () => {
   await until(async () => (await count()) === 207, '207 flakes');
   await page.setViewportSize({ width: 3840, height: 2160 });
   await until(async () => (await count()) === 600, 'the cap');
-  await page.waitForTimeout(500);
+  await nextFrame(page, 30);
   assert.equal(await count(), 600);
   await page.evaluate(() => window.__view.update({ bg: { anim: 'rain', amount: 1 } }));
   await until(async () => (await count()) === 600, 'rain at the cap');
@@ -757,9 +774,21 @@ test('fonts: catalogue families, the web-font ladder, and design fonts that neve
   );
   assert.equal(await page.evaluate(() => [...document.fonts].some((f) => f.family === 'x')), false);
   assert.equal(await page.evaluate(() => getComputedStyle(document.body).display), 'block');
-  // A family that failed is not asked for again.
-  await page.evaluate(() => VMD.mount(document.body, { els: [{ type: 'text', font: 'g:Nope' }] }, {}));
-  await page.waitForTimeout(300);
+  // A family that failed is not asked for again: the family after it in the same design is asked for,
+  // and by then it would have been.
+  await page.evaluate(() =>
+    VMD.mount(
+      document.body,
+      {
+        els: [
+          { type: 'text', font: 'g:Nope' },
+          { type: 'text', font: 'g:Later' },
+        ],
+      },
+      {},
+    ),
+  );
+  await until(() => asked.some((a) => a.includes('Later')), 'the family after it');
   assert.equal(asked.filter((a) => a.includes('Nope')).length, 5);
 
   const fam = await page.evaluate(() => {

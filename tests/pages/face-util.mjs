@@ -1,8 +1,6 @@
 // Helpers shared by the clock page tests.
 import assert from 'node:assert/strict';
-import fs from 'node:fs';
-import path from 'node:path';
-import { DIST, newPage } from './harness.mjs';
+import { newPage } from './harness.mjs';
 
 // The built-in faces in the order the pages list them (dist/faces.js, compared in face-rules.test.mjs).
 export const FACES = [
@@ -21,22 +19,11 @@ export const FACES = [
   'serif',
 ];
 
-// Scripts the clock page loads that other parts of the tree provide; until they exist their 404 is expected.
-const SIBLINGS = [
-  '/icons.js',
-  '/i18n.js',
-  '/i18n-studio.js',
-  '/design.js',
-  '/design-render.js',
-  '/design-widgets.js',
-  '/catalog.js',
-];
 const FONT_HOST = 'https://fonts.googleapis.com';
 
 /**
  * Opens the clock page at a fixed fake time. `page.realErrors()` gives the console errors and page
- * errors, leaving out exactly the blocked web-font stylesheet and the 404s of sibling scripts that are
- * not in dist/ yet.
+ * errors, leaving out exactly the blocked web-font stylesheet.
  */
 export async function openFace(
   browser,
@@ -68,12 +55,7 @@ export async function openFace(
   page.on('pageerror', (e) => errs.push({ text: String(e), url: '' }));
   page.realErrors = () =>
     errs
-      .filter((e) => {
-        if (/ERR_BLOCKED_BY_CLIENT/.test(e.text) && e.url.startsWith(FONT_HOST)) return false;
-        const missing = SIBLINGS.find((s) => e.url === base + s && !fs.existsSync(path.join(DIST, s)));
-        if (missing && /404/.test(e.text)) return false;
-        return true;
-      })
+      .filter((e) => !(/ERR_BLOCKED_BY_CLIENT/.test(e.text) && e.url.startsWith(FONT_HOST)))
       .map((e) => `${e.text} ${e.url}`);
   // Time stands still except when a test moves it, so loading the page takes no fake time.
   await page.clock.install({ time: new Date(Date.parse(time) - 60000) });

@@ -3,7 +3,7 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import { serve, launch } from './harness.mjs';
-import { FACES, openFace, onlyFontsBlocked, shotColours, dialAt } from './face-util.mjs';
+import { FACES, openFace, onlyFontsBlocked, shotColours, shotRegion, dialAt } from './face-util.mjs';
 
 // A stand-in design engine: "jgood" decodes, anything else does not; mounts are recorded.
 const STUB_DESIGN = `window.VMD = {
@@ -397,6 +397,90 @@ test('the analog dial is painted again at the pixel ratio of its screen', async 
   }
   assert.deepEqual(page.realErrors(), []);
   await page.context().close();
+});
+
+// The date window's letters in a picture `{ width, height, data }`: the grey of the brightest pixel, and
+// the rows each glyph spans (glyphs split at columns without ink: pixels well above the dial's grey).
+function dateLetters({ width, height, data }) {
+  const grey = (x, y) =>
+    (data[4 * (y * width + x)] + data[4 * (y * width + x) + 1] + data[4 * (y * width + x) + 2]) / 3;
+  let bright = 0;
+  const inkRows = (x) => {
+    const rows = [];
+    for (let y = 0; y < height; y++) {
+      bright = Math.max(bright, grey(x, y));
+      if (grey(x, y) > 60) rows.push(y);
+    }
+    return rows;
+  };
+  const glyphs = [];
+  let rows = null;
+  for (let x = 0; x <= width; x++) {
+    const col = x < width ? inkRows(x) : [];
+    if (col.length) rows = (rows || []).concat(col);
+    else if (rows) {
+      glyphs.push(Math.max(...rows) - Math.min(...rows) + 1);
+      rows = null;
+    }
+  }
+  return { bright: Math.round(bright), glyphs };
+}
+
+// The date at the mini clock's small sizes against the engine's own letters: the same date as a page
+// text of its font, size and colour, centred where the dial's is over the dial drawn without a date.
+// The dial's letters are as many, each as tall, and as bright within a few levels. A weekday with a T,
+// whose stem a small drawing loses first.
+test("the analog date's letters are as whole and as bright as a page text of their font, size and colour", async () => {
+  for (const viewport of [
+    { width: 420, height: 160 },
+    { width: 600, height: 229 },
+  ]) {
+    const read = async (date, text) => {
+      // Thursday 12 March, 10:10:20: no hand is near the date at six o'clock.
+      const page = await openFace(browser, server.base, `face=analog&date=${date}&embed=1`, {
+        viewport,
+        time: '2026-03-12T10:10:20Z',
+        timezoneId: 'UTC',
+      });
+      const at = await dialAt(page, '.an');
+      if (text)
+        await page.evaluate(
+          ([k, text]) => {
+            const line = document.createElement('div');
+            line.style.cssText = `position:absolute;left:0;right:0;top:${150 * k}px;height:0;display:flex;align-items:center;justify-content:center`;
+            const span = document.createElement('span');
+            span.textContent = text;
+            span.style.font = window.VMAnalog.FACE.font.replace('7.5px', 7.5 * k + 'px');
+            span.style.letterSpacing = 0.8 * k + 'px';
+            span.style.color = '#9a9aa2';
+            span.style.whiteSpace = 'nowrap';
+            line.appendChild(span);
+            document.querySelector('.an').appendChild(line);
+          },
+          [at.k, text],
+        );
+      await page.clock.runFor(20);
+      const x = Math.floor(at.ox - 30 * at.k),
+        y = Math.floor(at.oy + 44 * at.k);
+      const shot = await shotRegion(page, {
+        x,
+        y,
+        width: Math.ceil(at.ox + 30 * at.k) - x,
+        height: Math.ceil(at.oy + 56 * at.k) - y,
+      });
+      assert.deepEqual(page.realErrors(), []);
+      await page.context().close();
+      return dateLetters(shot);
+    };
+    const face = await read(1, ''),
+      text = await read(0, '12 THU');
+    const size = `${viewport.width}x${viewport.height}`;
+    const seen = `the dial's ${JSON.stringify(face)}, the page text's ${JSON.stringify(text)}`;
+    assert.equal(face.glyphs.length, 5, `${size}: ${seen}`);
+    assert.deepEqual(face.glyphs.length, text.glyphs.length, `${size}: as many letters; ${seen}`);
+    face.glyphs.forEach((h, i) => assert.ok(h >= text.glyphs[i] - 1, `${size}: letter ${i} whole; ${seen}`));
+    assert.ok(Math.abs(face.bright - text.bright) <= 6, `${size}: as bright; ${seen}`);
+  }
 });
 
 test('a hidden page draws nothing and runs no frame loop; shown again it draws the time at once', async () => {
@@ -804,10 +888,47 @@ test('a design code shows the design once it decodes; one that fails keeps flip'
 });
 
 // The contract of a built-in face (faces/kit.js): mounted on a fresh copy of its markup it shows a time,
-// and destroy takes away the parts it added. The flip cards stay for the page's life by design.
+// and destroy takes away the parts it added and stops the watchers it started (of the screen's scale,
+// of its box's size, of arriving fonts).
 test('every built-in face mounts on its markup, shows a time, and destroy takes its parts away', async () => {
   const page = await openFace(browser, server.base, 'face=minimal&embed=1');
   const got = await page.evaluate(async (keys) => {
+    // Every watcher started from here on, while it runs.
+    const live = new Set();
+    const scale = window.VMScale;
+    window.VMScale = {
+      watch(changed) {
+        const token = {};
+        live.add(token);
+        const stop = scale.watch(changed);
+        return () => {
+          live.delete(token);
+          stop();
+        };
+      },
+    };
+    window.ResizeObserver = class extends window.ResizeObserver {
+      observe(e) {
+        live.add(this);
+        super.observe(e);
+      }
+      disconnect() {
+        live.delete(this);
+        super.disconnect();
+      }
+    };
+    const fonts = document.fonts,
+      listen = fonts.addEventListener.bind(fonts),
+      unlisten = fonts.removeEventListener.bind(fonts);
+    fonts.addEventListener = (type, fn) => {
+      live.add(fn);
+      listen(type, fn);
+    };
+    fonts.removeEventListener = (type, fn) => {
+      live.delete(fn);
+      unlisten(type, fn);
+    };
+
     const html = await (await fetch('/face.html')).text();
     const markup = new DOMParser().parseFromString(html, 'text/html');
     const stage = document.getElementById('stage');
@@ -831,14 +952,16 @@ test('every built-in face mounts on its markup, shows a time, and destroy takes 
       face.set({ h: 15, m: 42, s: 27, ms: 0, d: new Date(2026, 2, 14, 15, 42, 27), fresh: true });
       const shown = box.textContent !== text || parts(box) !== before;
       face.destroy();
-      out[key] = { shown, restored: parts(box) === before };
+      out[key] = { shown, restored: parts(box) === before, watching: live.size };
+      live.clear();
       box.remove();
     }
     return out;
   }, FACES);
   for (const key of FACES) {
     assert.ok(got[key].shown, `${key} shows the time`);
-    assert.equal(got[key].restored, key !== 'flip', `${key}: destroy takes away what mount added`);
+    assert.ok(got[key].restored, `${key}: destroy takes away what mount added`);
+    assert.equal(got[key].watching, 0, `${key}: destroy stops the watchers mount started`);
   }
   assert.deepEqual(page.realErrors(), []);
   await page.context().close();

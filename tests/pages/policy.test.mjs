@@ -148,7 +148,10 @@ for (const [file, query, bridge] of [
 test('the identify card contacts nothing outside, under a policy that allows nothing outside', async () => {
   assert.match(policyOf('app/ident.html'), /default-src 'none'/);
   const page = await open('app/ident.html?n=2&name=HDMI-1', { label: 'ident' });
-  await page.waitForTimeout(200);
+  // Loaded, its card written and laid out with its letters: whatever it would fetch has been asked for.
+  await page.waitForFunction(() => document.getElementById('t').textContent === 'HDMI-1');
+  await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => done())));
+  await page.evaluate(() => document.fonts.ready);
   assert.deepEqual([page.contacts, await page.evaluate(() => window.__refused), page.errors], [[], [], []]);
   await page.context().close();
 });

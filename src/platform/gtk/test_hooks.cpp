@@ -33,6 +33,17 @@ void mirror_widgets_text(WebKitWebView* view) {
   webkit_user_content_manager_add_script(webkit_web_view_get_user_content_manager(view), script);
 }
 
+// The clock pages' clock starts at VELMORA_TEST_CLOCK_MS (milliseconds since 1970) and runs on from
+// there, so a test can show a date of its choice.
+void shift_clock(WebKitWebView* view, long long start_ms) {
+  const std::string source = "(function(){var real=Date.now,by=" + std::to_string(start_ms) +
+                             "-real.call(Date);Date.now=function(){return real.call(Date)+by;};})();";
+  g_autoptr(WebKitUserScript) script =
+      webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+  webkit_user_content_manager_add_script(webkit_web_view_get_user_content_manager(view), script);
+}
+
 }  // namespace
 
 std::string apply_test_hooks(const WindowSpec& spec, WebKitWebView* view, std::string url) {
@@ -53,6 +64,11 @@ std::string apply_test_hooks(const WindowSpec& spec, WebKitWebView* view, std::s
   if (std::getenv("VELMORA_TEST_DESK_TEXT") && spec.role != labels::kMain) {
     mirror_widgets_text(view);
     follow_title = true;
+  }
+  if (const char* clock = std::getenv("VELMORA_TEST_CLOCK_MS"); clock && *clock && !main) {
+    char* end = nullptr;
+    const long long ms = std::strtoll(clock, &end, 10);
+    if (end && *end == '\0') shift_clock(view, ms);
   }
   if (follow_title) g_signal_connect(view, "notify::title", G_CALLBACK(on_title_changed), nullptr);
   return url;

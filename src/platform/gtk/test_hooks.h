@@ -13,7 +13,8 @@ namespace vm::gtk {
 // Called before the page loads; answers the address to load. VELMORA_TEST_MAIN_URL replaces the main
 // window's page; pages under test/ report through their title; VELMORA_TEST_PROBE selectors make the
 // real pages (the main window's and the clock pages) report the elements a test names;
-// VELMORA_TEST_DESK_TEXT makes the clock pages report the text of their widgets box.
+// VELMORA_TEST_DESK_TEXT makes the clock pages report the text of their widgets box;
+// VELMORA_TEST_CLOCK_MS starts the clock pages' clock at that time.
 std::string apply_test_hooks(const WindowSpec& spec, WebKitWebView* view, std::string url);
 
 }  // namespace vm::gtk

@@ -8,8 +8,10 @@
       SEC_TO counts.
   dial_picture.py date PPM CX CY K
       The date window's letters: the ink (pixels well above the dial's grey) in the box around (0, 50),
-      split into glyphs at empty columns, each with the rows its ink spans: "glyphs=N rows=R1,R2,...
-      height=H", H the rows the whole text spans.
+      split into glyphs at empty columns, each with the rows its ink spans; the grey of the brightest
+      pixel (the mean of its channels) and the ink in all, the sum of every pixel's grey above the
+      box's median grey (the dial's): "glyphs=N rows=R1,R2,... height=H bright=B ink=I", H the rows
+      the whole text spans.
 CX, CY: the dial's centre in pixels; K: pixels per dial unit (the dial spans 200 units).
 """
 import math
@@ -82,7 +84,8 @@ def date(pic, cx, cy, k):
     x0, x1 = int(cx - 30 * k), int(cx + 30 * k) + 1
     y0, y1 = int(cy + 44 * k), int(cy + 56 * k) + 1
     # The letters are #9a9aa2 on a dial of about #1b1b1f; a stem a pixel or less wide shows fainter.
-    ink = [[sum(pic.at(x, y)) / 3 > 60 for x in range(x0, x1)] for y in range(y0, y1)]
+    grey = [[sum(pic.at(x, y)) / 3 for x in range(x0, x1)] for y in range(y0, y1)]
+    ink = [[g > 60 for g in row] for row in grey]
     cols = [any(row[i] for row in ink) for i in range(x1 - x0)]
     glyphs, i = [], 0
     while i < len(cols):
@@ -97,7 +100,12 @@ def date(pic, cx, cy, k):
         i = j
     all_rows = [r for r, row in enumerate(ink) if any(row)]
     height = all_rows[-1] - all_rows[0] + 1 if all_rows else 0
-    return {'glyphs': len(glyphs), 'rows': ','.join(map(str, glyphs)), 'height': height}
+    bright = round(max(max(row) for row in grey))
+    flat = sorted(g for row in grey for g in row)
+    dial = flat[len(flat) // 2]
+    ink = round(sum(g - dial for g in flat if g > dial))
+    return {'glyphs': len(glyphs), 'rows': ','.join(map(str, glyphs)), 'height': height, 'bright': bright,
+            'ink': ink}
 
 
 def main(argv):
