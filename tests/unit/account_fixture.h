@@ -109,7 +109,7 @@ class AccountTest : public CoreTest {
     client_->api.base = server_->origin();
     client_->api.timeout = std::chrono::milliseconds(1500);
     client_->store = store_;
-    install_account_commands(app(), client_);
+    install_account_commands(app(), desk_, client_);
   }
   void TearDown() override {
     server_.reset();

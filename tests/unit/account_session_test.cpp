@@ -204,7 +204,7 @@ class AccountStartTest : public AccountTest {
   // The application quits (its threads joined) and starts again, signed out, over the same files.
   void restart() {
     make_app(settings_);
-    install_account_commands(app(), client_);
+    install_account_commands(app(), desk_, client_);
   }
 };
 
