@@ -28,7 +28,7 @@ void register_update_commands(App& app, EventLoop& loop, Desktop& desktop, const
                 });
 }
 
-void start_updater(App& app, const Contracts& desk) {
+std::shared_ptr<UpdateService> make_update_service(App& app, const Contracts& desk) {
   auto svc = std::make_shared<UpdateService>();
   svc->config = update_build_config;
   svc->fetch = https_fetch(update_build_config().ca_file);
@@ -40,6 +40,11 @@ void start_updater(App& app, const Contracts& desk) {
   svc->offer_changed = [&app, &tray = desk.tray, &desktop = desk.desktop] {
     rebuild_tray_menu(app, tray, desktop);
   };
+  return svc;
+}
+
+void start_updater(App& app, const Contracts& desk) {
+  auto svc = make_update_service(app, desk);
   const PageTargets to = page_targets(desk);
   register_update_commands(app, desk.loop, desk.desktop, to, svc);
   start_auto_update(app, std::move(svc), desk.desktop, to);

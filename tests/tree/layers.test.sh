@@ -33,7 +33,7 @@ cases=(
   'src/tray/planted.cpp|#include <cairo.h>'
   'src/core/planted.cpp|#include "core/../app/run.h"'
   'src/core/planted.cpp|#include \\\n  "../app/run.h"'
-  'src/windows/planted.cpp|#include "../tray/tray.h"'
+  'src/windows/planted.cpp|#include "../tray/tray_sync.h"'
   'src/core/planted.cpp|#include <platform/gtk/gtk_shell.h>'
   'src/platform/gtk/planted.cpp|#include "../../core/app.h"'
   'src/base/planted.h|#include "settings/settings.h"'

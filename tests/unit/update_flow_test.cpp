@@ -19,7 +19,6 @@
 #include "app/update_commands.h"
 #include "core_fixture.h"
 #include "loopback_server.h"
-#include "tray/tray_sync.h"
 #include "update_fixture.h"
 
 namespace vm {
@@ -79,14 +78,14 @@ class UpdateFlow : public test::CoreTest {
     shell_.create_tray({}, "Velmora");
     exe_ = exe_dir_.path() / "velmora";
     test::put(exe_, kOldProgram);
-    svc_ = std::make_shared<UpdateService>();
+    // The conductor's own service, so a check shows its offer in the tray menu as it does in the program.
+    svc_ = make_update_service(app(), desk_);
     svc_->config = [this] {
       return UpdateConfig{site_.url("latest.json"), test::key_config("test"), "0.1.0", {}, {}};
     };
     svc_->fetch = site_.fetch();
     svc_->executable = exe_;
     svc_->restart = [this] { restarts_++; };
-    svc_->offer_changed = [this] { rebuild_tray_menu(app(), tray_, desktop_); };
     register_update_commands(app(), loop_, desktop_, to_, svc_);
   }
 
