@@ -66,7 +66,7 @@ void BM_PushBackup5MB(benchmark::State& state) {
   const std::filesystem::path dir = mkdtemp(tmpl);
   QuietShell shell{{QuietShell::monitor("DP-1", 0, 1, true)}};
   SystemClock clock;
-  App app{shell.contracts(), clock, dir, default_settings(), Account{"token", "me@example.com", "me"}};
+  App app{clock, dir, default_settings(), Account{"token", "me@example.com", "me"}};
   AccountClient client;
   client.api.base = server.origin();
   client.api.ca_file = cert().cert_file;

@@ -27,7 +27,7 @@ struct Fixture {
   QuietShell shell{{QuietShell::monitor("DP-1", 1920, 1, true), QuietShell::monitor("HDMI-1", 0, 1, false),
                     QuietShell::monitor("eDP-1", 3840, 2, false)}};
   SystemClock clock;
-  App app{shell.contracts(), clock, "/nonexistent", busy_settings(), Account{"t", "me@example.com", "me"}};
+  App app{clock, "/nonexistent", busy_settings(), Account{"t", "me@example.com", "me"}};
   Fixture() {
     app.rt.with([](RtState& rt) { rt.timer = RunningTimer{"pomo", "work", 2, 1, 2, 3, false}; });
   }
@@ -37,7 +37,7 @@ void BM_GetAll(benchmark::State& state) {
   Fixture f;
   std::size_t bytes = 0;
   for (auto _ : state) {
-    const std::string text = get_all_reply(f.app);
+    const std::string text = get_all_reply(f.app, f.shell, f.shell, f.shell);
     bytes = text.size();
     benchmark::DoNotOptimize(text.data());
   }
@@ -48,7 +48,7 @@ BENCHMARK(BM_GetAll);
 void BM_FaceHello(benchmark::State& state) {
   Fixture f;
   for (auto _ : state) {
-    const std::string text = reply_ok(face_hello_value(f.app, "clock-m1"));
+    const std::string text = reply_ok(face_hello_value(f.app, f.shell, f.shell, "clock-m1"));
     benchmark::DoNotOptimize(text.data());
   }
 }

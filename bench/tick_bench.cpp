@@ -47,13 +47,14 @@ class FixedClock final : public Clock {
 void BM_TickPassCommon(benchmark::State& state) {
   QuietShell shell{{QuietShell::monitor("DP-1", 0, 1, true)}, {"main", "clock-m0"}};
   FixedClock clock;
-  App app(shell.contracts(), clock, "/nonexistent/velmora-bench", busy_settings(), Account{});
+  App app(clock, "/nonexistent/velmora-bench", busy_settings(), Account{});
+  const Contracts desk = shell.contracts();
   TickState st;
   st.last_second = clock.now_ms() / 1000;
   st.last_minute = clock.now_ms() / 60000;
   for (auto _ : state) {
     st.passes = 0;  // 1 after the pass: no counted step
-    tick_pass(app, st);
+    tick_pass(app, desk, st);
   }
 }
 BENCHMARK(BM_TickPassCommon);
@@ -62,13 +63,14 @@ BENCHMARK(BM_TickPassCommon);
 void BM_TickPassNewSecond(benchmark::State& state) {
   QuietShell shell{{QuietShell::monitor("DP-1", 0, 1, true)}, {"main", "clock-m0"}};
   FixedClock clock;
-  App app(shell.contracts(), clock, "/nonexistent/velmora-bench", busy_settings(), Account{});
+  App app(clock, "/nonexistent/velmora-bench", busy_settings(), Account{});
+  const Contracts desk = shell.contracts();
   TickState st;
   st.last_minute = clock.now_ms() / 60000;
   for (auto _ : state) {
     st.passes = 0;
     st.last_second = -1;
-    tick_pass(app, st);
+    tick_pass(app, desk, st);
   }
 }
 BENCHMARK(BM_TickPassNewSecond);
@@ -77,10 +79,11 @@ void BM_TickPassAveragedOverACycle(benchmark::State& state) {
   QuietShell shell{{QuietShell::monitor("DP-1", 0, 1, true)}, {"main", "clock-m0"}};
   SteppingClock clock;
   const auto dir = std::filesystem::temp_directory_path() / ("vm-tick-bench-" + std::to_string(::getpid()));
-  App app(shell.contracts(), clock, dir, busy_settings(), Account{});
+  App app(clock, dir, busy_settings(), Account{});
+  const Contracts desk = shell.contracts();
   TickState st;
   for (auto _ : state) {
-    for (int i = 0; i < 240; ++i) tick_pass(app, st);
+    for (int i = 0; i < 240; ++i) tick_pass(app, desk, st);
     st.last_written.clear();  // every cycle pays for its settings write
   }
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * 240);  // passes per second

@@ -9,8 +9,8 @@ namespace vm {
 
 using json = nlohmann::json;
 
-Outcome<json> auth_send(App& app, AccountClient& client, const std::string& email) {
-  const std::string lang = app_lang(app);
+Outcome<json> auth_send(App& app, Desktop& desktop, AccountClient& client, const std::string& email) {
+  const std::string lang = app_lang(app, desktop);
   auto res = api_request(client.api, "POST", "/api/auth/send", "", json{{"email", email}, {"lang", lang}});
   if (auto* err = std::get_if<std::string>(&res)) return *err;
   const auto& r = std::get<ApiResponse>(res);

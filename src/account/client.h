@@ -19,6 +19,7 @@
 #include "account/api.h"
 #include "core/account.h"
 #include "platform/credential_store.h"
+#include "platform/desktop.h"
 #include "settings/settings.h"
 
 namespace vm {
@@ -75,7 +76,9 @@ bool change_session_account(App& app, AccountClient& client, const std::string& 
 [[nodiscard]] std::string session_token(App& app);
 
 // ---- sign-in ----
-[[nodiscard]] Outcome<nlohmann::json> auth_send(App& app, AccountClient& client, const std::string& email);
+// The code mail is written in the application's language, as the desktop's languages give it.
+[[nodiscard]] Outcome<nlohmann::json> auth_send(App& app, Desktop& desktop, AccountClient& client,
+                                                const std::string& email);
 [[nodiscard]] Outcome<nlohmann::json> auth_verify(App& app, AccountClient& client, const std::string& email,
                                                   const std::string& code, bool agree);
 [[nodiscard]] Outcome<nlohmann::json> auth_nick(App& app, AccountClient& client, const std::string& nick);

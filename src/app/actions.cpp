@@ -2,12 +2,13 @@
 
 #include <array>
 
+#include "app/page_targets.h"
 #include "core/app.h"
 #include "core/events.h"
 #include "core/face_url.h"
 #include "core/texts.h"
 #include "platform/window_labels.h"
-#include "tray/tray.h"
+#include "tray/tray_sync.h"
 #include "windows/desk_windows.h"
 #include "windows/main_window.h"
 #include "windows/mini_window.h"
@@ -21,25 +22,25 @@ const nlohmann::json& settings_event() {
   return kEvent;
 }
 
-void toggle_main(App& app) {
-  if (app.windows.is_visible(std::string(labels::kMain)) == true) {
-    app.windows.hide(std::string(labels::kMain));
+void toggle_main(EventLoop& loop, Windows& windows) {
+  if (windows.is_visible(std::string(labels::kMain)) == true) {
+    windows.hide(std::string(labels::kMain));
   } else {
-    show_main(app.loop, app.windows, true);
+    show_main(loop, windows, true);
   }
 }
 
 // Mini on/off and click-through are changed in place: written at once, and the main window is told so
 // its copy of the settings does not overwrite the change with its next save.
 template <class F>
-void flip_mini(App& app, F flip) {
+void flip_mini(App& app, const Contracts& desk, F flip) {
   app.settings.with([&](Settings& s) { flip(s.mini); });
   app.save();
-  sync_mini_window(app, app.loop, app.windows);
-  emit_desk(app, settings_event());
+  sync_mini_window(app, desk.loop, desk.windows, desk.monitors, desk.desktop);
+  emit_desk(desk.pages, settings_event());
 }
 
-void pause_resume(App& app) {
+void pause_resume(App& app, const PageTargets& to) {
   const std::int64_t now = app.clock.now_ms();
   app.rt.with([&](RtState& rt) {
     if (!rt.timer) return;
@@ -53,10 +54,10 @@ void pause_resume(App& app) {
       t.paused = true;
     }
   });
-  emit_state(app);
+  emit_state(app, to);
 }
 
-void next_face(App& app) {
+void next_face(App& app, const Contracts& desk) {
   app.settings.with([](Settings& s) {
     const auto i = face_index(s.look.face);
     const std::size_t next = i ? (*i + 1) % kBuiltinFaces.size() : 0;
@@ -64,23 +65,23 @@ void next_face(App& app) {
     s.look.name.clear();
   });
   app.save();
-  sync_clock_windows(app, app.loop, app.windows);
-  sync_mini_window(app, app.loop, app.windows);
-  emit_desk(app, settings_event());
+  sync_clock_windows(app, desk.loop, desk.desktop, page_targets(desk));
+  sync_mini_window(app, desk.loop, desk.windows, desk.monitors, desk.desktop);
+  emit_desk(desk.pages, settings_event());
 }
 
-void quit(App& app) {
+void quit(App& app, EventLoop& loop) {
   app.rt.with([](RtState& rt) { rt.quitting = true; });
   app.save();
-  app.loop.request_exit(0);
+  loop.request_exit(0);
 }
 
-void set_clocks(App& app, std::optional<bool> on) {
+void set_clocks(App& app, const Contracts& desk, std::optional<bool> on) {
   app.rt.with([&](RtState& rt) { rt.clocks = on.value_or(!rt.clocks); });
-  sync_clock_windows(app, app.loop, app.windows);
+  sync_clock_windows(app, desk.loop, desk.desktop, page_targets(desk));
 }
 
-void snooze(App& app) {
+void snooze(App& app, const PageTargets& to) {
   const auto ring = app.rt.with([](RtState& rt) {
     auto r = std::move(rt.ringing);
     rt.ringing.reset();
@@ -99,13 +100,14 @@ void snooze(App& app) {
     app.settings.with([&](Settings& s) { s.alarms.push_back(std::move(a)); });
   }
   app.save();
-  emit_state(app);
-  if (ring) emit_desk(app, settings_event());
+  emit_state(app, to);
+  if (ring) emit_desk(to.pages, settings_event());
 }
 
 }  // namespace
 
-void start_timer(App& app, const std::string& kind, std::optional<std::uint32_t> minutes) {
+void start_timer(App& app, const PageTargets& to, Tray& tray, const std::string& kind,
+                 std::optional<std::uint32_t> minutes) {
   const Timers timers = app.settings.with([](const Settings& s) { return s.timers; });
   const std::uint32_t fallback = kind == "pomo" ? timers.pomo_work : timers.timer_min;
   std::uint32_t mins = minutes.value_or(fallback);
@@ -114,11 +116,11 @@ void start_timer(App& app, const std::string& kind, std::optional<std::uint32_t>
   const std::int64_t total = std::int64_t{mins} * 60'000;
   app.rt.with(
       [&](RtState& rt) { rt.timer = RunningTimer{kind, "work", 1, now + total, total, total, false}; });
-  emit_state(app);
-  update_tray_title(app, app.tray);
+  emit_state(app, to);
+  update_tray_title(app, tray);
 }
 
-void stop_timer(App& app) {
+void stop_timer(App& app, const PageTargets& to, Tray& tray) {
   app.rt.with([](RtState& rt) {
     if (rt.ringing) {
       rt.ringing.reset();
@@ -126,55 +128,56 @@ void stop_timer(App& app) {
       rt.timer.reset();
     }
   });
-  emit_state(app);
-  update_tray_title(app, app.tray);
+  emit_state(app, to);
+  update_tray_title(app, tray);
 }
 
-void act(App& app, std::string_view name) {
+void act(App& app, const Contracts& desk, std::string_view name) {
+  const PageTargets to = page_targets(desk);
   if (name == "open") {
-    show_main(app.loop, app.windows, true);
+    show_main(desk.loop, desk.windows, true);
   } else if (name == "main") {
-    toggle_main(app);
+    toggle_main(desk.loop, desk.windows);
   } else if (name == "mini") {
-    flip_mini(app, [](Mini& m) { m.on = !m.on; });
+    flip_mini(app, desk, [](Mini& m) { m.on = !m.on; });
   } else if (name == "through") {
-    flip_mini(app, [](Mini& m) { m.click_through = !m.click_through; });
+    flip_mini(app, desk, [](Mini& m) { m.click_through = !m.click_through; });
   } else if (name == "pomo" || name == "timer") {
-    start_timer(app, std::string(name), std::nullopt);
+    start_timer(app, to, desk.tray, std::string(name), std::nullopt);
   } else if (name == "pause") {
-    pause_resume(app);
+    pause_resume(app, to);
   } else if (name == "stop") {
-    stop_timer(app);
+    stop_timer(app, to, desk.tray);
   } else if (name == "next") {
-    next_face(app);
+    next_face(app, desk);
   } else if (name == "quit") {
-    quit(app);
+    quit(app, desk.loop);
   } else if (name == "saver") {
-    set_saver(app, app.loop, app.windows, true);
+    set_saver(app, desk.loop, desk.desktop, to, true);
   } else if (name == "saver_off") {
-    set_saver(app, app.loop, app.windows, false);
+    set_saver(app, desk.loop, desk.desktop, to, false);
   } else if (name == "clocks") {
-    set_clocks(app, std::nullopt);
+    set_clocks(app, desk, std::nullopt);
   } else if (name == "clocks_on") {
-    set_clocks(app, true);
+    set_clocks(app, desk, true);
   } else if (name == "clocks_off") {
-    set_clocks(app, false);
+    set_clocks(app, desk, false);
   } else if (name == "snooze") {
-    snooze(app);
+    snooze(app, to);
   } else if (name == "update") {
     // The install runs as a task of its own, like the command. Nobody waits for its answer, so a
     // failure is told in a notification (even with notifications off: the user just asked for it);
     // success restarts the program.
     if (auto it = app.commands.find("update_install"); it != app.commands.end())
-      it->second(
-          app, CommandCall{"", "update_install", nlohmann::json::object(), [&app](const std::string& reply) {
-                             const auto r = nlohmann::json::parse(reply, nullptr, false);
-                             if (!r.is_object() || !r.contains("err") || !r["err"].is_string()) return;
-                             app.desktop.notify(tr(app_lang(app), "update_failed"),
-                                                r["err"].get<std::string>());
-                           }});
+      it->second(app, CommandCall{"", "update_install", nlohmann::json::object(),
+                                  [&app, &desktop = desk.desktop](const std::string& reply) {
+                                    const auto r = nlohmann::json::parse(reply, nullptr, false);
+                                    if (!r.is_object() || !r.contains("err") || !r["err"].is_string()) return;
+                                    desktop.notify(tr(app_lang(app, desktop), "update_failed"),
+                                                   r["err"].get<std::string>());
+                                  }});
   }
-  rebuild_tray_menu(app, app.tray, app.desktop);
+  rebuild_tray_menu(app, desk.tray, desk.desktop);
 }
 
 }  // namespace vm

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/clock.h"
+#include "platform/shell.h"
 
 namespace vm {
 
@@ -9,6 +10,6 @@ struct App;
 
 // Rings the alarm that the check finds for local time `t` (notification, ring, main window when asked
 // for), saves the settings the check changed and tells the pages.
-void run_alarm_check(App& app, const LocalTime& t);
+void run_alarm_check(App& app, const Contracts& desk, const LocalTime& t);
 
 }  // namespace vm

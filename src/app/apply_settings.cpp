@@ -1,16 +1,17 @@
 #include "app/apply_settings.h"
 
-#include "app/login_item.h"
+#include "app/autostart_sync.h"
+#include "app/page_targets.h"
 #include "app/shortcuts.h"
 #include "core/app.h"
 #include "core/events.h"
-#include "tray/tray.h"
+#include "tray/tray_sync.h"
 #include "windows/desk_windows.h"
 #include "windows/mini_window.h"
 
 namespace vm {
 
-nlohmann::json apply_settings(App& app, Settings next) {
+nlohmann::json apply_settings(App& app, const Contracts& desk, Settings next) {
   const Settings old = app.settings_copy();
   const std::int64_t now = app.clock.now_ms();
   app.settings.with([&](Settings& live) {
@@ -27,16 +28,17 @@ nlohmann::json apply_settings(App& app, Settings next) {
   // Another writer may have changed the live document since; what follows works from what is live now.
   const Settings cur = app.settings_copy();
 
-  if (old.general.autostart != cur.general.autostart) sync_autostart(app);
-  std::vector<std::string> bad = register_shortcuts(app);
-  sync_clock_windows(app, app.loop, app.windows);
-  sync_mini_window(app, app.loop, app.windows);
+  const PageTargets to = page_targets(desk);
+  if (old.general.autostart != cur.general.autostart) sync_autostart(app, desk.login_item);
+  std::vector<std::string> bad = register_shortcuts(app, desk.hotkeys);
+  sync_clock_windows(app, desk.loop, desk.desktop, to);
+  sync_mini_window(app, desk.loop, desk.windows, desk.monitors, desk.desktop);
   if (!cur.saver.enabled && app.rt.with([](const RtState& rt) { return rt.saver; }))
-    set_saver(app, app.loop, app.windows, false);
-  rebuild_tray_menu(app, app.tray, app.desktop);
-  update_tray_title(app, app.tray);
-  emit_face(app);
-  emit_desk(app, nlohmann::json{{"t", "settings"}});
+    set_saver(app, desk.loop, desk.desktop, to, false);
+  rebuild_tray_menu(app, desk.tray, desk.desktop);
+  update_tray_title(app, desk.tray);
+  emit_face(app, to);
+  emit_desk(desk.pages, nlohmann::json{{"t", "settings"}});
   return nlohmann::json{{"badShortcuts", bad}};
 }
 

@@ -25,12 +25,14 @@ struct SetupOptions {
   std::shared_ptr<CredentialStore> credentials;   // the desktop's credential store; null when none
 };
 
-// Builds App and brings the application up (windows, and the places where the tray, shortcuts, login
-// item, threads and update task start). On error, `error` names the cause and nothing is returned.
-[[nodiscard]] std::unique_ptr<App> setup(Shell& shell, const Clock& clock, const SetupOptions& opts,
+// Builds App and brings the application up on the desktop's contracts (windows, and the places where
+// the tray, shortcuts, login item, threads and update task start); what it starts keeps `desk`, which
+// must outlive App. On error, `error` names the cause and nothing is returned.
+[[nodiscard]] std::unique_ptr<App> setup(const Contracts& desk, const Clock& clock, const SetupOptions& opts,
                                          std::string& error);
 
-// Routes the shell's events into the core once setup has built App; before that they are ignored.
+// Routes the shell's events into the core once setup has built App; before that they are ignored. It
+// holds the shell's contracts, the one place the conductor keeps them, and hands each step its own.
 class CoreHandler final : public ShellHandler {
  public:
   CoreHandler(Shell& shell, const Clock& clock, SetupOptions opts);
@@ -53,7 +55,7 @@ class CoreHandler final : public ShellHandler {
   void on_quit_signal() override;
 
  private:
-  Shell& shell_;
+  const Contracts desk_;
   const Clock& clock_;
   SetupOptions opts_;
   std::unique_ptr<App> app_;

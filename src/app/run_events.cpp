@@ -13,19 +13,19 @@ bool on_exit_requested(App& app, std::optional<int> code) {
   return code.has_value() || quitting;
 }
 
-void on_exit(App& app) {
+void on_exit(App& app, Desktop& desktop) {
   app.save();
   // Keep-awake must not outlive us.
-  set_keep_awake(app.desktop, false);
+  set_keep_awake(desktop, false);
 }
 
-void on_reopen(App& app) {
-  show_main(app.loop, app.windows, true);
+void on_reopen(EventLoop& loop, Windows& windows) {
+  show_main(loop, windows, true);
 }
 
-void on_second_instance(App& app, const std::vector<std::string>& args) {
+void on_second_instance(EventLoop& loop, Windows& windows, const std::vector<std::string>& args) {
   if (std::find(args.begin(), args.end(), "--autostart") != args.end()) return;
-  show_main(app.loop, app.windows, true);
+  show_main(loop, windows, true);
 }
 
 }  // namespace vm

@@ -6,6 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/desktop.h"
+#include "platform/event_loop.h"
+#include "platform/windows.h"
+
 namespace vm {
 
 struct App;
@@ -14,10 +18,10 @@ struct App;
 // refused and the application stays in the tray.
 [[nodiscard]] bool on_exit_requested(App& app, std::optional<int> code);
 // The loop is ending: settings written, keep-awake released.
-void on_exit(App& app);
+void on_exit(App& app, Desktop& desktop);
 // Activated again (no second process): the main window comes forward.
-void on_reopen(App& app);
+void on_reopen(EventLoop& loop, Windows& windows);
 // A second launch: the main window comes forward, unless the login item started it ("--autostart").
-void on_second_instance(App& app, const std::vector<std::string>& args);
+void on_second_instance(EventLoop& loop, Windows& windows, const std::vector<std::string>& args);
 
 }  // namespace vm

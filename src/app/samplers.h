@@ -3,6 +3,10 @@
 
 #include <memory>
 
+#include "platform/now_playing.h"
+#include "platform/pages.h"
+#include "platform/windows.h"
+
 namespace vm {
 
 struct App;
@@ -10,10 +14,12 @@ class MediaWatcher;
 
 // The now-playing sampler, asking the desktop's media players. The conductor keeps it: the sampler
 // thread runs it, and a desk page that asks for its face (face_hello) makes it send the track again.
-[[nodiscard]] std::shared_ptr<MediaWatcher> make_media_watcher(App& app);
+[[nodiscard]] std::shared_ptr<MediaWatcher> make_media_watcher(App& app, NowPlaying& now_playing,
+                                                               PageEvents& pages, Windows& windows);
 
 // Starts the system sampler and `media`. Each measures only while its widget is on and a desk window
 // exists, and ends when the application quits. False when a thread could not start.
-[[nodiscard]] bool start_samplers(App& app, std::shared_ptr<MediaWatcher> media);
+[[nodiscard]] bool start_samplers(App& app, PageEvents& pages, Windows& windows,
+                                  std::shared_ptr<MediaWatcher> media);
 
 }  // namespace vm

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/clock.h"
+#include "platform/shell.h"
 
 namespace vm {
 
@@ -10,6 +11,6 @@ struct App;
 
 // Records whether the schedule has the clocks off at local time `t` and brings the windows and pages in
 // line, on the first pass and whenever that changed from `last_off`, which it then updates.
-void run_schedule(App& app, bool& last_off, const LocalTime& t, bool first_pass);
+void run_schedule(App& app, const Contracts& desk, bool& last_off, const LocalTime& t, bool first_pass);
 
 }  // namespace vm

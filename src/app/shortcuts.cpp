@@ -32,9 +32,9 @@ std::array<std::pair<const char*, std::string>, 8> bindings_of(const Shortcuts& 
 
 }  // namespace
 
-std::vector<std::string> register_shortcuts(App& app) {
+std::vector<std::string> register_shortcuts(App& app, Hotkeys& hotkeys) {
   const auto bindings = bindings_of(app.settings.with([](const Settings& s) { return s.shortcuts; }));
-  app.hotkeys.unregister_all_hotkeys();
+  hotkeys.unregister_all_hotkeys();
 
   // Blank bindings are skipped, not failures; one that does not parse fails; the rest go to the desktop
   // in order, so an accelerator taken by an earlier binding is refused for the later one.
@@ -48,7 +48,7 @@ std::vector<std::string> register_shortcuts(App& app) {
     slot.push_back(parsed ? std::optional<std::size_t>(accels.size()) : std::nullopt);
     if (parsed) accels.push_back(*parsed);
   }
-  const auto ids = app.hotkeys.register_hotkeys(accels);
+  const auto ids = hotkeys.register_hotkeys(accels);
 
   std::map<std::uint32_t, std::string> map;
   std::vector<std::string> failed;
@@ -63,14 +63,14 @@ std::vector<std::string> register_shortcuts(App& app) {
   return failed;
 }
 
-void on_shortcut(App& app, std::uint32_t id, bool pressed) {
+void on_shortcut(App& app, const Contracts& desk, std::uint32_t id, bool pressed) {
   if (!pressed) return;
   const auto name = app.shortcut_actions.with([&](const auto& hk) -> std::optional<std::string> {
     const auto it = hk.find(id);
     if (it == hk.end()) return std::nullopt;
     return it->second;
   });
-  if (name) act(app, *name);
+  if (name) act(app, desk, *name);
 }
 
 }  // namespace vm

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "account/client.h"
+#include "core/events.h"
+#include "platform/shell.h"
 
 namespace vm {
 
@@ -33,18 +35,19 @@ struct TickState {
 };
 
 // One pass at the shell's clock, without the sleep. The tick thread's body and the tests' driver.
-void tick_pass(App& app, TickState& st);
+void tick_pass(App& app, const Contracts& desk, TickState& st);
 
 // Starts the tick thread (250 ms sleep before each pass) on app.threads, uploading backups with
 // `account`; it runs until they are stopped. False when the system could not start a thread.
-[[nodiscard]] bool start_tick_thread(App& app, std::shared_ptr<AccountClient> account);
+[[nodiscard]] bool start_tick_thread(App& app, const Contracts& desk, std::shared_ptr<AccountClient> account);
 
 // Stores a new ring (replacing any), sends "state" and the "ring" event, and for an alarm brings the
 // main window forward when show_on_alarm is on.
-void start_ring(App& app, const std::string& kind, const std::string& label, std::uint64_t id);
+void start_ring(App& app, EventLoop& loop, const PageTargets& to, const std::string& kind,
+                const std::string& label, std::uint64_t id);
 
 // Whether a clock, wallpaper, screen-saver or mini window exists (hidden ones count).
-[[nodiscard]] bool any_desk_window(App& app);
+[[nodiscard]] bool any_desk_window(Windows& windows);
 
 // "key:x,y,wxh" for each monitor, joined with "|".
 [[nodiscard]] std::string monitor_signature(const std::vector<MonitorInfo>& monitors);

@@ -1,6 +1,8 @@
 #pragma once
-// The one application state object. Every handler, command and thread reaches the application through
-// an App&: it is created once by setup and lives until the process ends.
+// The one application state object: the settings, the running state, the account, the command table
+// and the threads. Every handler, command and thread reaches that state through an App&: it is created
+// once by setup and lives until the process ends. It holds no desktop contract: code that touches the
+// desktop takes the contracts it uses as parameters (platform/shell.h).
 //
 // Locks: each guarded member has its own mutex. Take one at a time, copy what you need and release it
 // before taking the next, calling the desktop from another thread, writing a file or waiting for the
@@ -19,7 +21,7 @@
 #include "core/account.h"
 #include "core/background.h"
 #include "platform/clock.h"
-#include "platform/shell.h"
+#include "platform/pages.h"
 #include "settings/settings.h"
 
 namespace vm {
@@ -94,46 +96,14 @@ struct RtState {
   bool quitting = false;
 };
 
-struct App;
-
-// What a feature below src/app asks of the conductor without including it (the updater, after it found
-// an update): setup installs it from src/app; until then it is empty and does nothing.
-struct Conductor {
-  std::function<void(App&)> rebuild_tray_menu;  // after a change that the tray menu shows
-};
-
 struct App {
-  App(const Contracts& desk, const Clock& clk, std::filesystem::path dir, Settings s, Account acc)
-      : loop(desk.loop),
-        windows(desk.windows),
-        pages(desk.pages),
-        monitors(desk.monitors),
-        tray(desk.tray),
-        hotkeys(desk.hotkeys),
-        login_item(desk.login_item),
-        desktop(desk.desktop),
-        now_playing(desk.now_playing),
-        clock(clk),
-        data_dir(std::move(dir)),
-        settings(std::move(s)),
-        account(std::move(acc)) {
+  App(const Clock& clk, std::filesystem::path dir, Settings s, Account acc)
+      : clock(clk), data_dir(std::move(dir)), settings(std::move(s)), account(std::move(acc)) {
     rt.value.clocks = settings.value.layout.on_start;
   }
   App(const App&) = delete;
   App& operator=(const App&) = delete;
 
-  // The desktop, one reference per contract: the conductor hands each feature the ones it uses; what
-  // every feature shares from core (events to pages, the language, notifications, the monitor list)
-  // uses them here.
-  EventLoop& loop;
-  Windows& windows;
-  PageEvents& pages;
-  MonitorSource& monitors;
-  Tray& tray;
-  Hotkeys& hotkeys;
-  LoginItem& login_item;
-  Desktop& desktop;
-  NowPlaying& now_playing;
   const Clock& clock;
   const std::filesystem::path data_dir;
   Guarded<Settings> settings;
@@ -146,7 +116,6 @@ struct App {
   using CommandHandler = std::function<void(App&, CommandCall)>;
   std::map<std::string, CommandHandler, std::less<>> commands;
 
-  Conductor up;               // set by setup
   BackgroundThreads threads;  // every thread that works on App; last, so it is stopped before the rest goes
 
   // A full copy of the live settings, taken under the settings lock.

@@ -32,7 +32,7 @@ json rt_to_value(const RtState& rt) {
   return v;
 }
 
-FaceInputs face_inputs(App& app) {
+FaceInputs face_inputs(const App& app) {
   FaceInputs in;
   app.rt.with([&](const RtState& rt) {
     in.off = rt.off;
@@ -65,26 +65,26 @@ json face_payload_to_value(const FacePayload& p) {
               {"role", p.role},       {"opacity", p.opacity ? json(*p.opacity) : json(nullptr)}};
 }
 
-void emit_desk(App& app, const json& payload) {
-  app.pages.emit_all("desk", json_text(payload));
+void emit_desk(PageEvents& pages, const json& payload) {
+  pages.emit_all("desk", json_text(payload));
 }
 
-void emit_state(App& app) {
+void emit_state(const App& app, const PageTargets& to) {
   json payload = app.rt.with([](const RtState& rt) { return rt_to_value(rt); });
   payload["t"] = "state";
-  emit_desk(app, payload);
-  emit_face(app);
+  emit_desk(to.pages, payload);
+  emit_face(app, to);
 }
 
-void emit_face(App& app) {
+void emit_face(const App& app, const PageTargets& to) {
   const FaceInputs in = face_inputs(app);
   // The monitor list is only needed to tell whether a window's monitor shows a full-screen app.
   std::vector<MonitorInfo> monitors;
-  if (in.dim_on && !in.fs.empty()) monitors = list_monitors(app);
-  for (const auto& label : app.windows.window_labels()) {
+  if (in.dim_on && !in.fs.empty()) monitors = list_monitors(to.monitors);
+  for (const auto& label : to.windows.window_labels()) {
     if (label == labels::kMain) continue;
     const auto key = monitors.empty() ? std::nullopt : monitor_of_label(monitors, label);
-    app.pages.emit_to(label, "face", json_text(face_payload_to_value(make_face_payload(label, in, key))));
+    to.pages.emit_to(label, "face", json_text(face_payload_to_value(make_face_payload(label, in, key))));
   }
 }
 

@@ -10,6 +10,8 @@
 
 #include "core/app.h"
 #include "core/monitors.h"
+#include "platform/pages.h"
+#include "platform/windows.h"
 
 namespace vm {
 
@@ -38,17 +40,25 @@ struct FaceInputs {
   double opacity = 1.0;
 };
 
-[[nodiscard]] FaceInputs face_inputs(App& app);
+[[nodiscard]] FaceInputs face_inputs(const App& app);
 // `monitor_key` is the key of the window's monitor, when known.
 [[nodiscard]] FacePayload make_face_payload(std::string_view label, const FaceInputs& in,
                                             const std::optional<std::string>& monitor_key);
 [[nodiscard]] nlohmann::json face_payload_to_value(const FacePayload& p);
 
+// Where the events to the pages go: the pages themselves, the open windows (each clock window has a
+// "face" of its own) and the monitors (whether a window's monitor shows a full-screen application).
+struct PageTargets {
+  PageEvents& pages;
+  Windows& windows;
+  MonitorSource& monitors;
+};
+
 // Sends "desk" with `payload` to every window; a failure is ignored.
-void emit_desk(App& app, const nlohmann::json& payload);
+void emit_desk(PageEvents& pages, const nlohmann::json& payload);
 // Sends the "state" desk event, then each window's "face".
-void emit_state(App& app);
+void emit_state(const App& app, const PageTargets& to);
 // Sends one "face" event to every window but "main".
-void emit_face(App& app);
+void emit_face(const App& app, const PageTargets& to);
 
 }  // namespace vm

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <limits>
 
-#include "core/app.h"
 #include "core/unicode_space.h"
 #include "platform/window_labels.h"
 
@@ -74,10 +73,6 @@ std::vector<MonitorInfo> list_monitors(MonitorSource& source) {
   return make_monitor_list(*ms);
 }
 
-std::vector<MonitorInfo> list_monitors(App& app) {
-  return list_monitors(app.monitors);
-}
-
 std::optional<std::string> monitor_of_label(const std::vector<MonitorInfo>& monitors,
                                             std::string_view label) {
   const auto dash = label.find('-');
@@ -89,9 +84,9 @@ std::optional<std::string> monitor_of_label(const std::vector<MonitorInfo>& moni
   return std::nullopt;
 }
 
-std::optional<std::string> monitor_of_label(App& app, std::string_view label) {
+std::optional<std::string> monitor_of_label(MonitorSource& source, std::string_view label) {
   if (label.find('-') == std::string_view::npos) return std::nullopt;
-  return monitor_of_label(list_monitors(app), label);
+  return monitor_of_label(list_monitors(source), label);
 }
 
 std::string role_of_label(std::string_view label) {

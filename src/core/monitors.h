@@ -13,8 +13,6 @@
 
 namespace vm {
 
-struct App;
-
 struct MonitorInfo {
   std::string key;             // base name, or base name + "#n" for the n-th monitor of that name
   std::string label;           // "m" + position in the sorted list
@@ -30,12 +28,11 @@ struct MonitorInfo {
 [[nodiscard]] std::vector<MonitorInfo> make_monitor_list(const std::vector<ShellMonitor>& platform);
 // The monitors as the shell reports them now; empty when the query fails. Never cached.
 [[nodiscard]] std::vector<MonitorInfo> list_monitors(MonitorSource& source);
-[[nodiscard]] std::vector<MonitorInfo> list_monitors(App& app);
 
 // The key of the monitor named by the part of `label` after its first "-", or none.
 [[nodiscard]] std::optional<std::string> monitor_of_label(const std::vector<MonitorInfo>& monitors,
                                                           std::string_view label);
-[[nodiscard]] std::optional<std::string> monitor_of_label(App& app, std::string_view label);
+[[nodiscard]] std::optional<std::string> monitor_of_label(MonitorSource& source, std::string_view label);
 
 // A window's role: its label up to the first "-", or the whole label.
 [[nodiscard]] std::string role_of_label(std::string_view label);

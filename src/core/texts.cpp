@@ -3,6 +3,7 @@
 #include <array>
 
 #include "core/app.h"
+#include "platform/desktop.h"
 
 namespace vm {
 
@@ -46,9 +47,9 @@ std::string ui_lang(std::string_view lang, const std::optional<std::string>& sys
   return ko ? "ko" : "en";
 }
 
-std::string app_lang(App& app) {
+std::string app_lang(const App& app, Desktop& desktop) {
   const std::string lang = app.settings.with([](const Settings& s) { return s.general.lang; });
-  return ui_lang(lang, app.desktop.preferred_language());
+  return ui_lang(lang, desktop.preferred_language());
 }
 
 std::string tr(std::string_view lang, std::string_view key) {
@@ -69,12 +70,12 @@ std::string replace_all(std::string text, std::string_view from, std::string_vie
   return text;
 }
 
-void show_notification(App& app, const std::string& title, const std::string& body) {
+void show_notification(const App& app, Desktop& desktop, const std::string& title, const std::string& body) {
   const bool on = app.settings.with([](const Settings& s) { return s.general.notify; });
   if (!on) return;
   // The shell hands the request to its notification worker, so a slow or absent notification
   // service never holds up the tick or a command.
-  app.desktop.notify(title, body);
+  desktop.notify(title, body);
 }
 
 }  // namespace vm

@@ -8,7 +8,7 @@
 // the main thread), windows.h, pages.h (events to pages, commands from them), monitor_source.h, tray.h,
 // hotkeys.h, login_item.h, desktop.h (notify, open URL, language, idle time, keep-awake) and
 // now_playing.h. Code takes the contracts it uses, so its signature shows what it touches of the
-// desktop. `Contracts` is one reference to each, as the application is handed them; `Shell` is the
+// desktop. `Contracts` is one reference to each, as the conductor holds them; `Shell` is the
 // desktop as main.cpp sees it: it runs the event loop and hands out its contracts.
 //
 // Threads: every operation may be called from any thread unless its comment says otherwise. Window,

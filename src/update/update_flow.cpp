@@ -32,7 +32,7 @@ UpdateCheck ask(UpdateService& svc, std::optional<Updater>& updater) {
 
 }  // namespace
 
-CheckAnswer check_update(App& app, UpdateService& svc, bool notify) {
+CheckAnswer check_update(App& app, UpdateService& svc, Desktop& desktop, const PageTargets& to, bool notify) {
   std::optional<Updater> updater;
   UpdateCheck found = ask(svc, updater);
   if (!found.error.empty()) return {std::nullopt, std::move(found.error)};
@@ -46,15 +46,15 @@ CheckAnswer check_update(App& app, UpdateService& svc, bool notify) {
     return fresh;
   });
   if (is_new && notify) {
-    const std::string body = replace_all(tr(app_lang(app), "update_ready"), "{v}", *version);
-    show_notification(app, "Velmora", body);
+    const std::string body = replace_all(tr(app_lang(app, desktop), "update_ready"), "{v}", *version);
+    show_notification(app, desktop, "Velmora", body);
   }
-  if (app.up.rebuild_tray_menu) app.up.rebuild_tray_menu(app);
-  emit_state(app);
+  if (svc.offer_changed) svc.offer_changed();
+  emit_state(app, to);
   return {std::move(version), std::nullopt};
 }
 
-std::optional<std::string> install_update(App& app, UpdateService& svc) {
+std::optional<std::string> install_update(App& app, UpdateService& svc, PageEvents& pages) {
   if (svc.installing.exchange(true)) return std::string("An update is already being installed");
   std::optional<Updater> updater;
   UpdateCheck found = ask(svc, updater);
@@ -62,7 +62,7 @@ std::optional<std::string> install_update(App& app, UpdateService& svc) {
   if (!found.error.empty()) {
     error = std::move(found.error);
   } else if (found.offer) {
-    emit_desk(app, nlohmann::json{{"t", "updating"}});
+    emit_desk(pages, nlohmann::json{{"t", "updating"}});
     error = updater->install(*found.offer, svc.executable);
     if (!error) {
       app.save();
@@ -74,23 +74,24 @@ std::optional<std::string> install_update(App& app, UpdateService& svc) {
   return error;
 }
 
-void auto_update_task(App& app, UpdateService& svc, Sleeper& sleeper) {
+void auto_update_task(App& app, UpdateService& svc, Desktop& desktop, const PageTargets& to,
+                      Sleeper& sleeper) {
   if (!sleeper.sleep_secs(10)) return;
   for (;;) {
     const bool on = app.settings.with([](const Settings& s) { return s.general.auto_update; });
-    if (on) (void)check_update(app, svc, true);
+    if (on) (void)check_update(app, svc, desktop, to, true);
     if (!sleeper.sleep_secs(21600)) return;
   }
 }
 
-void start_auto_update(App& app, std::shared_ptr<UpdateService> svc) {
+void start_auto_update(App& app, std::shared_ptr<UpdateService> svc, Desktop& desktop, PageTargets to) {
   // Without a thread there is no background check this run; the commands still work.
-  (void)app.threads.spawn([&app, svc = std::move(svc)] {
+  (void)app.threads.spawn([&app, svc = std::move(svc), &desktop, to] {
     // What installs killed in earlier runs left beside the program goes first (off the main thread:
     // the program's directory may be large).
     (void)remove_update_leftovers(svc->executable.parent_path());
     ThreadsSleeper sleeper(app.threads);
-    auto_update_task(app, *svc, sleeper);
+    auto_update_task(app, *svc, desktop, to, sleeper);
   });
 }
 

@@ -9,6 +9,8 @@
 #include <optional>
 #include <string>
 
+#include "core/events.h"
+#include "platform/desktop.h"
 #include "update/sleeper.h"
 #include "update/updater.h"
 
@@ -22,6 +24,7 @@ struct UpdateService {
   HttpFetch fetch;
   std::filesystem::path executable;     // the program to replace, as it was at start-up
   std::function<void()> restart;        // ends the process and launches `executable` again
+  std::function<void()> offer_changed;  // after a check: shows the offer (or its absence) in the tray menu
   std::atomic<bool> installing{false};  // installs run one at a time; stays set once one succeeded
 };
 
@@ -31,21 +34,23 @@ struct CheckAnswer {
 };
 
 // Asks for an update. On success stores the version found (or clears it) in the running state, shows
-// a notification when `notify` is on and the version was not known before, rebuilds the tray menu and
-// sends "state". A failure changes nothing.
-[[nodiscard]] CheckAnswer check_update(App& app, UpdateService& svc, bool notify);
+// a notification when `notify` is on and the version was not known before, calls svc.offer_changed
+// and sends "state". A failure changes nothing.
+[[nodiscard]] CheckAnswer check_update(App& app, UpdateService& svc, Desktop& desktop, const PageTargets& to,
+                                       bool notify);
 
 // Installs the update there is, if any: "updating" to the pages, download, verification, replacement,
 // the settings saved and the restart asked for. Nothing when there was no update or the restart was
 // asked for; else the error text.
-[[nodiscard]] std::optional<std::string> install_update(App& app, UpdateService& svc);
+[[nodiscard]] std::optional<std::string> install_update(App& app, UpdateService& svc, PageEvents& pages);
 
 // The background check: waits 10 s, then forever checks (with a notification) while the General member
 // auto_update is on and waits 21600 s. Ends only when the sleeper is stopped.
-void auto_update_task(App& app, UpdateService& svc, Sleeper& sleeper);
+void auto_update_task(App& app, UpdateService& svc, Desktop& desktop, const PageTargets& to,
+                      Sleeper& sleeper);
 
 // Starts auto_update_task on a thread of app.threads, after removing what killed installs left beside
 // the executable; its waits end when those threads are stopped.
-void start_auto_update(App& app, std::shared_ptr<UpdateService> svc);
+void start_auto_update(App& app, std::shared_ptr<UpdateService> svc, Desktop& desktop, PageTargets to);
 
 }  // namespace vm

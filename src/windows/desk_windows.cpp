@@ -96,14 +96,15 @@ void open_desk_window(App& app, Windows& windows, const std::string& label, cons
   }
 }
 
-void sync_clock_windows(App& app, EventLoop& loop, Windows& windows) {
+void sync_clock_windows(App& app, EventLoop& loop, Desktop& desktop, const PageTargets& to) {
+  Windows& windows = to.windows;
   const Settings s = app.settings_copy();
   const auto [clocks, fs] = app.rt.with([](const RtState& rt) { return std::make_pair(rt.clocks, rt.fs); });
-  const std::string lang = app_lang(app);
+  const std::string lang = app_lang(app, desktop);
 
   // One main-thread job, so two passes (tick and a command) never interleave their window steps.
   loop.run_on_main_sync([&, clocks = clocks, fs = fs] {
-    const auto monitors = list_monitors(app);
+    const auto monitors = list_monitors(to.monitors);
     std::vector<std::string> wanted;
     if (clocks) {
       for (const auto& m : monitors) {
@@ -130,17 +131,18 @@ void sync_clock_windows(App& app, EventLoop& loop, Windows& windows) {
       if (std::find(wanted.begin(), wanted.end(), label) == wanted.end()) close_window(app, windows, label);
     }
   });
-  emit_state(app);
+  emit_state(app, to);
 }
 
-void set_saver(App& app, EventLoop& loop, Windows& windows, bool on) {
+void set_saver(App& app, EventLoop& loop, Desktop& desktop, const PageTargets& to, bool on) {
+  Windows& windows = to.windows;
   if (on) {
     const Settings s = app.settings_copy_but_monitors();
-    const std::string lang = app_lang(app);
+    const std::string lang = app_lang(app, desktop);
     const Look& look = s.saver.same ? s.look : s.saver.look;
     const std::string url = face_url(look, labels::kSaver, lang);
     loop.run_on_main_sync([&] {
-      for (const auto& m : list_monitors(app))
+      for (const auto& m : list_monitors(to.monitors))
         open_desk_window(app, windows, labels::on_monitor(labels::kSaver, m.label), m, url,
                          std::string(labels::kSaver));
     });
@@ -151,7 +153,7 @@ void set_saver(App& app, EventLoop& loop, Windows& windows, bool on) {
     });
   }
   app.rt.with([&](RtState& rt) { rt.saver = on; });
-  emit_state(app);
+  emit_state(app, to);
 }
 
 }  // namespace vm

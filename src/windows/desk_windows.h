@@ -6,7 +6,9 @@
 #include <string_view>
 #include <vector>
 
+#include "core/events.h"
 #include "core/monitors.h"
+#include "platform/desktop.h"
 #include "platform/event_loop.h"
 #include "platform/windows.h"
 
@@ -26,8 +28,8 @@ void open_desk_window(App& app, Windows& windows, const std::string& label, cons
 [[nodiscard]] WindowSpec desk_window_spec(const std::string& label, const MonitorInfo& monitor,
                                           const std::string& url, const std::string& role);
 // Opens the wanted clock and wallpaper windows, closes the others, then sends the state event.
-void sync_clock_windows(App& app, EventLoop& loop, Windows& windows);
+void sync_clock_windows(App& app, EventLoop& loop, Desktop& desktop, const PageTargets& to);
 // Shows (on) or closes (off) the screen-saver windows and records it in the running state.
-void set_saver(App& app, EventLoop& loop, Windows& windows, bool on);
+void set_saver(App& app, EventLoop& loop, Desktop& desktop, const PageTargets& to, bool on);
 
 }  // namespace vm

@@ -37,8 +37,8 @@ WindowSpec ident_window_spec(std::size_t n, const MonitorInfo& m) {
   return spec;
 }
 
-void identify(App& app, Windows& windows, std::chrono::milliseconds life) {
-  const auto monitors = list_monitors(app);
+void identify(App& app, Windows& windows, MonitorSource& monitor_source, std::chrono::milliseconds life) {
+  const auto monitors = list_monitors(monitor_source);
   for (std::size_t i = 0; i < monitors.size(); ++i) {
     const WindowSpec spec = ident_window_spec(i + 1, monitors[i]);
     if (windows.window_exists(spec.label)) continue;  // still showing from an earlier press

@@ -18,6 +18,7 @@ struct App;
 
 // Puts a card on each monitor that has none yet; each card is destroyed `life` after its creation.
 // The closer aims at the window instance, so a later card with the same label is never hit.
-void identify(App& app, Windows& windows, std::chrono::milliseconds life = std::chrono::seconds(3));
+void identify(App& app, Windows& windows, MonitorSource& monitor_source,
+              std::chrono::milliseconds life = std::chrono::seconds(3));
 
 }  // namespace vm

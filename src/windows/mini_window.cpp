@@ -113,9 +113,10 @@ WindowSpec mini_window_spec(const Mini& mini, const std::string& url,
   return spec;
 }
 
-void sync_mini_window(App& app, EventLoop& loop, Windows& windows) {
+void sync_mini_window(App& app, EventLoop& loop, Windows& windows, MonitorSource& monitor_source,
+                      Desktop& desktop) {
   const Settings s = app.settings_copy_but_monitors();
-  const std::string lang = app_lang(app);
+  const std::string lang = app_lang(app, desktop);
   if (!s.mini.on) {
     loop.run_on_main_sync([&] { close_window(app, windows, kLabel); });
     return;
@@ -128,7 +129,7 @@ void sync_mini_window(App& app, EventLoop& loop, Windows& windows) {
       windows.set_ignore_mouse(kLabel, s.mini.click_through);
       const auto fs = app.rt.with([](const RtState& rt) { return rt.fs; });
       if (const auto pos = windows.position(kLabel)) {
-        for (const auto& m : list_monitors(app)) {
+        for (const auto& m : list_monitors(monitor_source)) {
           if (!contains(m, std::int64_t{pos->first} + 20, std::int64_t{pos->second} + 20)) continue;
           if (s.fullscreen.enabled && fs.count(m.key)) {
             windows.hide(kLabel);
@@ -140,7 +141,7 @@ void sync_mini_window(App& app, EventLoop& loop, Windows& windows) {
       if (windows.is_visible(kLabel) != true) windows.show(kLabel);
       return;
     }
-    const auto monitors = list_monitors(app);
+    const auto monitors = list_monitors(monitor_source);
     const WindowSpec spec = mini_window_spec(s.mini, url, mini_size(s.mini, mini_monitor(s.mini, monitors)));
     if (!windows.create_window(spec)) return;
     app.rt.with([&](RtState& rt) { rt.window_urls[kLabel] = url; });

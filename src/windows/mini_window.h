@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/monitors.h"
+#include "platform/desktop.h"
 #include "platform/event_loop.h"
 #include "platform/windows.h"
 #include "settings/settings.h"
@@ -34,7 +35,8 @@ struct App;
                                           std::pair<std::uint32_t, std::uint32_t> size);
 
 // Makes the mini window match the settings (create, reload, click-through, hide under a full-screen app).
-void sync_mini_window(App& app, EventLoop& loop, Windows& windows);
+void sync_mini_window(App& app, EventLoop& loop, Windows& windows, MonitorSource& monitor_source,
+                      Desktop& desktop);
 // The mini window moved (physical top-left) or was resized (physical inner size): remembered in the
 // settings without stamping them as changed.
 void on_mini_moved(App& app, std::int32_t x, std::int32_t y);

@@ -93,7 +93,7 @@ class KeyringSessionTest : public AccountTest {
     // The same process from here on, with threads to run commands again.
     const Account started = app().account.copy();
     make_app(settings_);
-    install_account_commands(app(), client_);
+    install_account_commands(app(), desk_, client_);
     app().account.with([&](Account& a) { a = started; });
   }
 

@@ -40,7 +40,7 @@ cases = [
     ("core", "windows/identify.h", False),
     ("core", "platform/gtk/worker.h", False),
     ("core", "platform/linux/https.h", True),
-    ("windows", "tray/tray.h", False),
+    ("windows", "tray/tray_sync.h", False),
     ("update", "account/client.h", False),
     ("update", "core/app.h", True),
     ("app", "platform/gtk/gtk_shell.h", False),

@@ -39,7 +39,7 @@ cases=(
   'src/core/planted.cpp|#define VM_PLANTED "../app/run.h"\n/* x */ #include VM_PLANTED'
   'src/core/planted.cpp|#include "core/../../app/run.h"'
   'src/core/planted.cpp|#include \\\n  "../app/run.h"'
-  'src/windows/planted.cpp|#include "../tray/tray.h"'
+  'src/windows/planted.cpp|#include "../tray/tray_sync.h"'
   'src/core/planted.cpp|#include "../platform/gtk/worker.h"'
   'src/platform/gtk/planted.cpp|#include "../../core/app.h"'
   'src/base/planted.h|#include "../settings/settings.h"'

@@ -144,7 +144,7 @@ TEST_F(BackupTest, AChangeDuringTheDownloadIsUploadedLater) {
     Settings next = live();
     next.general.theme = "dark";
     clock_.advance(5);
-    (void)apply_settings(app(), std::move(next));
+    (void)apply_settings(app(), desk_, std::move(next));
   };
   script("GET /api/me/backup", get);
   ASSERT_EQ(call_task("sync_push").substr(0, 6), R"({"ok":)");
@@ -165,12 +165,12 @@ TEST_F(BackupTest, TheAutomaticUploadTellsThePagesWhenItWentThrough) {
   script("GET /api/me/backup", {200, "null"});
   script("PUT /api/me/backup", {413, R"({"error":"too_large"})"});
   shell_.clear_events();
-  start_backup_upload(app(), client_);
+  start_backup_upload(app(), shell_, client_);
   ASSERT_TRUE(wait_for([this] { return puts().size() == 1; }, limit));
   EXPECT_EQ(live().synced, 0);
 
   script("PUT /api/me/backup", {200, "{}"});
-  start_backup_upload(app(), client_);
+  start_backup_upload(app(), shell_, client_);
   EXPECT_TRUE(wait_for([&] { return settings_events() == 1; }, limit));
   EXPECT_GT(live().synced, 0);
   app().threads.stop();  // both uploads have ended: the refused one sent nothing
@@ -184,7 +184,7 @@ TEST_F(BackupTest, TheTickUploadsADueBackupOnlyAtItsSixtySecondStep) {
   const auto passes = [this](TickState& st, int n) {
     for (int i = 0; i < n; ++i) {
       clock_.advance(250);
-      tick_pass(app(), st);
+      tick_pass(app(), desk_, st);
     }
   };
   app().settings.with([&](Settings& s) { s.changed = clock_.now_ms(); });
@@ -212,7 +212,7 @@ TEST_F(BackupTest, PullReadsTheDesktopEntry) {
   mine.synced = 77;
   mine.mini.x = 5;
   make_app(mine);
-  install_account_commands(app(), client_);
+  install_account_commands(app(), desk_, client_);
   sign_in();
   struct Row {
     std::string download;

@@ -145,7 +145,7 @@ class AccountTest : public CoreTest {
     client_->api.base = server_->origin();
     client_->api.timeout = std::chrono::milliseconds(1500);
     client_->store = store_;
-    install_account_commands(app(), client_);
+    install_account_commands(app(), desk_, client_);
   }
   void TearDown() override {
     server_.reset();
@@ -187,7 +187,7 @@ class AccountTest : public CoreTest {
     next->store = client_->store;
     next->save_wait = client_->save_wait;
     client_ = next;
-    install_account_commands(app(), client_);
+    install_account_commands(app(), desk_, client_);
   }
 
   std::string account_file() {

@@ -3,7 +3,6 @@
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 
 #include <future>
 
@@ -206,16 +205,6 @@ TEST(AccountFileRemoval, AFileInAFolderThatCannotBeWrittenIsEmptiedInstead) {
 
 class AccountStartTest : public AccountTest {};
 
-// Runs `body` in a child process (which may change what it likes of its own mounts) and gives its
-// exit status.
-int run_in_child(const std::function<int()>& body) {
-  const pid_t pid = ::fork();
-  if (pid == 0) ::_exit(body());
-  int status = 0;
-  if (pid < 0 || ::waitpid(pid, &status, 0) != pid) return -1;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
-
 TEST_F(AccountStartTest, TheTokenComesFromTheStoreAndAMissingFileMeansSignedOut) {
   store_->set("T");
   start_account(app(), client_);  // no file: nothing is read from the store
@@ -364,7 +353,7 @@ TEST_F(AccountStartTest, ASignOutOnAReadOnlyFileSystemSaysSo) {
   if (::geteuid() != 0) GTEST_SKIP() << "mounting needs root";
   client_->api.base = "http://127.0.0.1:1";
   const std::string file = (dir_ / "account.json").string();
-  const int status = run_in_child([&] {
+  const int status = test::run_in_child([&] {
     if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
         ::mount("tmpfs", dir_.c_str(), "tmpfs", 0, "mode=0700") != 0)
       return 10;

@@ -19,7 +19,7 @@ class Actions : public CoreTest {
   // Runs an action and checks that it ended by building the tray menu again.
   void run(std::string_view name) {
     shell_.clear_calls();
-    act(app(), name);
+    act(app(), desk_, name);
     ASSERT_FALSE(shell_.calls().empty());
     EXPECT_EQ(shell_.calls().back(), "set_tray_menu") << name;
   }
@@ -50,7 +50,7 @@ TEST_F(Actions, TimersStartFromTheSettings) {
 }
 
 TEST_F(Actions, PauseAndResume) {
-  start_timer(app(), "timer", 2);
+  start_timer(app(), to_, tray_, "timer", 2);
   clock_.advance(30'000);  // 90 s left
   run("pause");
   EXPECT_TRUE(rt().timer->paused);
@@ -73,7 +73,7 @@ TEST_F(Actions, PauseAndResume) {
 }
 
 TEST_F(Actions, StopEndsTheRingBeforeTheTimer) {
-  start_timer(app(), "pomo", std::nullopt);
+  start_timer(app(), to_, tray_, "pomo", std::nullopt);
   app().rt.with([](RtState& r) { r.ringing = Ring{"alarm", "x", 1, 2}; });
   run("stop");
   EXPECT_FALSE(rt().ringing);

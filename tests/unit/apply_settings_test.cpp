@@ -41,7 +41,7 @@ TEST_F(ApplySettings, KeepsNativeMembersAndStampsChanged) {
   next.mini.h = 2;
   next.general.lang = "ko";
   clock_.set(1'800'000'000'000);
-  EXPECT_EQ(json_text(apply_settings(app(), next)), R"({"badShortcuts":[]})");
+  EXPECT_EQ(json_text(apply_settings(app(), desk_, next)), R"({"badShortcuts":[]})");
   const Settings s = live();
   EXPECT_EQ(s.synced, 111);
   EXPECT_EQ(s.changed, 1'800'000'000'000);
@@ -58,7 +58,7 @@ TEST_F(ApplySettings, BringsTheApplicationInLine) {
   next.layout.monitors["A"].mode = "clock";
   next.mini.on = true;
   shell_.clear_calls();
-  apply_settings(app(), next);
+  apply_settings(app(), desk_, next);
   EXPECT_TRUE(shell_.window("clock-m0"));
   EXPECT_TRUE(shell_.window("mini"));
   EXPECT_EQ(count("autostart_enable"), 0u) << "autostart unchanged: the login item is not touched";
@@ -74,7 +74,7 @@ TEST_F(ApplySettings, BringsTheApplicationInLine) {
   const std::int64_t first = live().changed;
   clock_.advance(1000);
   shell_.clear_calls();
-  apply_settings(app(), live());
+  apply_settings(app(), desk_, live());
   EXPECT_EQ(live().changed, first + 1000);
   EXPECT_EQ(count("set_tray_menu"), 1u);
 }
@@ -82,21 +82,21 @@ TEST_F(ApplySettings, BringsTheApplicationInLine) {
 TEST_F(ApplySettings, AutostartSyncedOnlyWhenItChanged) {
   Settings next = live();
   next.general.autostart = true;
-  apply_settings(app(), next);
+  apply_settings(app(), desk_, next);
   EXPECT_TRUE(shell_.autostart_on());
   shell_.set_autostart_state(false);  // the login item disagrees, but the setting did not change
-  apply_settings(app(), live());
+  apply_settings(app(), desk_, live());
   EXPECT_FALSE(shell_.autostart_on());
 }
 
 TEST_F(ApplySettings, SaverSwitchedOffClosesAShowingSaver) {
   app().settings.with([](Settings& s) { s.saver.enabled = true; });
-  set_saver(app(), loop_, windows_, true);
-  apply_settings(app(), live());
+  set_saver(app(), loop_, desktop_, to_, true);
+  apply_settings(app(), desk_, live());
   EXPECT_TRUE(shell_.window("saver-m0")) << "still enabled: left alone";
   Settings next = live();
   next.saver.enabled = false;
-  apply_settings(app(), next);
+  apply_settings(app(), desk_, next);
   EXPECT_FALSE(shell_.window("saver-m0"));
   EXPECT_FALSE(rt().saver);
 }
@@ -105,7 +105,7 @@ TEST_F(ApplySettings, ReportsShortcutsThatFailed) {
   Settings next = live();
   next.shortcuts.clocks = next.shortcuts.main;  // the earlier binding wins
   next.shortcuts.pomo = "   ";                  // blank: no shortcut, not a failure
-  const auto r = apply_settings(app(), next);
+  const auto r = apply_settings(app(), desk_, next);
   EXPECT_EQ(json_text(r), R"({"badShortcuts":["clocks"]})");
 }
 

@@ -33,11 +33,11 @@ TEST_F(Threads, StopEndsAndJoinsEveryThreadThatWorksOnTheApp) {
   std::thread([] {}).join();  // a sanitizer's own helper thread, if any, starts with the first thread
   const std::size_t before = live_threads();
 
-  ASSERT_TRUE(start_tick_thread(a, nullptr));
-  ASSERT_TRUE(start_samplers(a, make_media_watcher(a)));
-  identify(a, windows_, std::chrono::hours(1));  // the card's closer waits an hour
+  ASSERT_TRUE(start_tick_thread(a, desk_, nullptr));
+  ASSERT_TRUE(start_samplers(a, shell_, shell_, make_media_watcher(a, shell_, shell_, shell_)));
+  identify(a, windows_, monitors_, std::chrono::hours(1));  // the card's closer waits an hour
   std::atomic<bool> task_ran{false};
-  register_task(a, "t", [&](App&, const CommandCall&, CommandArgs&) -> Answer {
+  register_task(a, loop_, "t", [&](App&, const CommandCall&, CommandArgs&) -> Answer {
     task_ran = true;
     return nlohmann::json(1);
   });

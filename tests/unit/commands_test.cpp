@@ -167,7 +167,7 @@ TEST_F(Commands, TaskWorkRunsOnAWorkerAndAnswersOnTheMainThreadWhateverItThrows)
   for (const auto& c : cases) {
     std::thread::id worker;
     app().commands["t"] = [&](App& a, CommandCall call) {
-      run_task(a, std::move(call), [&](const CommandCall&) {
+      run_task(a, loop_, std::move(call), [&](const CommandCall&) {
         worker = std::this_thread::get_id();
         return c.work();
       });
@@ -179,7 +179,7 @@ TEST_F(Commands, TaskWorkRunsOnAWorkerAndAnswersOnTheMainThreadWhateverItThrows)
   std::atomic<bool> done{false};
   std::string reply = "<none>";
   app().commands["t"] = [&](App& a, CommandCall call) {
-    run_task(a, std::move(call), [&](const CommandCall&) {
+    run_task(a, loop_, std::move(call), [&](const CommandCall&) {
       done = true;
       return reply_ok(2);
     });

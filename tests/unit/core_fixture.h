@@ -1,7 +1,7 @@
 #pragma once
-// The one unit-test fixture of the core: an App over a FakeShell and a still clock, with its settings
-// directory in a fresh temporary folder. The App is made on first use from `settings_`, so a test can
-// shape the settings first; make_app replaces it.
+// The one unit-test fixture of the core: an App, a FakeShell for its contracts and a still clock, with its
+// settings directory in a fresh temporary folder. The App is made on first use from `settings_`, so a test
+// can shape the settings first; make_app replaces it.
 
 #include <gtest/gtest.h>
 
@@ -19,6 +19,7 @@
 #include "app/commands.h"
 #include "app/samplers.h"
 #include "core/app.h"
+#include "core/events.h"
 #include "fake_shell.h"
 
 namespace vm::test {
@@ -48,8 +49,8 @@ class CoreTest : public ::testing::Test {
     std::filesystem::remove_all(dir_, ec);
   }
   void make_app(Settings s) {
-    app_ = std::make_unique<App>(shell_.contracts(), clock_, dir_, std::move(s), Account{});
-    register_core_commands(*app_, make_media_watcher(*app_));
+    app_ = std::make_unique<App>(clock_, dir_, std::move(s), Account{});
+    register_core_commands(*app_, desk_, make_media_watcher(*app_, shell_, shell_, shell_));
   }
   App& app() {
     if (!app_) make_app(settings_);
@@ -110,11 +111,15 @@ class CoreTest : public ::testing::Test {
   }
 
   FakeShell shell_;
-  // The contracts as the conductor hands them to the features, each the fake shell.
+  // The contracts as the conductor hands them to the features, each the fake shell: all of them, as the
+  // conductor holds them, and one by one.
+  const Contracts desk_ = shell_.contracts();
   EventLoop& loop_ = shell_;
   Windows& windows_ = shell_;
+  MonitorSource& monitors_ = shell_;
   Tray& tray_ = shell_;
   Desktop& desktop_ = shell_;
+  const PageTargets to_{shell_, shell_, shell_};
   FakeClock clock_{1'700'000'000'000};
   std::filesystem::path dir_;
   Settings settings_ = default_settings();

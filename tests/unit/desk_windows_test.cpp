@@ -32,7 +32,7 @@ class DeskWindows : public CoreTest {
 TEST_F(DeskWindows, OpensClockAndWallpaperWindowsWithTheirOptions) {
   set_mode("A", "clock");
   set_mode("B", "wallpaper");
-  sync_clock_windows(app(), loop_, windows_);
+  sync_clock_windows(app(), loop_, desktop_, to_);
   EXPECT_EQ(labels(), (std::vector<std::string>{"clock-m0", "wall-m1"}));
 
   const auto clock = *shell_.window("clock-m0");
@@ -72,31 +72,31 @@ TEST_F(DeskWindows, WhichMonitorsGetAWindow) {
   set_mode("A", "off");
   set_mode("C", "big");  // any mode but off and wallpaper is a clock
   app().settings.with([](Settings& s) { s.layout.monitors["gone"].mode = "clock"; });
-  sync_clock_windows(app(), loop_, windows_);
+  sync_clock_windows(app(), loop_, desktop_, to_);
   EXPECT_EQ(labels(), (std::vector<std::string>{"clock-m2"}));
 }
 
 TEST_F(DeskWindows, ClocksOffClosesClockAndWallButNotSaver) {
   set_mode("A", "clock");
   set_mode("B", "wallpaper");
-  sync_clock_windows(app(), loop_, windows_);
-  set_saver(app(), loop_, windows_, true);
+  sync_clock_windows(app(), loop_, desktop_, to_);
+  set_saver(app(), loop_, desktop_, to_, true);
   app().rt.with([](RtState& rt) { rt.clocks = false; });
-  sync_clock_windows(app(), loop_, windows_);
+  sync_clock_windows(app(), loop_, desktop_, to_);
   EXPECT_EQ(labels(), (std::vector<std::string>{"saver-m0", "saver-m1"}));
   EXPECT_EQ(rt().window_urls.count("clock-m0"), 0u);
 }
 
 TEST_F(DeskWindows, ChangedLookReloadsInPlaceAndUnchangedLeavesAlone) {
   set_mode("A", "clock");
-  sync_clock_windows(app(), loop_, windows_);
+  sync_clock_windows(app(), loop_, desktop_, to_);
   const auto id = shell_.window("clock-m0")->id;
   shell_.clear_calls();
-  sync_clock_windows(app(), loop_, windows_);
+  sync_clock_windows(app(), loop_, desktop_, to_);
   EXPECT_EQ(count_calls("load_url clock-m0"), 0u);
 
   app().settings.with([](Settings& s) { s.look.face = "analog"; });
-  sync_clock_windows(app(), loop_, windows_);
+  sync_clock_windows(app(), loop_, desktop_, to_);
   EXPECT_EQ(count_calls("load_url clock-m0"), 1u);
   EXPECT_EQ(shell_.window("clock-m0")->id, id) << "not recreated";
   EXPECT_EQ(shell_.window("clock-m0")->url,
@@ -107,15 +107,15 @@ TEST_F(DeskWindows, ChangedLookReloadsInPlaceAndUnchangedLeavesAlone) {
     s.layout.monitors["A"].same = false;
     s.layout.monitors["A"].look.face = "serif";
   });
-  sync_clock_windows(app(), loop_, windows_);
+  sync_clock_windows(app(), loop_, desktop_, to_);
   EXPECT_NE(shell_.window("clock-m0")->url.find("face=serif"), std::string::npos);
 }
 
 TEST_F(DeskWindows, SwitchingToWallpaperReplacesTheWindowInOnePass) {
   set_mode("A", "clock");
-  sync_clock_windows(app(), loop_, windows_);
+  sync_clock_windows(app(), loop_, desktop_, to_);
   set_mode("A", "wallpaper");
-  sync_clock_windows(app(), loop_, windows_);
+  sync_clock_windows(app(), loop_, desktop_, to_);
   EXPECT_EQ(labels(), (std::vector<std::string>{"wall-m0"}));
 }
 
@@ -123,45 +123,45 @@ TEST_F(DeskWindows, FailedCreationIsSkippedAndRetried) {
   set_mode("A", "clock");
   set_mode("B", "clock");
   shell_.fail("create_window clock-m0");
-  sync_clock_windows(app(), loop_, windows_);
+  sync_clock_windows(app(), loop_, desktop_, to_);
   EXPECT_EQ(labels(), (std::vector<std::string>{"clock-m1"}));
   EXPECT_EQ(rt().window_urls.count("clock-m0"), 0u);
   shell_.clear_failures();
-  sync_clock_windows(app(), loop_, windows_);
+  sync_clock_windows(app(), loop_, desktop_, to_);
   EXPECT_EQ(labels(), (std::vector<std::string>{"clock-m0", "clock-m1"}));
 }
 
 TEST_F(DeskWindows, KeptWindowFollowsItsMonitorsNewFrame) {
   set_mode("A", "clock");
-  sync_clock_windows(app(), loop_, windows_);
+  sync_clock_windows(app(), loop_, desktop_, to_);
   shell_.set_monitors({monitor("A", 0, 0, 2560, 1440, 1, true)});
   shell_.clear_calls();
-  sync_clock_windows(app(), loop_, windows_);
+  sync_clock_windows(app(), loop_, desktop_, to_);
   const auto w = *shell_.window("clock-m0");
   EXPECT_EQ(w.w, 2560u);
   EXPECT_EQ(w.h, 1440u);
   EXPECT_EQ(count_calls("load_url clock-m0"), 0u);
   shell_.clear_calls();
-  sync_clock_windows(app(), loop_, windows_);
+  sync_clock_windows(app(), loop_, desktop_, to_);
   EXPECT_EQ(count_calls("set_size clock-m0 2560x1440"), 0u) << "an unchanged frame is left alone";
 }
 
 TEST_F(DeskWindows, FullScreenAppHidesClockButNotWallpaper) {
   set_mode("A", "clock");
   set_mode("B", "wallpaper");
-  sync_clock_windows(app(), loop_, windows_);
+  sync_clock_windows(app(), loop_, desktop_, to_);
   app().rt.with([](RtState& rt) { rt.fs = {"A", "B"}; });
-  sync_clock_windows(app(), loop_, windows_);
+  sync_clock_windows(app(), loop_, desktop_, to_);
   EXPECT_FALSE(shell_.window("clock-m0")->visible);
   EXPECT_TRUE(shell_.window("wall-m1")->visible);
   app().rt.with([](RtState& rt) { rt.fs.clear(); });
-  sync_clock_windows(app(), loop_, windows_);
+  sync_clock_windows(app(), loop_, desktop_, to_);
   EXPECT_TRUE(shell_.window("clock-m0")->visible);
 }
 
 TEST_F(DeskWindows, SaverCoversEveryMonitorAndTakesFocus) {
   set_mode("A", "off");
-  set_saver(app(), loop_, windows_, true);
+  set_saver(app(), loop_, desktop_, to_, true);
   EXPECT_EQ(labels(), (std::vector<std::string>{"saver-m0", "saver-m1"}));
   EXPECT_TRUE(rt().saver);
   const auto s = *shell_.window("saver-m0");
@@ -177,12 +177,12 @@ TEST_F(DeskWindows, SaverCoversEveryMonitorAndTakesFocus) {
     st.saver.look.face = "nixie";
   });
   const auto id = shell_.window("saver-m0")->id;
-  set_saver(app(), loop_, windows_, true);
+  set_saver(app(), loop_, desktop_, to_, true);
   EXPECT_EQ(shell_.window("saver-m0")->id, id);
   EXPECT_NE(shell_.window("saver-m0")->url.find("role=saver"), std::string::npos);
   EXPECT_NE(shell_.window("saver-m0")->url.find("face=nixie"), std::string::npos);
 
-  set_saver(app(), loop_, windows_, false);
+  set_saver(app(), loop_, desktop_, to_, false);
   EXPECT_TRUE(labels().empty());
   EXPECT_FALSE(rt().saver);
   EXPECT_TRUE(rt().window_urls.empty());
@@ -190,9 +190,9 @@ TEST_F(DeskWindows, SaverCoversEveryMonitorAndTakesFocus) {
 
 TEST_F(DeskWindows, NoMonitorsClosesEverything) {
   set_mode("A", "clock");
-  sync_clock_windows(app(), loop_, windows_);
+  sync_clock_windows(app(), loop_, desktop_, to_);
   shell_.fail("monitors");
-  sync_clock_windows(app(), loop_, windows_);
+  sync_clock_windows(app(), loop_, desktop_, to_);
   EXPECT_TRUE(labels().empty());
 }
 

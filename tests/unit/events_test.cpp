@@ -13,7 +13,7 @@ namespace {
 using Events = CoreTest;
 
 TEST_F(Events, StatePayloadWireForm) {
-  emit_state(app());
+  emit_state(app(), to_);
   ASSERT_FALSE(desk_payloads().empty());
   EXPECT_EQ(
       desk_payloads()[0],
@@ -26,7 +26,7 @@ TEST_F(Events, StatePayloadWireForm) {
     rt.fs = {"B", "A"};
   });
   shell_.clear_events();
-  emit_state(app());
+  emit_state(app(), to_);
   EXPECT_EQ(
       desk_payloads()[0],
       R"({"clocks":true,"fs":["A","B"],"off":false,"ringing":{"id":42,"kind":"alarm","label":"Wake \"up\"","since":7},)"
@@ -49,7 +49,7 @@ TEST_F(Events, FacePayloadPerWindow) {
     s.fullscreen.action = "dim";
     s.mini.opacity = std::nan("");
   });
-  emit_face(app());
+  emit_face(app(), to_);
   std::map<std::string, nlohmann::json> got;
   for (const auto& e : shell_.events()) {
     EXPECT_EQ(e.name, "face");
@@ -74,7 +74,7 @@ TEST_F(Events, FacePayloadPerWindow) {
     s.widgets.scope = "all";
   });
   shell_.clear_events();
-  emit_face(app());
+  emit_face(app(), to_);
   for (const auto& e : shell_.events()) {
     if (e.target != "mini") continue;
     EXPECT_EQ(
@@ -91,7 +91,7 @@ TEST_F(Events, OneWindowsFailureDoesNotStopTheOthers) {
     shell_.create_window(s);
   }
   shell_.fail("emit_to clock-m0 face");
-  emit_face(app());
+  emit_face(app(), to_);
   ASSERT_EQ(shell_.events().size(), 1u);
   EXPECT_EQ(shell_.events()[0].target, "clock-m1");
 }

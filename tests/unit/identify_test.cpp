@@ -28,7 +28,7 @@ bool wait_until_gone(FakeShell& shell, const std::string& label) {
 TEST_F(Identify, OneCentredCardPerMonitor) {
   shell_.set_monitors(
       {monitor("Right & ?#%+x", 1280, 0, 1280, 720, 2.0), monitor("Left", 0, 0, 1280, 720, 1, true)});
-  identify(app(), windows_, 100ms);
+  identify(app(), windows_, monitors_, 100ms);
   const auto left = *shell_.window("ident-m0");
   const auto right = *shell_.window("ident-m1");
   EXPECT_EQ(left.url, "app/ident.html?n=1&name=Left");
@@ -68,7 +68,7 @@ TEST_F(Identify, CardWhoseCloserCannotStartIsSkipped) {
   EXPECT_EXIT(
       {
         if (!squeeze_address_space()) std::_Exit(2);
-        identify(app(), windows_, 50ms);
+        identify(app(), windows_, monitors_, 50ms);
         std::_Exit(shell_.window("ident-m0") ? 3 : 0);
       },
       ::testing::ExitedWithCode(0), "");
@@ -77,21 +77,21 @@ TEST_F(Identify, CardWhoseCloserCannotStartIsSkipped) {
 TEST_F(Identify, CardsCloseByInstanceAndAreNotDoubled) {
   shell_.set_monitors({monitor("A", 0, 0, 10, 10), monitor("B", 10, 0, 10, 10)});
   shell_.fail("create_window ident-m0");
-  identify(app(), windows_, 1h);
+  identify(app(), windows_, monitors_, 1h);
   EXPECT_FALSE(shell_.window("ident-m0")) << "skipped";
   const auto first = shell_.window("ident-m1")->id;
   shell_.clear_failures();
-  identify(app(), windows_, 50ms);  // m1 still shows: no second card and no second closer
+  identify(app(), windows_, monitors_, 50ms);  // m1 still shows: no second card and no second closer
   ASSERT_TRUE(wait_until_gone(shell_, "ident-m0")) << "the later card keeps its own schedule";
   ASSERT_TRUE(shell_.window("ident-m1"));
   EXPECT_EQ(shell_.window("ident-m1")->id, first);
 
   // A card closed early and replaced under the same label outlives the old card's closer.
   shell_.close_window("ident-m1");
-  identify(app(), windows_, 50ms);
+  identify(app(), windows_, monitors_, 50ms);
   const auto old_card = shell_.window("ident-m1")->id;
   shell_.close_window("ident-m1");
-  identify(app(), windows_, 1h);
+  identify(app(), windows_, monitors_, 1h);
   EXPECT_NE(shell_.window("ident-m1")->id, old_card);
   const auto old_closed = [&] {
     const auto calls = shell_.calls();

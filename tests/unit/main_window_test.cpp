@@ -80,18 +80,18 @@ TEST_F(MainWindow, RunEvents) {
   EXPECT_TRUE(on_exit_requested(app(), 3));
 
   show_main(loop_, windows_, false);
-  on_second_instance(app(), {"/usr/bin/velmora", "--autostart"});
+  on_second_instance(loop_, windows_, {"/usr/bin/velmora", "--autostart"});
   EXPECT_FALSE(shell_.window("main")->visible) << "the login item's second copy changes nothing";
-  on_second_instance(app(), {"/usr/bin/velmora", "--Autostart"});
+  on_second_instance(loop_, windows_, {"/usr/bin/velmora", "--Autostart"});
   EXPECT_TRUE(shell_.window("main")->visible);
 
   shell_.hide("main");
-  on_reopen(app());
+  on_reopen(loop_, windows_);
   EXPECT_TRUE(shell_.window("main")->visible);
 
   app().settings.with([](Settings& s) { s.general.lang = "ko"; });
   set_keep_awake(shell_, true);  // the tick had switched it on
-  on_exit(app());
+  on_exit(app(), desktop_);
   EXPECT_NE(file().find(R"("lang": "ko")"), std::string::npos) << "settings written on the way out";
   EXPECT_EQ(shell_.keep_awake(), false);
 }

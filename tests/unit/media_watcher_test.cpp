@@ -135,7 +135,7 @@ using MediaCore = CoreTest;
 TEST_F(MediaCore, FaceHelloMakesTheWatcherSendTheTrackAgain) {
   Watch t;
   t.play(track("A"));
-  register_core_commands(app(), std::shared_ptr<MediaWatcher>(std::shared_ptr<void>(), &t.watcher));
+  register_core_commands(app(), desk_, std::shared_ptr<MediaWatcher>(std::shared_ptr<void>(), &t.watcher));
   ASSERT_TRUE(t.watcher.pass());
   (void)call("get_all");
   EXPECT_FALSE(t.watcher.pass());

@@ -73,7 +73,7 @@ class MiniWindow : public CoreTest {
 };
 
 TEST_F(MiniWindow, CreatedTransparentOnTopAtTheDefaultCorner) {
-  sync_mini_window(app(), loop_, windows_);
+  sync_mini_window(app(), loop_, windows_, monitors_, desktop_);
   const auto w = *shell_.window("mini");
   EXPECT_EQ(w.url, "face.html?role=mini&lang=en&h24=1&sec=1&date=1&face=flip&transparent=1");
   EXPECT_EQ(w.spec.title, "Velmora mini");
@@ -92,17 +92,17 @@ TEST_F(MiniWindow, CreatedTransparentOnTopAtTheDefaultCorner) {
 }
 
 TEST_F(MiniWindow, RemembersPlaceAndSizeAcrossOffAndOn) {
-  sync_mini_window(app(), loop_, windows_);
+  sync_mini_window(app(), loop_, windows_, monitors_, desktop_);
   const std::int64_t changed = live().changed;
   on_mini_moved(app(), 200, 300);
   shell_.clear_calls();
   app().settings.with([](Settings& s) { s.mini.on = false; });
-  sync_mini_window(app(), loop_, windows_);
+  sync_mini_window(app(), loop_, windows_, monitors_, desktop_);
   EXPECT_FALSE(shell_.window("mini"));
   EXPECT_EQ(rt().window_urls.count("mini"), 0u);
 
   app().settings.with([](Settings& s) { s.mini.on = true; });
-  sync_mini_window(app(), loop_, windows_);
+  sync_mini_window(app(), loop_, windows_, monitors_, desktop_);
   const auto w = *shell_.window("mini");
   EXPECT_EQ(std::make_pair(w.x, w.y), std::make_pair(200, 300));
   EXPECT_EQ(live().changed, changed) << "a move does not stamp the settings";
@@ -152,7 +152,7 @@ TEST_F(MiniWindow, StoredSizeIsClampedToTheMonitorItLandsOn) {
       s.mini = c.mini;
       s.mini.on = true;
     });
-    sync_mini_window(app(), loop_, windows_);
+    sync_mini_window(app(), loop_, windows_, monitors_, desktop_);
     const auto w = *shell_.window("mini");
     EXPECT_DOUBLE_EQ(w.spec.width, c.w);
     EXPECT_DOUBLE_EQ(w.spec.height, c.h);
@@ -163,7 +163,7 @@ TEST_F(MiniWindow, StoredSizeIsClampedToTheMonitorItLandsOn) {
 }
 
 TEST_F(MiniWindow, ResizeStoresLogicalSize) {
-  sync_mini_window(app(), loop_, windows_);
+  sync_mini_window(app(), loop_, windows_, monitors_, desktop_);
   shell_.set_window_scale("mini", 2.0);
   on_mini_resized(app(), windows_, 680, 260);
   EXPECT_EQ(live().mini.w, 340u);
@@ -180,7 +180,7 @@ TEST_F(MiniWindow, ResizeStoresLogicalSize) {
 }
 
 TEST_F(MiniWindow, ChangedLookReloadsWithoutMovingAndClickThroughFollows) {
-  sync_mini_window(app(), loop_, windows_);
+  sync_mini_window(app(), loop_, windows_, monitors_, desktop_);
   const auto id = shell_.window("mini")->id;
   app().settings.with([](Settings& s) {
     s.mini.same = false;
@@ -188,7 +188,7 @@ TEST_F(MiniWindow, ChangedLookReloadsWithoutMovingAndClickThroughFollows) {
     s.mini.click_through = true;
   });
   shell_.clear_calls();
-  sync_mini_window(app(), loop_, windows_);
+  sync_mini_window(app(), loop_, windows_, monitors_, desktop_);
   const auto w = *shell_.window("mini");
   EXPECT_EQ(w.id, id);
   EXPECT_NE(w.url.find("face=lcd"), std::string::npos);
@@ -197,18 +197,18 @@ TEST_F(MiniWindow, ChangedLookReloadsWithoutMovingAndClickThroughFollows) {
 }
 
 TEST_F(MiniWindow, HiddenOverAFullScreenAppOnItsMonitor) {
-  sync_mini_window(app(), loop_, windows_);
+  sync_mini_window(app(), loop_, windows_, monitors_, desktop_);
   app().rt.with([](RtState& rt) { rt.fs = {"A"}; });
-  sync_mini_window(app(), loop_, windows_);
+  sync_mini_window(app(), loop_, windows_, monitors_, desktop_);
   EXPECT_FALSE(shell_.window("mini")->visible);
   app().rt.with([](RtState& rt) { rt.fs.clear(); });
-  sync_mini_window(app(), loop_, windows_);
+  sync_mini_window(app(), loop_, windows_, monitors_, desktop_);
   EXPECT_TRUE(shell_.window("mini")->visible);
 }
 
 TEST_F(MiniWindow, FailedCreationRecordsNothing) {
   shell_.fail("create_window");
-  sync_mini_window(app(), loop_, windows_);
+  sync_mini_window(app(), loop_, windows_, monitors_, desktop_);
   EXPECT_FALSE(shell_.window("mini"));
   EXPECT_EQ(rt().window_urls.count("mini"), 0u);
 }

@@ -70,14 +70,14 @@ TEST(Monitors, MarkupInANameStaysText) {
 
 TEST_F(CoreTest, MonitorOfLabel) {
   shell_.set_monitors({monitor("B", 1920, 0, 1920, 1080), monitor("A", 0, 0, 1920, 1080)});
-  EXPECT_EQ(monitor_of_label(app(), "clock-m1"), "B");
-  EXPECT_EQ(monitor_of_label(app(), "ident-m0"), "A");
-  EXPECT_EQ(monitor_of_label(app(), "wall-m2"), std::nullopt);
-  EXPECT_EQ(monitor_of_label(app(), "mini"), std::nullopt);
-  EXPECT_EQ(monitor_of_label(app(), "main"), std::nullopt);
+  EXPECT_EQ(monitor_of_label(monitors_, "clock-m1"), "B");
+  EXPECT_EQ(monitor_of_label(monitors_, "ident-m0"), "A");
+  EXPECT_EQ(monitor_of_label(monitors_, "wall-m2"), std::nullopt);
+  EXPECT_EQ(monitor_of_label(monitors_, "mini"), std::nullopt);
+  EXPECT_EQ(monitor_of_label(monitors_, "main"), std::nullopt);
   shell_.fail("monitors");
-  EXPECT_EQ(monitor_of_label(app(), "clock-m0"), std::nullopt);
-  EXPECT_TRUE(list_monitors(app()).empty());
+  EXPECT_EQ(monitor_of_label(monitors_, "clock-m0"), std::nullopt);
+  EXPECT_TRUE(list_monitors(monitors_).empty());
 }
 
 }  // namespace

@@ -81,14 +81,6 @@ TEST(Setup, StartsEverythingInOrder) {
   EXPECT_LT(at("create_window main"), at("create_window clock-m0"));
   EXPECT_LT(at("create_window clock-m0"), at("create_window mini"));
 
-  // The calls up to the conductor that the features below src/app use are installed.
-  ASSERT_TRUE(app->up.rebuild_tray_menu);
-  const auto before = st.shell->calls().size();
-  app->up.rebuild_tray_menu(*app);
-  const auto after = st.shell->calls();
-  EXPECT_NE(std::find(after.begin() + static_cast<std::ptrdiff_t>(before), after.end(), "set_tray_menu"),
-            after.end());
-
   // Events now reach the core: the tray's quit runs the quit action, and the exit then goes through.
   st.handler->on_tray_item("quit");
   EXPECT_TRUE(app->rt.copy().quitting);

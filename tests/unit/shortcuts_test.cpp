@@ -3,12 +3,12 @@
 
 #include <gtest/gtest.h>
 
-#include "app/login_item.h"
+#include "app/autostart_sync.h"
 #include "app/tick.h"
 #include "core/app.h"
 #include "core_fixture.h"
 #include "platform/keep_awake.h"
-#include "tray/tray.h"
+#include "tray/tray_sync.h"
 #include "windows/mini_window.h"
 
 namespace vm {
@@ -17,7 +17,7 @@ namespace {
 class ShortcutsTest : public test::CoreTest {};
 
 TEST_F(ShortcutsTest, DefaultsAllRegisterAndMapToTheirActions) {
-  EXPECT_TRUE(register_shortcuts(app()).empty());
+  EXPECT_TRUE(register_shortcuts(app(), shell_).empty());
   const auto map = app().shortcut_actions.copy();
   std::set<std::string> names;
   for (const auto& [id, name] : map) names.insert(name);
@@ -32,7 +32,7 @@ TEST_F(ShortcutsTest, BlankSkippedFailuresReportedInBindingOrder) {
   settings_.shortcuts.pomo = "Ctrl+Alt+Q";  // the same keys again: the later binding loses
   settings_.shortcuts.saver = "";
   shell_.set_taken_accels({"Alt+Bogus", "CommandOrControl+Alt+X"});  // stop taken by another program
-  const auto bad = register_shortcuts(app());
+  const auto bad = register_shortcuts(app(), shell_);
   EXPECT_EQ(bad, (std::vector<std::string>{"clocks", "pomo", "stop"}));
   const auto map = app().shortcut_actions.copy();
   std::vector<std::string> names;
@@ -42,24 +42,24 @@ TEST_F(ShortcutsTest, BlankSkippedFailuresReportedInBindingOrder) {
 }
 
 TEST_F(ShortcutsTest, EachCallReplacesEveryRegistration) {
-  (void)register_shortcuts(app());
+  (void)register_shortcuts(app(), shell_);
   app().settings.with([](Settings& s) { s.shortcuts = Shortcuts{"", "", "", "", "", "", "", ""}; });
-  EXPECT_TRUE(register_shortcuts(app()).empty());
+  EXPECT_TRUE(register_shortcuts(app(), shell_).empty());
   EXPECT_TRUE(app().shortcut_actions.copy().empty());
   EXPECT_TRUE(shell_.hotkeys().empty()) << "nothing of the earlier set may stay grabbed";
 }
 
 TEST_F(ShortcutsTest, OnlyAPressRunsTheAction) {
-  (void)register_shortcuts(app());
+  (void)register_shortcuts(app(), shell_);
   std::uint32_t mini_id = 0;
   for (const auto& [id, name] : app().shortcut_actions.copy())
     if (name == "mini") mini_id = id;
   ASSERT_NE(mini_id, 0u);
-  on_shortcut(app(), mini_id, false);
+  on_shortcut(app(), desk_, mini_id, false);
   EXPECT_FALSE(app().settings.copy().mini.on);
-  on_shortcut(app(), mini_id, true);
+  on_shortcut(app(), desk_, mini_id, true);
   EXPECT_TRUE(app().settings.copy().mini.on);
-  on_shortcut(app(), 9999, true);  // unknown id: nothing
+  on_shortcut(app(), desk_, 9999, true);  // unknown id: nothing
   EXPECT_TRUE(app().settings.copy().mini.on);
 }
 
@@ -82,12 +82,12 @@ TEST_F(ShortcutsTest, AutostartSyncTable) {
     test::FakeClock clock;
     Settings s;
     s.general.autostart = c.setting;
-    App a(shell.contracts(), clock, "/nonexistent", s, Account{});
+    App a(clock, "/nonexistent", s, Account{});
     if (c.registered)
       shell.set_autostart_state(*c.registered);
     else
       shell.fail("autostart_enabled");
-    sync_autostart(a);
+    sync_autostart(a, shell);
     std::string change;
     for (const auto& call : shell.calls())
       if (call == "autostart_enable" || call == "autostart_disable") change = call;
@@ -99,19 +99,19 @@ TEST_F(ShortcutsTest, AutostartSyncTable) {
 }
 
 TEST_F(ShortcutsTest, DeskWindowsAreClockWallSaverAndMini) {
-  EXPECT_FALSE(any_desk_window(app()));
+  EXPECT_FALSE(any_desk_window(windows_));
   for (const char* label : {"main", "ident-m0", "clockm0", "minis"}) {
     WindowSpec spec;
     spec.label = label;
     ASSERT_TRUE(shell_.create_window(spec));
   }
-  EXPECT_FALSE(any_desk_window(app()));
+  EXPECT_FALSE(any_desk_window(windows_));
   for (const char* label : {"clock-m0", "wall-m1", "saver-m0", "mini"}) {
     WindowSpec spec;
     spec.label = label;
     spec.visible = false;  // hidden windows count
     ASSERT_TRUE(shell_.create_window(spec));
-    EXPECT_TRUE(any_desk_window(app())) << label;
+    EXPECT_TRUE(any_desk_window(windows_)) << label;
     shell_.close_window(label);
   }
 }

@@ -40,9 +40,9 @@ TEST(Texts, Tr) {
 }
 
 TEST_F(CoreTest, NotificationsFollowTheSwitch) {
-  show_notification(app(), "Velmora", "Time's up");
+  show_notification(app(), desktop_, "Velmora", "Time's up");
   app().settings.with([](Settings& s) { s.general.notify = false; });
-  show_notification(app(), "Velmora", "hidden");
+  show_notification(app(), desktop_, "Velmora", "hidden");
   ASSERT_EQ(shell_.notifications().size(), 1u);
   EXPECT_EQ(shell_.notifications()[0].second, "Time's up");
 }

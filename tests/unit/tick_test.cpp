@@ -34,7 +34,7 @@ class TickTest : public test::CoreTest {
   void passes(int n) {
     for (int i = 0; i < n; ++i) {
       clock_.advance(250);
-      tick_pass(app(), st_);
+      tick_pass(app(), desk_, st_);
     }
   }
   int desk_events(const std::string& t) {
@@ -55,7 +55,7 @@ class TickTest : public test::CoreTest {
 };
 
 TEST_F(TickTest, MonitorWatchSyncsEveryChangeAfterItsFirstCheck) {
-  sync_clock_windows(app(), loop_, windows_);
+  sync_clock_windows(app(), loop_, desktop_, to_);
   ASSERT_TRUE(shell_.window("clock-m0"));
   shell_.clear_events();
 
@@ -80,7 +80,7 @@ TEST_F(TickTest, MonitorWatchSyncsEveryChangeAfterItsFirstCheck) {
 TEST_F(TickTest, MonitorWatchFollowsAMovedMonitor) {
   shell_.set_monitors({test::monitor("A", 0, 0, 1920, 1080), test::monitor("B", 1920, 0, 1920, 1080)});
   settings_.layout.monitors["B"].mode = "wallpaper";
-  sync_clock_windows(app(), loop_, windows_);
+  sync_clock_windows(app(), loop_, desktop_, to_);
   passes(12);
   shell_.set_monitors({test::monitor("B", 0, 0, 1920, 1080),
                        test::monitor("A", 2560, 0, 2560, 1440)});  // rearranged and resized
@@ -130,7 +130,7 @@ TEST_F(TickTest, KeepAwakeFollowsDeskWindowsSettingAndSchedule) {
   passes(8);
   EXPECT_TRUE(keep_awake_calls().empty()) << "nothing to switch off at start";
 
-  sync_clock_windows(app(), loop_, windows_);
+  sync_clock_windows(app(), loop_, desktop_, to_);
   passes(4);
   EXPECT_EQ(keep_awake_calls(), std::vector<std::string>{"set_keep_awake on"});
   passes(40);
@@ -145,7 +145,7 @@ TEST_F(TickTest, KeepAwakeFollowsDeskWindowsSettingAndSchedule) {
   EXPECT_EQ(keep_awake_calls().size(), 2u);
   app().settings.with([](Settings& s) { s.general.keep_awake = true; });
   app().rt.with([](RtState& rt) { rt.clocks = false; });
-  sync_clock_windows(app(), loop_, windows_);
+  sync_clock_windows(app(), loop_, desktop_, to_);
   passes(4);
   EXPECT_EQ(keep_awake_calls().size(), 2u) << "no desk window, nothing wanted";
 }

@@ -19,7 +19,6 @@
 #include "app/update_commands.h"
 #include "core_fixture.h"
 #include "loopback_server.h"
-#include "tray/tray.h"
 #include "update_fixture.h"
 
 namespace vm {
@@ -77,17 +76,17 @@ class UpdateFlow : public test::CoreTest {
   void SetUp() override {
     CoreTest::SetUp();
     shell_.create_tray({}, "Velmora");
-    app().up.rebuild_tray_menu = [](App& a) { rebuild_tray_menu(a, a.tray, a.desktop); };
     exe_ = exe_dir_.path() / "velmora";
     test::put(exe_, kOldProgram);
-    svc_ = std::make_shared<UpdateService>();
+    // The conductor's own service, so a check shows its offer in the tray menu as it does in the program.
+    svc_ = make_update_service(app(), desk_);
     svc_->config = [this] {
       return UpdateConfig{site_.url("latest.json"), test::key_config("test"), "0.1.0", {}, {}};
     };
     svc_->fetch = site_.fetch();
     svc_->executable = exe_;
     svc_->restart = [this] { restarts_++; };
-    register_update_commands(app(), svc_);
+    register_update_commands(app(), loop_, desktop_, to_, svc_);
   }
 
   // Publishes `version` with a package of `bytes`, signed with `key` and the trusted comment `comment`
@@ -129,7 +128,7 @@ class UpdateFlow : public test::CoreTest {
 
 TEST_F(UpdateFlow, AFoundVersionIsStoredShownAndAnnouncedOnce) {
   publish("1.2.0");
-  const CheckAnswer first = check_update(app(), *svc_, true);
+  const CheckAnswer first = check_update(app(), *svc_, desktop_, to_, true);
   EXPECT_EQ(first.version, "1.2.0");
   EXPECT_EQ(first.error, std::nullopt);
   EXPECT_EQ(rt().update, "1.2.0");
@@ -142,10 +141,10 @@ TEST_F(UpdateFlow, AFoundVersionIsStoredShownAndAnnouncedOnce) {
   EXPECT_NE(desk_payloads().back().find(R"("update":"1.2.0")"), std::string::npos);
 
   // The same version again: no second notification. A newer one: announced.
-  EXPECT_EQ(check_update(app(), *svc_, true).version, "1.2.0");
+  EXPECT_EQ(check_update(app(), *svc_, desktop_, to_, true).version, "1.2.0");
   EXPECT_EQ(notes().size(), 1u);
   publish("1.3.0");
-  EXPECT_EQ(check_update(app(), *svc_, true).version, "1.3.0");
+  EXPECT_EQ(check_update(app(), *svc_, desktop_, to_, true).version, "1.3.0");
   ASSERT_EQ(notes().size(), 2u);
   EXPECT_EQ(notes()[1].second, "Version 1.3.0 is available. Install it from the tray menu or settings");
   EXPECT_TRUE(tray_has_update("Install update (1.3.0)"));
@@ -155,32 +154,33 @@ TEST_F(UpdateFlow, AFoundVersionIsStoredShownAndAnnouncedOnce) {
 
 TEST_F(UpdateFlow, NoUpdateClearsAndAFailedCheckChangesNothing) {
   publish("1.2.0");
-  ASSERT_EQ(check_update(app(), *svc_, false).version, "1.2.0");
+  ASSERT_EQ(check_update(app(), *svc_, desktop_, to_, false).version, "1.2.0");
   EXPECT_TRUE(notes().empty());  // notify off: stored and shown, not announced
 
   site_.status("latest.json", 500);
   shell_.clear_calls();
-  const CheckAnswer failed = check_update(app(), *svc_, true);
+  const CheckAnswer failed = check_update(app(), *svc_, desktop_, to_, true);
   EXPECT_EQ(failed.error, "Update check failed with status: 500");
   EXPECT_EQ(rt().update, "1.2.0");
   EXPECT_TRUE(shell_.calls().empty());  // no tray rebuild, no event, no notification
 
   site_.serve("latest.json", "not json");
-  EXPECT_EQ(check_update(app(), *svc_, true).error, "The update manifest is not a JSON object");
+  EXPECT_EQ(check_update(app(), *svc_, desktop_, to_, true).error,
+            "The update manifest is not a JSON object");
   site_.serve("latest.json", R"({"version":"1.3.0","notes":")" + std::string(1 << 20, 'x') + "\"}");
-  EXPECT_EQ(check_update(app(), *svc_, true).error,
+  EXPECT_EQ(check_update(app(), *svc_, desktop_, to_, true).error,
             "Could not check for updates: the answer was cut off or is too large");
   EXPECT_EQ(rt().update, "1.2.0");
 
   site_.status("latest.json", 204);
-  const CheckAnswer none = check_update(app(), *svc_, true);
+  const CheckAnswer none = check_update(app(), *svc_, desktop_, to_, true);
   EXPECT_EQ(none.version, std::nullopt);
   EXPECT_EQ(none.error, std::nullopt);
   EXPECT_EQ(rt().update, std::nullopt);
   EXPECT_FALSE(tray_has_update("Install update (1.2.0)"));
 
   publish("0.1.0");  // the running version: no update
-  EXPECT_EQ(check_update(app(), *svc_, true).version, std::nullopt);
+  EXPECT_EQ(check_update(app(), *svc_, desktop_, to_, true).version, std::nullopt);
   EXPECT_TRUE(notes().empty());
 }
 
@@ -207,7 +207,7 @@ TEST_F(UpdateFlow, AGoodPackageReplacesTheProgramSavesAndRestarts) {
   EXPECT_EQ(rt().update, std::nullopt);  // an install neither reads nor writes the stored version
 
   // A restart is under way: nothing more is installed.
-  EXPECT_EQ(install_update(app(), *svc_), "An update is already being installed");
+  EXPECT_EQ(install_update(app(), *svc_, shell_), "An update is already being installed");
   EXPECT_EQ(restarts_, 1);
 }
 
@@ -301,7 +301,7 @@ TEST_F(UpdateFlow, ABadPackageLeavesTheProgramAsItWas) {
   }
   // And then a good one still installs: a failure does not block later installs.
   publish("1.2.0");
-  EXPECT_EQ(install_update(app(), *svc_), std::nullopt);
+  EXPECT_EQ(install_update(app(), *svc_, shell_), std::nullopt);
   EXPECT_EQ(restarts_, 1);
 }
 
@@ -315,16 +315,16 @@ TEST_F(UpdateFlow, NoUpdateInstallsNothingAndSaysNothing) {
   svc_->config = [] {
     return UpdateConfig{"https://127.0.0.1/feed.json", test::key_config("test"), "0.1.0", {}, {}};
   };
-  EXPECT_EQ(install_update(app(), *svc_),
+  EXPECT_EQ(install_update(app(), *svc_, shell_),
             "The update address of this build must be https and end in /latest.json");
   svc_->config = [] { return UpdateConfig{"https://127.0.0.1/latest.json", "", "0.1.0", {}, {}}; };
-  EXPECT_EQ(install_update(app(), *svc_), "Updates are not set up in this build");
+  EXPECT_EQ(install_update(app(), *svc_, shell_), "Updates are not set up in this build");
   EXPECT_TRUE(shell_.events().empty());
 }
 
 TEST_F(UpdateFlow, TheUpdateActionInstallsInTheBackground) {
   publish("1.2.0");
-  act(app(), "update");
+  act(app(), desk_, "update");
   for (int i = 0; i < 1200 && restarts_ == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
   EXPECT_EQ(restarts_, 1);
   EXPECT_EQ(test::slurp(exe_), test::program("1.2.0"));
@@ -336,7 +336,7 @@ TEST_F(UpdateFlow, TheUpdateActionTellsItsFailure) {
   app().settings.with([](Settings& s) { s.general.notify = false; });
   svc_->executable = exe_dir_.path() / "gone";  // the program is not where it started from
   publish("1.2.0");
-  act(app(), "update");
+  act(app(), desk_, "update");
   for (int i = 0; i < 1200 && notes().empty(); ++i) {
     shell_.run_posted();
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -407,7 +407,7 @@ TEST_F(UpdateFlow, AStalledServerIsGivenUpSoon) {
       site_.serve("latest.json", R"({"version":"1.2.0","platforms":{")" + std::string(update_platform()) +
                                      R"(":{"url":")" + slow.origin() + R"(/pkg","signature":"QQ=="}}})");
     svc_->config = stalling(c.manifest_url);
-    const auto err = install_update(app(), *svc_);
+    const auto err = install_update(app(), *svc_, shell_);
     ASSERT_TRUE(err) << c.name;
     EXPECT_EQ(err->substr(0, c.error_start.size()), c.error_start) << c.name << ": " << *err;
     EXPECT_EQ(test::slurp(exe_), kOldProgram) << c.name;
@@ -458,7 +458,7 @@ class StepSleeper final : public Sleeper {
 
 TEST_F(UpdateFlow, StartingRemovesWhatKilledInstallsLeft) {
   (void)test::leave_update_leftover(exe_dir_.path(), "half a program");
-  start_auto_update(app(), svc_);
+  start_auto_update(app(), svc_, desktop_, to_);
   const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(1);
   while (!exe_alone() && std::chrono::steady_clock::now() < limit)
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -468,7 +468,7 @@ TEST_F(UpdateFlow, StartingRemovesWhatKilledInstallsLeft) {
 
 TEST_F(UpdateFlow, TheBackgroundTaskChecksEverySixHoursWhileAutoUpdateIsOn) {
   StepSleeper sleeper;
-  std::thread task([&] { auto_update_task(app(), *svc_, sleeper); });
+  std::thread task([&] { auto_update_task(app(), *svc_, desktop_, to_, sleeper); });
   auto requests = [&] { return site_.requests(); };
 
   ASSERT_TRUE(sleeper.wait_for_first());

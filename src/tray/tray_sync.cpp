@@ -1,5 +1,5 @@
 // The tray icon's menu and title, kept in line with the live settings and running state.
-#include "tray/tray.h"
+#include "tray/tray_sync.h"
 
 #include <utility>
 

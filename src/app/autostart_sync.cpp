@@ -1,4 +1,4 @@
-#include "app/login_item.h"
+#include "app/autostart_sync.h"
 
 #include <optional>
 
@@ -6,14 +6,14 @@
 
 namespace vm {
 
-void sync_autostart(App& app) {
+void sync_autostart(App& app, LoginItem& login_item) {
   const bool want = app.settings.with([](const Settings& s) { return s.general.autostart; });
-  const std::optional<bool> registered = app.login_item.autostart_enabled();
+  const std::optional<bool> registered = login_item.autostart_enabled();
   // An unreadable state with the setting on is treated as missing: enabling again is harmless.
   if (want && registered != std::optional<bool>(true)) {
-    (void)app.login_item.autostart_enable({"--autostart"});
+    (void)login_item.autostart_enable({"--autostart"});
   } else if (!want && registered == std::optional<bool>(true)) {
-    (void)app.login_item.autostart_disable();
+    (void)login_item.autostart_disable();
   }
 }
 
