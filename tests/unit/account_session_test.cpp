@@ -1,5 +1,6 @@
 // Sign-in, nickname, sign-out and the account file with the token in the credential store.
 
+#include <fcntl.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -240,7 +241,8 @@ TEST_F(AccountStartTest, AnOldFormTokenLeavesAFileThatCannotBeReplaced) {
   ::chmod((dir_ / "account.json").c_str(), 0400);
   give_to_ordinary_user(dir_);
   ::chmod(dir_.c_str(), 0500);
-  EXPECT_EQ(run_as_ordinary_user([&] {
+  EXPECT_EQ(with_ordinary_user_ids([&] {
+              if (::faccessat(AT_FDCWD, dir_.c_str(), W_OK, AT_EACCESS) == 0) return 2;  // not as root
               start_account(app(), client_);
               app().threads.stop();  // the move has ended
               return store_->token() == "OLD" ? 0 : 1;
@@ -334,7 +336,7 @@ TEST_F(AccountStartTest, ASignOutDoesNotWaitOnTheStartsMove) {
   give_to_ordinary_user(dir_);
   ::chmod(dir_.c_str(), 0500);
   store_->hold(true);
-  EXPECT_EQ(run_as_ordinary_user([&] {
+  EXPECT_EQ(with_ordinary_user_ids([&] {
               start_account(app(), client_);
               if (!wait_for([&] { return store_->waiting() == 1; })) return 1;
               if (call_task("auth_logout") != R"({"ok":{"keyringKept":true}})") return 2;
@@ -353,17 +355,21 @@ TEST_F(AccountStartTest, ASignOutOnAReadOnlyFileSystemSaysSo) {
   if (::geteuid() != 0) GTEST_SKIP() << "mounting needs root";
   client_->api.base = "http://127.0.0.1:1";
   const std::string file = (dir_ / "account.json").string();
-  const int status = test::run_in_child([&] {
-    if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-        ::mount("tmpfs", dir_.c_str(), "tmpfs", 0, "mode=0700") != 0)
-      return 10;
-    write_file(R"({"token":"OLD","email":"a@b.c","nick":null})");
-    if (::mount(nullptr, dir_.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0) return 11;
+  // A mount namespace of this thread's own, which the threads it starts from here on share (a forked
+  // child may not start threads under the thread sanitizer); the mount goes before the fixture does.
+  ASSERT_EQ(::unshare(CLONE_NEWNS), 0);
+  ASSERT_EQ(::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr), 0);
+  ASSERT_EQ(::mount("tmpfs", dir_.c_str(), "tmpfs", 0, "mode=0700"), 0);
+  write_file(R"({"token":"OLD","email":"a@b.c","nick":null})");
+  if (::mount(nullptr, dir_.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0) {
     sign_in("OLD");
-    if (call_task("auth_logout") != R"({"ok":{"readOnly":true,"tokenKeptIn":")" + file + R"("}})") return 1;
-    return account_file() == R"({"token":"OLD","email":"a@b.c","nick":null})" ? 0 : 2;
-  });
-  EXPECT_EQ(status, 0);
+    EXPECT_EQ(call_task("auth_logout"), R"({"ok":{"readOnly":true,"tokenKeptIn":")" + file + R"("}})");
+    EXPECT_EQ(account_file(), R"({"token":"OLD","email":"a@b.c","nick":null})");
+  } else {
+    ADD_FAILURE() << "the file system could not be made read-only";
+  }
+  app().threads.stop();
+  EXPECT_EQ(::umount2(dir_.c_str(), MNT_DETACH), 0);
 }
 
 // The session used is always that of the account shown. With a store that is locked (its unlock

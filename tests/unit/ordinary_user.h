@@ -1,7 +1,8 @@
 #pragma once
 // Checks about file permissions, run as an ordinary user: root may write anywhere, so as root such a
 // check runs in a child process that has become the unprivileged user (any other user runs it as
-// itself, in a child all the same).
+// itself, in a child all the same), or, where the check starts threads, in this process with the
+// unprivileged user's effective ids.
 
 #include <grp.h>
 #include <sys/types.h>
@@ -10,6 +11,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <vector>
 
 namespace vm::test {
 
@@ -50,6 +52,25 @@ inline int run_as_ordinary_user(const std::function<int()>& body) {
       return 3;
     return body();
   });
+}
+
+// Runs `body` in this process with the ordinary user's effective ids, then takes root's back, and gives
+// what `body` returned (3: the switch of user failed). Every thread takes the ids, and threads started
+// meanwhile run as that user: for checks that start threads, which a forked child of a process with
+// threads may not do under the thread sanitizer. Any other user runs `body` as itself.
+inline int with_ordinary_user_ids(const std::function<int()>& body) {
+  if (::geteuid() != 0) return body();
+  std::vector<gid_t> groups(static_cast<std::size_t>(::getgroups(0, nullptr)));
+  if (::getgroups(static_cast<int>(groups.size()), groups.data()) < 0) return 3;
+  const auto back_to_root = [&] {
+    return ::seteuid(0) == 0 && ::setegid(0) == 0 && ::setgroups(groups.size(), groups.data()) == 0;
+  };
+  if (::setgroups(0, nullptr) != 0 || ::setegid(kOrdinaryUser) != 0 || ::seteuid(kOrdinaryUser) != 0) {
+    (void)back_to_root();
+    return 3;
+  }
+  const int result = body();
+  return back_to_root() ? result : 3;
 }
 
 }  // namespace vm::test
