@@ -117,6 +117,10 @@ int open_unnamed(const std::filesystem::path& folder, mode_t mode) noexcept {
   return ::open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
 }
 
+bool no_unnamed_files(int err) noexcept {
+  return err == EOPNOTSUPP || err == EISDIR || err == EINVAL;
+}
+
 bool link_unnamed(int fd, const std::filesystem::path& name) noexcept {
   char proc[40];
   std::snprintf(proc, sizeof proc, "/proc/self/fd/%d", fd);
@@ -139,8 +143,7 @@ bool replace_file_unnamed(const std::filesystem::path& target, const std::vector
   const std::filesystem::path folder = target.parent_path();
   Fd fd(open_unnamed(folder, mode));
   if (!fd.ok()) {
-    if ((errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL) && !tmps.empty())
-      return replace_file(target, tmps.back(), bytes, mode, why);
+    if (no_unnamed_files(errno) && !tmps.empty()) return replace_file(target, tmps.back(), bytes, mode, why);
     why = failed("cannot create", target, errno);
     return false;
   }

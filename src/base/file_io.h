@@ -58,6 +58,8 @@ bool replace_file_unnamed(const std::filesystem::path& target, const std::vector
 // process unless link_unnamed names it. -1 with errno set when none can be made (EOPNOTSUPP, EISDIR or
 // EINVAL where the file system has none).
 [[nodiscard]] int open_unnamed(const std::filesystem::path& folder, mode_t mode) noexcept;
+// Whether open_unnamed's errno means the file system has no unnamed files (rather than a failure).
+[[nodiscard]] bool no_unnamed_files(int err) noexcept;
 
 // Gives the file of open_unnamed the free name `name` (the folder's file system). False with errno set
 // (EEXIST when the name is taken).

@@ -54,10 +54,6 @@ int make_named_temp(const std::filesystem::path& dir, std::string& path) {
   return -1;
 }
 
-bool no_unnamed_files(int err) {
-  return err == EOPNOTSUPP || err == EISDIR || err == EINVAL;
-}
-
 }  // namespace
 
 int remove_update_leftovers(const std::filesystem::path& dir) {
